@@ -1,0 +1,70 @@
+// BookBuilder assembles a book image from header values and lines, as the generator and the
+// tests need it: text lines are stored as given (compressed with the fragment table when the book
+// is compressed), picture lines from their runs with the escapes computed, sections from the line
+// where they begin. Build checks every limit of the layout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "book/book_image.h"
+
+namespace quire {
+
+struct RunSpec {
+  uint8_t attribute = 0x07;  // ignored in a picture line without colours
+  uint8_t character = ' ';
+  uint8_t count = 1;
+};
+
+class BookBuilder {
+ public:
+  BookBuilder();
+
+  BookBuilder& Title(const std::string& title);
+  BookBuilder& Margin(uint8_t margin);
+  BookBuilder& Scheme(uint8_t scheme);
+  BookBuilder& OwnColours(uint8_t bar, uint8_t text, uint8_t bold, uint8_t italic,
+                          uint8_t underline);
+  BookBuilder& MenuColours(uint8_t colour, uint8_t highlight);
+  BookBuilder& MenuStyle(uint8_t style);
+  BookBuilder& Heading(const std::string& heading);  // up to 3
+  BookBuilder& Info(const std::string& line);        // up to 10
+  BookBuilder& PrintPermission(uint8_t permission);
+  BookBuilder& PageBreakChar(uint8_t character);
+  BookBuilder& Compressed(bool compressed);  // default true
+
+  // A section whose first line is the next line added.
+  BookBuilder& Section(const std::string& title);
+  // A text line: code page 437 bytes with attribute codes, tabs and prefixes as they are stored
+  // before compression; fragments are chosen by the builder in a compressed book.
+  BookBuilder& Line(const std::string& text);
+  // A text line stored with exactly these bytes (no 0Dh), for cases a test builds by hand.
+  BookBuilder& RawLine(const std::string& bytes);
+  // A picture line, with colours (1Bh) or without (00h).
+  BookBuilder& Picture(const std::vector<RunSpec>& runs, bool colours);
+  // A backdrop line of the section menu, stored after the book's lines (sets HasBackdrop).
+  BookBuilder& Backdrop(const std::string& text);
+  BookBuilder& BackdropPicture(const std::vector<RunSpec>& runs, bool colours);
+
+  // The image; throws std::length_error naming the limit that overflowed.
+  std::vector<uint8_t> Build() const;
+  BookImage BuildImage() const { return BookImage(Build()); }
+
+ private:
+  struct Header;
+  std::vector<std::string> lines_;     // stored bytes of each line, without 0Dh
+  std::vector<std::string> backdrop_;  // stored bytes of each backdrop line
+  std::vector<std::string> titles_;
+  std::vector<uint16_t> starts_;
+  std::vector<std::string> headings_;
+  std::vector<std::string> info_;
+  std::string title_;
+  uint8_t margin_ = 0, scheme_ = 0, menuStyle_ = 0, permission_ = 0, pageBreak_ = '~';
+  uint8_t own_[5] = {0x70, 0x07, 0x0E, 0x0A, 0x0F};
+  uint8_t menuColour_ = 0x1F, menuHighlight_ = 0x70;
+  bool compressed_ = true;
+};
+
+}  // namespace quire

@@ -1,0 +1,88 @@
+// The book image: two text blocks of 64,512 bytes and a header block of 36,960 bytes, in that
+// order, 165,984 bytes in all. Header words are little-endian, arrays 1-based, strings stored as a
+// length byte followed by their slot. The viewer changes only SchemeNumber, MenuStyle and the
+// section titles, and only in memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quire {
+
+inline constexpr size_t kTextBlockSize = 64512;
+inline constexpr size_t kHeaderBlockSize = 36960;
+inline constexpr size_t kImageSize = 2 * kTextBlockSize + kHeaderBlockSize;  // 165,984
+inline constexpr int kMaxLines = 16800;
+inline constexpr int kMaxSections = 56;
+inline constexpr int kMaxStarts = 140;
+inline constexpr int kMaxInfoLines = 10;
+inline constexpr int kMaxHeadings = 3;
+
+// Offsets of the header fields from the start of the header block.
+namespace header {
+inline constexpr size_t kMargin = 1, kSchemeNumber = 2, kOwnColours = 3, kMenuColour = 8,
+                        kMenuHighlight = 9, kBookTitle = 10, kHeadingCount = 41,
+                        kMenuHeadings = 42, kMenuStyle = 165, kSectionCount = 166,
+                        kSectionTitles = 167, kBlockLastLine = 2463, kLineCount = 2477,
+                        kLineOffsets = 2479, kStartCount = 36079, kSectionStarts = 36080,
+                        kCompressed = 36360, kInfoCount = 36361, kInfoLines = 36362,
+                        kPrintPermission = 36952, kPageBreakChar = 36953, kHasBackdrop = 36954,
+                        kBackdropLines = 36955;
+}
+
+// Slots of OwnColours, in header order.
+enum class OwnColour { Bar = 0, Text = 1, Bold = 2, Italic = 3, Underline = 4 };
+
+class BookImage {
+ public:
+  // Takes the raw image bytes; they must be kImageSize long (ValidateImage first for outside data).
+  explicit BookImage(std::vector<uint8_t> image);
+
+  uint8_t Margin() const;
+  uint8_t SchemeNumber() const;
+  void SetSchemeNumber(uint8_t scheme);
+  uint8_t OwnColours(OwnColour slot) const;
+  uint8_t MenuColour() const;
+  uint8_t MenuHighlight() const;
+  std::string BookTitle() const;
+  uint8_t HeadingCount() const;
+  std::string MenuHeadings(int i) const;  // 1 to 3
+  uint8_t MenuStyle() const;
+  void SetMenuStyle(uint8_t style);
+  uint8_t SectionCount() const;
+  std::string SectionTitles(int i) const;  // 1 to 56
+  void SetSectionTitle(int i, const std::string& title);  // cut to 40 characters
+  uint16_t BlockLastLine(int block) const;                // 1 to 7
+  uint16_t LineCount() const;
+  uint16_t LineOffsets(int line) const;  // 1 to 16,800
+  uint8_t StartCount() const;
+  uint16_t SectionStarts(int i) const;  // 1 to 140
+  bool Compressed() const;
+  uint8_t InfoCount() const;
+  std::string InfoLines(int i) const;  // 1 to 10
+  uint8_t PrintPermission() const;
+  uint8_t PageBreakChar() const;
+  bool HasBackdrop() const;
+  uint8_t BackdropLines() const;
+
+  // Text block 1 or 2.
+  std::span<const uint8_t> TextBlock(int block) const;
+  std::span<const uint8_t> Bytes() const { return bytes_; }
+
+ private:
+  uint8_t Byte(size_t offset) const;
+  uint16_t Word(size_t offset) const;
+  std::string Str(size_t offset, size_t maxLength) const;
+
+  std::vector<uint8_t> bytes_;
+};
+
+// Checks every limit of the layout that the viewer relies on; the text of the first fault, in the
+// form "LineOffsets[812] = 64530 lies outside text block 1", or nothing for a sound image.
+std::optional<std::string> ValidateImage(std::span<const uint8_t> image);
+
+}  // namespace quire

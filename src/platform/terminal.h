@@ -1,0 +1,78 @@
+// The terminal as the rest of the program sees it: a screen of 80 × rows cells that is presented
+// as a whole, a keyboard that delivers PC key pairs, a millisecond clock, and the hand-over of the
+// terminal to a child program. The ncursesw backend and the in-memory terminal of the tests both
+// implement it; nothing above the platform layer knows which one it runs on.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace quire {
+
+// One character cell of the PC text screen: a code page 437 byte and an attribute byte.
+struct ScreenCell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  bool operator==(const ScreenCell&) const = default;
+};
+
+inline constexpr int kScreenColumns = 80;
+
+// What the terminal is asked to show: the cells row by row (80 × rows), the cursor (1-based,
+// absolute) and how bit 7 of an attribute is meant.
+struct ScreenImage {
+  std::span<const ScreenCell> cells;
+  int rows = 25;
+  int cursorColumn = 1;
+  int cursorRow = 1;
+  bool cursorVisible = false;
+  bool blink = false;  // false: bit 7 is a bright background; true: bit 7 blinks
+};
+
+// One key as a PC keyboard gives it: an ordinary character (extended false), or an extended key
+// given by its scan code (extended true).
+struct KeyPress {
+  uint8_t code = 0;
+  bool extended = false;
+  bool operator==(const KeyPress&) const = default;
+};
+
+// What a wait for input brings: a key, or the news that the terminal changed its size.
+struct InputEvent {
+  std::optional<KeyPress> key;  // empty: the terminal was resized, Rows() tells the new height
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Text rows of the terminal, at least 25 and at most 255.
+  virtual int Rows() const = 0;
+  // False on a terminal without colours or when NO_COLOR is set: the display is monochrome.
+  virtual bool HasColour() const = 0;
+
+  // Makes the terminal show the image; sends only what changed since the last call.
+  virtual void Present(const ScreenImage& image) = 0;
+  // Rows top..bottom (1-based, inclusive) of what was last presented move by `lines` (positive:
+  // up, negative: down). A hint that lets the backend use the terminal's own scrolling; the next
+  // Present still carries the full image.
+  virtual void NoteScroll(int top, int bottom, int lines) = 0;
+
+  // True when a key (or a resize) is waiting; never blocks.
+  virtual bool InputWaiting() = 0;
+  // Waits for the next key or resize, blocking in the kernel.
+  virtual InputEvent ReadInput() = 0;
+
+  virtual void Bell() = 0;
+  // Milliseconds of a monotonic clock.
+  virtual uint64_t NowMs() = 0;
+  virtual void DelayMs(int ms) = 0;
+
+  // Gives the terminal to another program: the normal screen, the terminal's own modes, the
+  // cursor shown. Resume takes it back; the next Present draws everything again.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+};
+
+}  // namespace quire

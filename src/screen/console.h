@@ -1,0 +1,86 @@
+// The console: the one screen of 80 × ScreenRows cells that direct writes and console output
+// share, seen through a window with a cursor and a text attribute, plus the keyboard and the
+// clock. The console presents the cells to the terminal whenever the program waits (for a key,
+// a key test that finds none, a delay), never while it is busy.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal.h"
+
+namespace quire {
+
+class Console {
+ public:
+  explicit Console(Terminal& terminal);
+
+  // The screen model: cells row by row, 1-based absolute coordinates.
+  int ScreenRows() const { return rows_; }
+  bool InScreen(int column, int row) const;
+  // The cell at (column, row); only for coordinates inside the screen.
+  ScreenCell& Cell(int column, int row);
+  const ScreenCell& Cell(int column, int row) const;
+  const std::vector<ScreenCell>& Cells() const { return cells_; }
+
+  // Text modes: 3 (80 columns, colour) or 7 (monochrome); the terminal decides which one the
+  // screen is in. SetTextMode resets the window to the whole screen.
+  int VideoMode() const;
+  void SetTextMode(int mode, bool tall);
+  bool HasColour() const { return terminal_.HasColour(); }
+
+  void SetConsoleWindow(int x1, int y1, int x2, int y2);
+  void ClearConsoleWindow();
+  void InsertConsoleLine();
+  void DeleteConsoleLine();
+  void ConsoleGoto(int column, int row);  // relative to the window; outside it ignored
+  int ConsoleColumn() const { return cursorColumn_ - windowX1_ + 1; }
+  int ConsoleRow() const { return cursorRow_ - windowY1_ + 1; }
+  void ConsoleWrite(std::string_view text);
+  uint8_t ConsoleAttribute = 0x07;
+  bool ConsoleRetraceWait = false;
+
+  // The cursor as the video hardware keeps it: absolute position and shape, (0, 0) hidden.
+  void PlaceCursor(int column, int row);
+  int CursorColumn() const { return cursorColumn_; }
+  int CursorRow() const { return cursorRow_; }
+  void SetCursorShape(int top, int bottom);
+  int CursorTop() const { return cursorTop_; }
+  int CursorBottom() const { return cursorBottom_; }
+
+  // Bit 7 of the attribute: blink (true) or bright background (false).
+  void SetBlink(bool blink) { blink_ = blink; }
+  bool Blink() const { return blink_; }
+
+  bool KeyWaiting();
+  // The next keyboard character, waiting for one; an extended key gives 0, then its scan code.
+  uint8_t ReadConsoleChar();
+  void DelayMs(int ms);
+  uint64_t NowMs() { return terminal_.NowMs(); }
+
+  // Shows the cells on the terminal now.
+  void Flush();
+  // Called after the terminal changed its height (the cells already have the new size).
+  void SetResizeHandler(std::function<void()> handler) { resizeHandler_ = std::move(handler); }
+  Terminal& terminal() { return terminal_; }
+
+ private:
+  void TakeResize();
+  void ScrollWindowRows(int fromRow, int lines);
+  void NewLine();
+
+  Terminal& terminal_;
+  std::vector<ScreenCell> cells_;
+  int rows_;
+  int windowX1_ = 1, windowY1_ = 1, windowX2_ = kScreenColumns, windowY2_;
+  int cursorColumn_ = 1, cursorRow_ = 1;
+  int cursorTop_ = 6, cursorBottom_ = 7;
+  bool blink_ = true;
+  bool pendingScan_ = false;
+  uint8_t scanCode_ = 0;
+  std::function<void()> resizeHandler_;
+};
+
+}  // namespace quire

@@ -1,0 +1,64 @@
+// Direct screen output: attribute bytes, text and attributes written straight into the cells at
+// a column and row without moving the cursor, rectangles, frames, centred text, and the display
+// probes. Every write is clipped at the screen's edges; a run that passes column 80 goes on at
+// column 1 of the next row, as on the PC.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen/console.h"
+
+namespace quire {
+
+constexpr uint8_t MakeAttribute(int fore, int back) {
+  return static_cast<uint8_t>((back * 16 + fore) & 0xFF);
+}
+
+// count copies of ch; 0 gives "", a count above 80 gives a single character.
+std::string RowOfChar(int count, uint8_t ch);
+// count copies of ch, count 0 to 255.
+std::string StringOfChar(uint8_t ch, int count);
+
+// The six characters of a frame style: corners, then horizontal and vertical.
+struct FrameChars {
+  uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
+};
+FrameChars FrameStyle(int style);
+
+class ScreenOutput {
+ public:
+  explicit ScreenOutput(Console& console) : console_(console) {}
+
+  // Probes, answered as a VGA: colour display unless the terminal has no colours.
+  int CurrentVideoMode() const { return console_.VideoMode(); }
+  int DetectDisplay() const;
+  bool IsColourDisplay() const;
+  bool EgaOrVgaPresent() const { return true; }
+  void InitScreenOutput();
+  uint16_t ScreenSegment = 0xB800;
+  bool RetraceWait = false;
+
+  void EnableBrightBackground(int kind);
+  void EnableBlink(int kind);
+
+  void PutText(int column, int row, uint8_t attribute, std::string_view text);
+  void PutChars(int column, int row, std::string_view text);
+  void PaintCells(int column, int row, uint8_t attribute, int count);
+  void PaintRect(int x1, int y1, int x2, int y2, int fore, int back);
+  void FillRect(int x1, int y1, int x2, int y2, int fore, int back, uint8_t character);
+  void ClearRect(int x1, int y1, int x2, int y2, int fore, int back);
+  void DrawFrame(int x1, int y1, int x2, int y2, int fore, int back, int style);
+  void FramedPanel(int x1, int y1, int x2, int y2, int fore, int back, int style);
+  void PutColoured(int column, int row, int fore, int back, std::string_view text);
+  void PutCentred(int x1, int x2, int row, int fore, int back, std::string_view text);
+
+  Console& console() { return console_; }
+
+ private:
+  Console& console_;
+};
+
+}  // namespace quire

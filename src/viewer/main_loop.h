@@ -1,0 +1,46 @@
+// The main loop: one key at a time, upper-cased and dispatched through the extended and the plain
+// key table; the section lookups, the horizontal shifts, the bookmark and the quit question.
+#pragma once
+
+#include <cstdint>
+
+namespace quire {
+
+class ViewerCore;
+
+class MainLoop {
+ public:
+  explicit MainLoop(ViewerCore& core) : core_(core) {}
+
+  // Runs until "Q".
+  void Run();
+  // One pass of the loop: reads one key, runs its command, refreshes the position. Returns false
+  // when the key was "Q".
+  bool Step();
+
+  uint16_t SectionStart();
+  uint16_t SectionEnd();
+  void ShiftLeft8();
+  void ShiftRight8();
+  void QuitQuestion();
+
+  bool EnterRepeats = false;
+  uint16_t CurrentSection = 0;
+  uint16_t SavedTop = 0;
+  uint16_t SavedHOffset = 0;
+
+ private:
+  void RunExtendedKey(uint8_t key);
+  void RunPlainKey(uint8_t key);
+  void PageDown();
+  void PageUp();
+  void ToTop();
+  void ToEnd();
+  void NextSection();
+  void ThisOrPreviousSection();
+  void NextColourScheme();
+
+  ViewerCore& core_;
+};
+
+}  // namespace quire

@@ -1,0 +1,96 @@
+// The viewer's core: the screen toolkit, the book and its decoder, the colour and screen state,
+// the page view, the status rows and the main loop, with the start-up and the shutdown. The
+// command folders (find, output, menu, launcher, help) work on this object; the main loop reaches
+// them through the Commands interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "book/book_image.h"
+#include "book/text_decoder.h"
+#include "screen/screen.h"
+#include "viewer/colours.h"
+#include "viewer/commands.h"
+#include "viewer/main_loop.h"
+#include "viewer/page_view.h"
+#include "viewer/status_rows.h"
+
+namespace quire {
+
+// Ends the program in an orderly way: thrown after RestoreDosScreen, caught by the entry block
+// (and by tests), which prints `message` on standard output once the terminal is given back and
+// exits with `code`.
+struct ProgramEnd {
+  int code = 0;
+  std::string message;
+};
+
+// What the entry block passes to the viewer from the outside world.
+struct ViewerSettings {
+  std::vector<std::string> parameters;  // command-line parameters, program name excluded
+  std::string helpDirectories;          // where HELP.DOC is searched: "." then ";" and PATH
+};
+
+class ViewerCore : public ScreenHost {
+ public:
+  ViewerCore(Terminal& terminal, BookImage& book, ViewerSettings settings);
+  ViewerCore(const ViewerCore&) = delete;
+  ViewerCore& operator=(const ViewerCore&) = delete;
+
+  void SetCommands(Commands* commands) { commands_ = commands; }
+  Commands* commands() { return commands_; }
+
+  // Start-up up to the first screen; may throw ProgramEnd for a bad colour parameter.
+  void StartViewer();
+  void ApplyColourScheme(int n);
+  void ApplyStartColours();
+  void SetPromptColour();
+  void SetBrightBackground();
+  void ResetTextScreen();
+  void RestoreDosScreen();
+  void PadSectionTitles();
+  // The help and info windows: white on blue, or light grey on black on monochrome.
+  void WindowColours(int& fore, int& back) const;
+  // RestoreDosScreen, then ends the program with code (throws ProgramEnd).
+  [[noreturn]] void EndProgram(int code);
+
+  // ScreenHost
+  uint8_t PromptColour() const override { return PromptColourValue; }
+  uint8_t TextColour() const override { return Scheme.TextColour; }
+  void UseNormalColour() override;
+  void DrawStatusRows() override { status.DrawStatusRows(); }
+
+  Screen screen;
+  BookImage& book;
+  TextDecoder text;
+  ViewerSettings settings;
+
+  // Colour state.
+  ColourScheme Scheme;
+  uint8_t MarkColour = 0x70;
+  uint8_t PromptColourValue = 0x1F;
+  uint8_t FindColour = 0x30;
+  uint8_t StartAttribute = 0x07;
+
+  // Screen state.
+  int ScreenRows = 25;
+  int AdapterKind = 3;
+  bool CgaAdapter = false;
+
+  // Other state set at start.
+  std::string HelpPath;
+  bool HelpFound = false;
+  std::string MarginText;
+  int TitleWidth = 0;
+
+  PageView page;
+  StatusRows status;
+  MainLoop loop;
+
+ private:
+  Commands* commands_ = nullptr;
+};
+
+}  // namespace quire
