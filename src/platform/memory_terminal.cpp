@@ -24,10 +24,9 @@ constexpr std::array<NamedKey, 25> kNamedKeys = {{
 }};
 
 // Scan codes of the letters A..Z with Alt held.
-constexpr std::array<uint8_t, 26> kAltLetters = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
-                                                 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31,
-                                                 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16,
-                                                 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr std::array<uint8_t, 26> kAltLetters = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 int FunctionNumber(std::string_view digits) {
   if (digits.empty() || digits.size() > 2) return 0;
@@ -114,7 +113,9 @@ void MemoryTerminal::Present(const ScreenImage& image) {
   ++presents_;
 }
 
-void MemoryTerminal::NoteScroll(int, int, int) { ++scrolls_; }
+void MemoryTerminal::NoteScroll(int, int, int) {
+  ++scrolls_;
+}
 
 InputEvent MemoryTerminal::ReadInput() {
   if (input_.empty()) throw KeysExhausted();
@@ -128,7 +129,8 @@ InputEvent MemoryTerminal::ReadInput() {
 }
 
 void MemoryTerminal::QueueKeys(std::string_view script) {
-  for (KeyPress key : ParseKeys(script)) QueueKey(key);
+  for (KeyPress key : ParseKeys(script))
+    QueueKey(key);
 }
 
 void MemoryTerminal::QueueResize(int rows) {

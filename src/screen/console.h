@@ -68,6 +68,7 @@ class Console {
 
  private:
   void TakeResize();
+  KeyPress NextKey();
   void ScrollWindowRows(int fromRow, int lines);
   void NewLine();
 
@@ -78,6 +79,7 @@ class Console {
   int cursorColumn_ = 1, cursorRow_ = 1;
   int cursorTop_ = 6, cursorBottom_ = 7;
   bool blink_ = true;
+  std::vector<KeyPress> pendingKeys_;  // keys taken from the terminal by KeyWaiting
   bool pendingScan_ = false;
   uint8_t scanCode_ = 0;
   std::function<void()> resizeHandler_;

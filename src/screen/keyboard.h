@@ -28,7 +28,9 @@ std::string UpperCased(std::string_view text);
 // is none); 0 when the text does not begin with "[X".
 int TagLength(std::string_view text);
 // The codes the editor takes as text: blank to "}".
-constexpr bool IsPrintableKey(uint8_t code) { return code >= 32 && code <= 125; }
+constexpr bool IsPrintableKey(uint8_t code) {
+  return code >= 32 && code <= 125;
+}
 
 // Scan codes of the keys the editor and the viewer name.
 namespace scan {

@@ -9,7 +9,9 @@ namespace quire {
 class Screen {
  public:
   explicit Screen(Terminal& terminal)
-      : console(terminal), output(console), popups(console, output),
+      : console(terminal),
+        output(console),
+        popups(console, output),
         keyboard(console, output, popups) {}
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;

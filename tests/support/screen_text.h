@@ -11,7 +11,8 @@ namespace quire::testing {
 // Characters of columns first..last of a row, as code page 437 bytes.
 inline std::string RowText(const Console& console, int row, int first = 1, int last = 80) {
   std::string text;
-  for (int col = first; col <= last; ++col) text += static_cast<char>(console.Cell(col, row).ch);
+  for (int col = first; col <= last; ++col)
+    text += static_cast<char>(console.Cell(col, row).ch);
   return text;
 }
 
@@ -33,7 +34,8 @@ inline uint8_t AttrAt(const Console& console, int col, int row) {
 // The whole screen with "|" at both edges of every row, for messages of failed checks.
 inline std::string ScreenDump(const Console& console) {
   std::string dump;
-  for (int row = 1; row <= console.ScreenRows(); ++row) dump += "|" + RowText(console, row) + "|\n";
+  for (int row = 1; row <= console.ScreenRows(); ++row)
+    dump += "|" + RowText(console, row) + "|\n";
   return dump;
 }
 

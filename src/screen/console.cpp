@@ -1,0 +1,212 @@
+// The console keeps the one cell buffer of the screen, the window, the cursor and the text
+// attribute. Scrolls inside a full-width window are also told to the terminal as a hint, so that
+// it can use its own scrolling when it presents the cells.
+#include "screen/console.h"
+
+#include <algorithm>
+
+namespace quire {
+namespace {
+
+constexpr ScreenCell kBlankCell{' ', 0x07};
+
+}  // namespace
+
+Console::Console(Terminal& terminal)
+    : terminal_(terminal),
+      cells_(static_cast<size_t>(kScreenColumns) * terminal.Rows(), kBlankCell),
+      rows_(terminal.Rows()),
+      windowY2_(terminal.Rows()) {}
+
+bool Console::InScreen(int column, int row) const {
+  return column >= 1 && column <= kScreenColumns && row >= 1 && row <= rows_;
+}
+
+ScreenCell& Console::Cell(int column, int row) {
+  return cells_[static_cast<size_t>(row - 1) * kScreenColumns + (column - 1)];
+}
+
+const ScreenCell& Console::Cell(int column, int row) const {
+  return cells_[static_cast<size_t>(row - 1) * kScreenColumns + (column - 1)];
+}
+
+int Console::VideoMode() const {
+  return terminal_.HasColour() ? 3 : 7;
+}
+
+void Console::SetTextMode(int, bool) {
+  rows_ = terminal_.Rows();
+  cells_.assign(static_cast<size_t>(kScreenColumns) * rows_, kBlankCell);
+  SetConsoleWindow(1, 1, kScreenColumns, rows_);
+}
+
+void Console::SetConsoleWindow(int x1, int y1, int x2, int y2) {
+  windowX1_ = std::clamp(x1, 1, kScreenColumns);
+  windowX2_ = std::clamp(x2, windowX1_, kScreenColumns);
+  windowY1_ = std::clamp(y1, 1, rows_);
+  windowY2_ = std::clamp(y2, windowY1_, rows_);
+  cursorColumn_ = windowX1_;
+  cursorRow_ = windowY1_;
+}
+
+void Console::ClearConsoleWindow() {
+  for (int row = windowY1_; row <= windowY2_; ++row) {
+    for (int col = windowX1_; col <= windowX2_; ++col)
+      Cell(col, row) = {' ', ConsoleAttribute};
+  }
+  cursorColumn_ = windowX1_;
+  cursorRow_ = windowY1_;
+}
+
+// Moves the window's rows from fromRow to its bottom by `lines` (1 up, −1 down) and blanks the
+// row that opens.
+void Console::ScrollWindowRows(int fromRow, int lines) {
+  const ScreenCell blank{' ', ConsoleAttribute};
+  auto copyRow = [&](int to, int from) {
+    for (int col = windowX1_; col <= windowX2_; ++col)
+      Cell(col, to) = Cell(col, from);
+  };
+  auto blankRow = [&](int row) {
+    for (int col = windowX1_; col <= windowX2_; ++col)
+      Cell(col, row) = blank;
+  };
+  if (lines > 0) {
+    for (int row = fromRow; row < windowY2_; ++row)
+      copyRow(row, row + 1);
+    blankRow(windowY2_);
+  } else {
+    for (int row = windowY2_; row > fromRow; --row)
+      copyRow(row, row - 1);
+    blankRow(fromRow);
+  }
+  if (windowX1_ == 1 && windowX2_ == kScreenColumns && fromRow < windowY2_) {
+    terminal_.NoteScroll(fromRow, windowY2_, lines);
+  }
+}
+
+void Console::InsertConsoleLine() {
+  ScrollWindowRows(cursorRow_, -1);
+}
+
+void Console::DeleteConsoleLine() {
+  ScrollWindowRows(cursorRow_, 1);
+}
+
+void Console::ConsoleGoto(int column, int row) {
+  int x = windowX1_ + column - 1;
+  int y = windowY1_ + row - 1;
+  if (column < 1 || row < 1 || x > windowX2_ || y > windowY2_) return;
+  cursorColumn_ = x;
+  cursorRow_ = y;
+}
+
+void Console::NewLine() {
+  if (cursorRow_ < windowY2_) {
+    ++cursorRow_;
+  } else {
+    ScrollWindowRows(windowY1_, 1);
+  }
+}
+
+void Console::ConsoleWrite(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte == 0x07) {
+      terminal_.Bell();
+    } else if (byte == '\r') {
+      cursorColumn_ = windowX1_;
+    } else if (byte == '\n') {
+      NewLine();
+    } else {
+      Cell(cursorColumn_, cursorRow_) = {byte, ConsoleAttribute};
+      if (++cursorColumn_ > windowX2_) {
+        cursorColumn_ = windowX1_;
+        NewLine();
+      }
+    }
+  }
+}
+
+void Console::PlaceCursor(int column, int row) {
+  if (!InScreen(column, row)) return;
+  cursorColumn_ = column;
+  cursorRow_ = row;
+}
+
+void Console::SetCursorShape(int top, int bottom) {
+  cursorTop_ = top;
+  cursorBottom_ = bottom;
+}
+
+void Console::TakeResize() {
+  const int newRows = terminal_.Rows();
+  if (newRows == rows_) return;
+  std::vector<ScreenCell> cells(static_cast<size_t>(kScreenColumns) * newRows, kBlankCell);
+  std::copy_n(cells_.begin(), std::min(cells.size(), cells_.size()), cells.begin());
+  cells_ = std::move(cells);
+  rows_ = newRows;
+  const int column = cursorColumn_, row = std::min(cursorRow_, rows_);
+  SetConsoleWindow(1, 1, kScreenColumns, rows_);
+  PlaceCursor(column, row);
+  if (resizeHandler_) resizeHandler_();
+}
+
+bool Console::KeyWaiting() {
+  Flush();
+  while (pendingKeys_.empty() && !pendingScan_ && terminal_.InputWaiting()) {
+    InputEvent event = terminal_.ReadInput();
+    if (event.key) {
+      if (event.key->extended || event.key->code != 0) pendingKeys_.push_back(*event.key);
+    } else {
+      TakeResize();
+    }
+  }
+  return pendingScan_ || !pendingKeys_.empty();
+}
+
+KeyPress Console::NextKey() {
+  for (;;) {
+    if (!pendingKeys_.empty()) {
+      KeyPress key = pendingKeys_.front();
+      pendingKeys_.erase(pendingKeys_.begin());
+      return key;
+    }
+    Flush();
+    InputEvent event = terminal_.ReadInput();
+    if (event.key) return *event.key;
+    TakeResize();
+  }
+}
+
+uint8_t Console::ReadConsoleChar() {
+  if (pendingScan_) {
+    pendingScan_ = false;
+    return scanCode_;
+  }
+  KeyPress key = NextKey();
+  // A plain NUL would read as the start of an extended key; no key of the viewer uses it.
+  while (!key.extended && key.code == 0)
+    key = NextKey();
+  if (!key.extended) return key.code;
+  pendingScan_ = true;
+  scanCode_ = key.code;
+  return 0;
+}
+
+void Console::DelayMs(int ms) {
+  Flush();
+  terminal_.DelayMs(ms);
+}
+
+void Console::Flush() {
+  ScreenImage image;
+  image.cells = cells_;
+  image.rows = rows_;
+  image.cursorColumn = cursorColumn_;
+  image.cursorRow = cursorRow_;
+  image.cursorVisible = !(cursorTop_ == 0 && cursorBottom_ == 0);
+  image.blink = blink_;
+  terminal_.Present(image);
+}
+
+}  // namespace quire

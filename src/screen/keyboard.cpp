@@ -1,0 +1,226 @@
+// Key reading and the line editor. The editor works through the console at the cursor in the
+// console's text attribute; the field lies on one row from its first column, maxLen cells wide.
+#include "screen/keyboard.h"
+
+#include <algorithm>
+
+namespace quire {
+namespace {
+
+constexpr size_t kMaxText = 255;
+constexpr uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
+
+}  // namespace
+
+std::string UpperCased(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+int TagLength(std::string_view text) {
+  if (!text.starts_with("[X")) return 0;
+  const size_t close = text.find(']', 3);
+  return close == std::string_view::npos ? static_cast<int>(text.size()) + 1
+                                         : static_cast<int>(close) + 1;
+}
+
+// The state of one edit.
+struct Keyboard::Field {
+  std::string text;
+  int firstColumn = 1;
+  int row = 1;
+  int pos = 1;
+  int maxLen = 0;
+  int Length() const { return static_cast<int>(text.size()); }
+};
+
+void Keyboard::InitKeyboard() {
+  MonoScreen = console_.VideoMode() == 7;
+  console_.ConsoleRetraceWait = !output_.EgaOrVgaPresent() && console_.VideoMode() != 7;
+}
+
+uint8_t Keyboard::ReadKeyCode() {
+  const uint8_t c = console_.ReadConsoleChar();
+  if (c != 0) {
+    ExtendedKey = false;
+    return c;
+  }
+  ExtendedKey = true;
+  return console_.ReadConsoleChar();
+}
+
+void Keyboard::WriteAt(int column, int row, std::string_view text) {
+  console_.ConsoleGoto(column, row);
+  console_.ConsoleWrite(text);
+}
+
+void Keyboard::SetEditCursor() {
+  if (MonoScreen) {
+    popups_.SetCursorShape(12, 13);
+  } else {
+    popups_.SetCursorShape(6, 7);
+  }
+}
+
+// Deletes the character at pos, rewrites the text and a blank over its old end, and leaves the
+// cursor where it was.
+void Keyboard::DeleteAt(Field& field) {
+  const int column = console_.ConsoleColumn();
+  if (field.pos <= field.Length()) field.text.erase(static_cast<size_t>(field.pos - 1), 1);
+  WriteAt(field.firstColumn, field.row, field.text + " ");
+  console_.ConsoleGoto(column, field.row);
+}
+
+void Keyboard::TypeChar(Field& field, uint8_t key) {
+  const char c = static_cast<char>(key);
+  if (!InsertMode) {
+    if (field.pos == field.Length() + 1) {
+      field.text.push_back(c);
+    } else {
+      field.text[static_cast<size_t>(field.pos - 1)] = c;
+    }
+    console_.ConsoleWrite(std::string(1, c));
+    if (field.pos == field.maxLen) {
+      console_.ConsoleGoto(field.firstColumn + field.maxLen - 1, field.row);
+    } else {
+      ++field.pos;
+    }
+    return;
+  }
+  if (field.Length() >= field.maxLen || field.text.size() >= kMaxText) return;
+  const int column = console_.ConsoleColumn();
+  field.text.insert(static_cast<size_t>(field.pos - 1), 1, c);
+  WriteAt(field.firstColumn, field.row, field.text);
+  if (field.pos == field.maxLen) {
+    console_.ConsoleGoto(column, field.row);
+  } else {
+    console_.ConsoleGoto(column + 1, field.row);
+    ++field.pos;
+  }
+}
+
+void Keyboard::MoveInField(Field& field, uint8_t scanCode) {
+  const int column = console_.ConsoleColumn();
+  switch (scanCode) {
+    case scan::kDel:
+      DeleteAt(field);
+      break;
+    case scan::kIns:
+      InsertMode = !InsertMode;
+      break;
+    case scan::kLeft:
+      if (field.pos != 1) {
+        console_.ConsoleGoto(column - 1, field.row);
+        --field.pos;
+      }
+      break;
+    case scan::kRight:
+      if (field.pos < field.maxLen && field.pos < field.Length() + 1) {
+        console_.ConsoleGoto(column + 1, field.row);
+        ++field.pos;
+      }
+      break;
+    case scan::kHome:
+      console_.ConsoleGoto(field.firstColumn, field.row);
+      field.pos = 1;
+      break;
+    case scan::kEnd: {
+      const int length = field.Length();
+      if (length < field.maxLen) {
+        console_.ConsoleGoto(field.firstColumn + length, field.row);
+        field.pos = length + 1;
+      } else {
+        console_.ConsoleGoto(field.firstColumn + length - 1, field.row);
+        field.pos = length;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+std::string Keyboard::EditLine(int column, int row, int maxLen, const std::string& initial,
+                               uint8_t& lastKey) {
+  Field field;
+  field.text = initial.substr(0, kMaxText);
+  field.maxLen = std::clamp(maxLen, 0, static_cast<int>(kMaxText));
+  console_.ConsoleGoto(column, row);
+  field.firstColumn = console_.ConsoleColumn();
+  field.row = console_.ConsoleRow();
+  WriteAt(field.firstColumn, field.row, field.text);
+  SetEditCursor();
+  field.pos = field.Length() + 1;
+  bool firstKey = true;
+
+  for (;;) {
+    const uint8_t key = ReadKeyCode();
+    const bool plain = !ExtendedKey;
+    if (firstKey && plain && IsPrintableKey(key)) {
+      field.text.clear();
+      field.pos = 1;
+      WriteAt(field.firstColumn, field.row, std::string(static_cast<size_t>(field.maxLen), ' '));
+      console_.ConsoleGoto(field.firstColumn, field.row);
+    }
+    firstKey = false;
+    if (plain && IsPrintableKey(key) && field.pos <= field.maxLen) {
+      TypeChar(field, key);
+    } else if (plain && key == kBackspace) {
+      if (field.pos > 1) {
+        --field.pos;
+        DeleteAt(field);
+        console_.ConsoleGoto(console_.ConsoleColumn() - 1, field.row);
+      }
+    } else if (plain && key == kEsc) {
+      field.text = initial.substr(0, kMaxText);
+      WriteAt(field.firstColumn, field.row, field.text);
+      const int pad = field.maxLen - field.Length();
+      if (pad > 0) console_.ConsoleWrite(std::string(static_cast<size_t>(pad), ' '));
+    } else if (!plain) {
+      MoveInField(field, key);
+    }
+    if ((plain && (key == kEnter || key == kEsc)) ||
+        (!plain && (key == scan::kUp || key == scan::kDown))) {
+      lastKey = key;
+      return field.text;
+    }
+  }
+}
+
+void Keyboard::PromptField(int column, int row, int maxLen, std::string_view prompt,
+                           std::string& text, uint8_t& lastKey) {
+  console_.ConsoleGoto(column, row);
+  const uint8_t saved = console_.ConsoleAttribute;
+  console_.ConsoleAttribute = static_cast<uint8_t>((saved & 0x70) | 0x0F);
+  console_.ConsoleWrite(prompt);
+  console_.ConsoleAttribute = MonoScreen ? 0x70 : 0x1F;
+  console_.ConsoleWrite(std::string(static_cast<size_t>(std::max(maxLen, 0)), ' '));
+  text = EditLine(column + static_cast<int>(prompt.size()), row, maxLen, text, lastKey);
+  console_.ConsoleAttribute = saved;
+  WriteAt(column, row, std::string(prompt) + text);
+  const int pad = maxLen - static_cast<int>(text.size());
+  if (pad > 0) console_.ConsoleWrite(std::string(static_cast<size_t>(pad), ' '));
+}
+
+std::string Keyboard::AskLine(std::string_view prompt, const std::string& initial) {
+  if (host_) console_.ConsoleAttribute = host_->PromptColour();
+  std::string text = initial;
+  PromptField(1, console_.ScreenRows(), 37, " " + std::string(prompt), text, PromptKey);
+  popups_.HideCursor();
+  popups_.CursorTo(1, 1);
+  if (host_) {
+    host_->UseNormalColour();
+    host_->DrawStatusRows();
+  }
+  return text;
+}
+
+void Keyboard::ClearBottomLine() {
+  const uint8_t colour = host_ ? host_->TextColour() : 0x07;
+  output_.PutText(1, console_.ScreenRows(), colour, StringOfChar(' ', kScreenColumns));
+}
+
+}  // namespace quire

@@ -1,0 +1,160 @@
+// Direct cell output. Cells are addressed linearly from (column, row), so a run that passes
+// column 80 goes on at column 1 of the next row; cells outside the screen are skipped.
+#include "screen/screen_output.h"
+
+#include <algorithm>
+
+namespace quire {
+namespace {
+
+constexpr std::array<FrameChars, 5> kFrameStyles = {{
+    {0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+    {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},
+    {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},
+    {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA},
+    {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3},
+}};
+
+// Rectangle widths and run lengths are 8-bit values, as the callers compute them.
+int Width8(int x1, int x2) {
+  return (x2 - x1 + 1) & 0xFF;
+}
+
+}  // namespace
+
+std::string RowOfChar(int count, uint8_t ch) {
+  if (count <= 0) return {};
+  return std::string(count > kScreenColumns ? 1 : count, static_cast<char>(ch));
+}
+
+std::string StringOfChar(uint8_t ch, int count) {
+  return std::string(std::clamp(count, 0, 255), static_cast<char>(ch));
+}
+
+FrameChars FrameStyle(int style) {
+  if (style >= 0 && style < static_cast<int>(kFrameStyles.size())) return kFrameStyles[style];
+  const auto c = static_cast<uint8_t>(style & 0xFF);
+  return {c, c, c, c, c, c};
+}
+
+int ScreenOutput::DetectDisplay() const {
+  return console_.HasColour() ? 8 : 7;
+}
+
+bool ScreenOutput::IsColourDisplay() const {
+  const int display = DetectDisplay();
+  if (display == 1 || display == 3 || display == 5 || display == 7) return false;
+  return CurrentVideoMode() != 2;
+}
+
+void ScreenOutput::InitScreenOutput() {
+  if (CurrentVideoMode() == 7) {
+    ScreenSegment = 0xB000;
+    RetraceWait = false;
+  } else {
+    ScreenSegment = 0xB800;
+    RetraceWait = !EgaOrVgaPresent();
+  }
+}
+
+void ScreenOutput::EnableBrightBackground(int kind) {
+  if (kind == 2 || kind == 3) console_.SetBlink(false);
+}
+
+void ScreenOutput::EnableBlink(int kind) {
+  if (kind == 2 || kind == 3) console_.SetBlink(true);
+}
+
+// Calls write(cell, i) for the count consecutive cells from (column, row) that lie on the screen.
+// From a column inside the screen the run goes on at column 1 of the next row; from a column
+// outside it, only the cells of that row that fall inside the screen are written.
+template <typename Write>
+void ForEachCell(Console& console, int column, int row, size_t count, Write write) {
+  const bool wraps = column >= 1 && column <= kScreenColumns;
+  const long size = static_cast<long>(console.Cells().size());
+  long offset = static_cast<long>(row - 1) * kScreenColumns + (column - 1);
+  for (size_t i = 0; i < count; ++i, ++offset) {
+    if (!wraps) {
+      const long col = column + static_cast<long>(i);
+      if (col < 1 || col > kScreenColumns || row < 1 || row > console.ScreenRows()) continue;
+    }
+    if (offset < 0 || offset >= size) continue;
+    write(console.Cell(static_cast<int>(offset % kScreenColumns) + 1,
+                       static_cast<int>(offset / kScreenColumns) + 1),
+          i);
+  }
+}
+
+void ScreenOutput::PutText(int column, int row, uint8_t attribute, std::string_view text) {
+  ForEachCell(console_, column, row, text.size(), [&](ScreenCell& cell, size_t i) {
+    cell = {static_cast<uint8_t>(text[i]), attribute};
+  });
+}
+
+void ScreenOutput::PutChars(int column, int row, std::string_view text) {
+  ForEachCell(console_, column, row, text.size(),
+              [&](ScreenCell& cell, size_t i) { cell.ch = static_cast<uint8_t>(text[i]); });
+}
+
+void ScreenOutput::PaintCells(int column, int row, uint8_t attribute, int count) {
+  ForEachCell(console_, column, row, count > 0 ? count : 0,
+              [&](ScreenCell& cell, size_t) { cell.attr = attribute; });
+}
+
+void ScreenOutput::PaintRect(int x1, int y1, int x2, int y2, int fore, int back) {
+  const int width = Width8(x1, x2);
+  for (int row = y1; row <= y2; ++row)
+    PaintCells(x1, row, MakeAttribute(fore, back), width);
+}
+
+void ScreenOutput::FillRect(int x1, int y1, int x2, int y2, int fore, int back, uint8_t character) {
+  PaintRect(x1, y1, x2, y2, fore, back);
+  const std::string line = RowOfChar(Width8(x1, x2), character);
+  for (int row = y1; row <= y2; ++row)
+    PutChars(x1, row, line);
+}
+
+void ScreenOutput::ClearRect(int x1, int y1, int x2, int y2, int fore, int back) {
+  x2 = std::min(x2, kScreenColumns);
+  const std::string line = RowOfChar(Width8(x1, x2), ' ');
+  for (int row = y1; row <= y2; ++row)
+    PutText(x1, row, MakeAttribute(fore, back), line);
+}
+
+void ScreenOutput::DrawFrame(int x1, int y1, int x2, int y2, int fore, int back, int style) {
+  const FrameChars f = FrameStyle(style);
+  const uint8_t attribute = MakeAttribute(fore, back);
+  const std::string run = RowOfChar((x2 - x1 - 1) & 0xFF, f.horizontal);
+  auto put = [&](int col, int row, uint8_t ch) {
+    PutText(col, row, attribute, std::string(1, static_cast<char>(ch)));
+  };
+  put(x1, y1, f.topLeft);
+  PutText(x1 + 1, y1, attribute, run);
+  put(x2, y1, f.topRight);
+  for (int row = y1 + 1; row <= y2 - 1; ++row) {
+    put(x1, row, f.vertical);
+    put(x2, row, f.vertical);
+  }
+  put(x1, y2, f.bottomLeft);
+  PutText(x1 + 1, y2, attribute, run);
+  put(x2, y2, f.bottomRight);
+}
+
+void ScreenOutput::FramedPanel(int x1, int y1, int x2, int y2, int fore, int back, int style) {
+  ClearRect(x1, y1, x2, y2, fore, back);
+  DrawFrame(x1 + 1, y1, x2 - 1, y2, fore, back, style);
+}
+
+void ScreenOutput::PutColoured(int column, int row, int fore, int back, std::string_view text) {
+  PutText(column, row, MakeAttribute(fore, back), text.substr(0, kScreenColumns));
+}
+
+void ScreenOutput::PutCentred(int x1, int x2, int row, int fore, int back, std::string_view text) {
+  text = text.substr(0, kScreenColumns);
+  const int width = x2 - x1 + 1;
+  const int length = static_cast<int>(text.size());
+  const int column = length >= width ? x1 : x1 + (width - length) / 2;
+  PutColoured(column, row, fore, back, text);
+}
+
+}  // namespace quire

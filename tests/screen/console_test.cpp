@@ -1,0 +1,121 @@
+#include "screen/console.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/memory_terminal.h"
+#include "support/screen_text.h"
+
+namespace quire {
+namespace {
+
+using testing::RowText;
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void FillRows() {
+    for (int row = 1; row <= 25; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        console.Cell(col, row) = {static_cast<uint8_t>('A' + (row - 1) % 26), 0x07};
+      }
+    }
+  }
+  MemoryTerminal terminal{25};
+  Console console{terminal};
+};
+
+TEST_F(ConsoleTest, InsertAndDeleteLineStayInsideTheWindow) {
+  FillRows();
+  console.ConsoleAttribute = 0x1E;
+  console.SetConsoleWindow(1, 2, 80, 24);
+  console.InsertConsoleLine();
+  EXPECT_EQ(RowText(console, 1, 1, 1), "A");
+  EXPECT_EQ(RowText(console, 2), std::string(80, ' '));
+  EXPECT_EQ(console.Cell(1, 2).attr, 0x1E);
+  EXPECT_EQ(RowText(console, 3, 1, 1), "B");
+  EXPECT_EQ(RowText(console, 24, 1, 1), "W");  // row 24 (X) was lost
+  EXPECT_EQ(RowText(console, 25, 1, 1), "Y");
+
+  console.DeleteConsoleLine();  // back as before, but the bottom row of the window is blank
+  EXPECT_EQ(RowText(console, 2, 1, 1), "B");
+  EXPECT_EQ(RowText(console, 23, 1, 1), "W");
+  EXPECT_EQ(RowText(console, 24), std::string(80, ' '));
+  EXPECT_EQ(RowText(console, 25, 1, 1), "Y");
+  EXPECT_EQ(terminal.Scrolls(), 2);
+}
+
+TEST_F(ConsoleTest, GotoOutsideTheWindowIsIgnored) {
+  console.ConsoleGoto(5, 7);
+  console.ConsoleGoto(1, 26);
+  console.ConsoleGoto(81, 1);
+  console.ConsoleGoto(0, 3);
+  EXPECT_EQ(console.ConsoleColumn(), 5);
+  EXPECT_EQ(console.ConsoleRow(), 7);
+  console.SetConsoleWindow(1, 2, 80, 24);
+  EXPECT_EQ(console.ConsoleRow(), 1);
+  EXPECT_EQ(console.CursorRow(), 2);
+}
+
+TEST_F(ConsoleTest, WriteWrapsRingsAndScrollsAtTheBottom) {
+  console.ConsoleAttribute = 0x4F;
+  console.ConsoleGoto(79, 1);
+  console.ConsoleWrite(
+      "ab\x07"
+      "c");
+  EXPECT_EQ(RowText(console, 1, 79, 80), "ab");
+  EXPECT_EQ(RowText(console, 2, 1, 1), "c");
+  EXPECT_EQ(console.Cell(1, 2).attr, 0x4F);
+  EXPECT_EQ(terminal.Bells(), 1);
+
+  console.ConsoleGoto(10, 25);
+  console.ConsoleWrite("x\r\ny");  // CR to column 1, LF on the last row scrolls up
+  EXPECT_EQ(RowText(console, 24, 10, 10), "x");
+  EXPECT_EQ(RowText(console, 25, 1, 1), "y");
+  EXPECT_EQ(RowText(console, 1, 1, 1), "c");
+}
+
+TEST_F(ConsoleTest, ExtendedKeysArriveAsZeroThenScanCode) {
+  terminal.QueueKeys("a<F1><x00>b");
+  EXPECT_TRUE(console.KeyWaiting());
+  EXPECT_EQ(console.ReadConsoleChar(), 'a');
+  EXPECT_EQ(console.ReadConsoleChar(), 0);
+  EXPECT_EQ(console.ReadConsoleChar(), 0x3B);
+  EXPECT_EQ(console.ReadConsoleChar(), 'b');  // a plain NUL is no key
+  EXPECT_FALSE(console.KeyWaiting());
+}
+
+TEST_F(ConsoleTest, WaitingPresentsTheScreenAndDelaysAdvanceTheClock) {
+  console.Cell(3, 3) = {'Q', 0x1F};
+  console.DelayMs(1500);
+  EXPECT_EQ(terminal.NowMs(), 1500u);
+  ASSERT_EQ(terminal.PresentedCells().size(), 80u * 25u);
+  EXPECT_EQ(terminal.PresentedCells()[2 * 80 + 2], (ScreenCell{'Q', 0x1F}));
+  console.SetCursorShape(0, 0);
+  console.KeyWaiting();
+  EXPECT_FALSE(terminal.LastImage().cursorVisible);
+}
+
+TEST_F(ConsoleTest, ResizeKeepsTheCellsAndCallsTheHandler) {
+  console.Cell(1, 25) = {'Z', 0x07};
+  int calls = 0;
+  console.SetResizeHandler([&] { ++calls; });
+  terminal.QueueResize(43);
+  terminal.QueueKeys("k");
+  EXPECT_EQ(console.ReadConsoleChar(), 'k');
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(console.ScreenRows(), 43);
+  EXPECT_EQ(console.Cell(1, 25).ch, 'Z');
+  EXPECT_EQ(console.Cell(1, 43).ch, ' ');
+}
+
+TEST(KeyScriptTest, NamesBecomeKeyPairs) {
+  const std::vector<KeyPress> keys = ParseKeys("x<Enter><F10><S-F1><C-S><A-C><PgDn><lt><s85>");
+  const std::vector<KeyPress> expected = {{'x', false}, {13, false},   {0x44, true},
+                                          {0x54, true}, {0x13, false}, {0x2E, true},
+                                          {0x51, true}, {'<', false},  {0x85, true}};
+  EXPECT_EQ(keys, expected);
+  EXPECT_THROW(ParseKeys("<Nope>"), std::invalid_argument);
+  EXPECT_THROW(ParseKeys("<Enter"), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace quire
