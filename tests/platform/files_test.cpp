@@ -1,0 +1,52 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace quire {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("quire_files_" + std::to_string(::getpid()));
+    fs::create_directories(root / "a");
+    fs::create_directories(root / "b");
+    std::ofstream(root / "a" / "Help.Doc") << "a";
+    std::ofstream(root / "b" / "HELP.DOC") << "b";
+    std::ofstream(root / "b" / "help.doc") << "exact";
+  }
+  void TearDown() override { fs::remove_all(root); }
+  fs::path root;
+};
+
+TEST_F(FilesTest, NamesMatchWithoutRegardToCaseExactFirst) {
+  EXPECT_EQ(FindInDirectory((root / "a").string(), "HELP.DOC"), (root / "a" / "Help.Doc").string());
+  EXPECT_EQ(FindInDirectory((root / "b").string(), "help.doc"), (root / "b" / "help.doc").string());
+  EXPECT_FALSE(FindInDirectory((root / "a").string(), "MISSING"));
+  EXPECT_FALSE(FindInDirectory((root / "a").string(), "../b/HELP.DOC")) << "a name, not a path";
+  EXPECT_FALSE(FindInDirectory((root / "none").string(), "HELP.DOC"));
+}
+
+TEST_F(FilesTest, DirectoryListIsSearchedInOrder) {
+  const std::string a = (root / "a").string(), b = (root / "b").string();
+  EXPECT_EQ(SearchDirectoryList(b + ";" + a, "Help.Doc"), (root / "b" / "HELP.DOC").string());
+  EXPECT_EQ(SearchDirectoryList("/nonexistent;" + a + ":" + b, "HELP.DOC"),
+            (root / "a" / "Help.Doc").string());
+  EXPECT_FALSE(SearchDirectoryList("", "HELP.DOC"));
+  EXPECT_FALSE(SearchDirectoryList(";;", "HELP.DOC"));
+}
+
+TEST(FullPathTest, RelativePathsGetTheCurrentDirectory) {
+  EXPECT_EQ(FullPath("/x/y"), "/x/y");
+  EXPECT_EQ(FullPath("y"), (fs::current_path() / "y").string());
+}
+
+}  // namespace
+}  // namespace quire
