@@ -12,6 +12,8 @@
 
 namespace quire {
 
+class LineCompressor;
+
 struct RunSpec {
   uint8_t attribute = 0x07;  // ignored in a picture line without colours
   uint8_t character = ' ';
@@ -48,14 +50,28 @@ class BookBuilder {
   BookBuilder& Backdrop(const std::string& text);
   BookBuilder& BackdropPicture(const std::vector<RunSpec>& runs, bool colours);
 
-  // The image; throws std::length_error naming the limit that overflowed.
+  // The image; throws std::length_error naming the limit that overflowed, std::invalid_argument
+  // for a section without lines. Line, RawLine and Backdrop throw std::invalid_argument for a
+  // line holding 0Dh, and Line for a text line beginning with 00h or 1Bh (a picture marker).
   std::vector<uint8_t> Build() const;
   BookImage BuildImage() const { return BookImage(Build()); }
 
  private:
-  struct Header;
-  std::vector<std::string> lines_;     // stored bytes of each line, without 0Dh
-  std::vector<std::string> backdrop_;  // stored bytes of each backdrop line
+  // A line as given: text lines are encoded at Build, when compression and the page-break
+  // character are known; raw and picture lines are stored as they are.
+  struct SourceLine {
+    bool text = false;
+    std::string bytes;  // without 0Dh
+  };
+  static SourceLine TextLine(const std::string& text);
+  static SourceLine PictureLine(const std::vector<RunSpec>& runs, bool colours);
+  std::string Stored(const SourceLine& line, const LineCompressor& compressor) const;
+  void WriteHeader(std::vector<uint8_t>& image) const;
+  void WriteText(std::vector<uint8_t>& image) const;
+  void CheckLimits() const;
+
+  std::vector<SourceLine> lines_;
+  std::vector<SourceLine> backdrop_;
   std::vector<std::string> titles_;
   std::vector<uint16_t> starts_;
   std::vector<std::string> headings_;

@@ -25,13 +25,12 @@ inline constexpr int kMaxHeadings = 3;
 // Offsets of the header fields from the start of the header block.
 namespace header {
 inline constexpr size_t kMargin = 1, kSchemeNumber = 2, kOwnColours = 3, kMenuColour = 8,
-                        kMenuHighlight = 9, kBookTitle = 10, kHeadingCount = 41,
-                        kMenuHeadings = 42, kMenuStyle = 165, kSectionCount = 166,
-                        kSectionTitles = 167, kBlockLastLine = 2463, kLineCount = 2477,
-                        kLineOffsets = 2479, kStartCount = 36079, kSectionStarts = 36080,
-                        kCompressed = 36360, kInfoCount = 36361, kInfoLines = 36362,
-                        kPrintPermission = 36952, kPageBreakChar = 36953, kHasBackdrop = 36954,
-                        kBackdropLines = 36955;
+                        kMenuHighlight = 9, kBookTitle = 10, kHeadingCount = 41, kMenuHeadings = 42,
+                        kMenuStyle = 165, kSectionCount = 166, kSectionTitles = 167,
+                        kBlockLastLine = 2463, kLineCount = 2477, kLineOffsets = 2479,
+                        kStartCount = 36079, kSectionStarts = 36080, kCompressed = 36360,
+                        kInfoCount = 36361, kInfoLines = 36362, kPrintPermission = 36952,
+                        kPageBreakChar = 36953, kHasBackdrop = 36954, kBackdropLines = 36955;
 }
 
 // Slots of OwnColours, in header order.
@@ -39,7 +38,9 @@ enum class OwnColour { Bar = 0, Text = 1, Bold = 2, Italic = 3, Underline = 4 };
 
 class BookImage {
  public:
-  // Takes the raw image bytes; they must be kImageSize long (ValidateImage first for outside data).
+  // Takes the raw image bytes; they must be kImageSize long, else std::invalid_argument
+  // (ValidateImage first for outside data). The indexed accessors below throw std::out_of_range
+  // for an index outside their array; string lengths are cut to their slot.
   explicit BookImage(std::vector<uint8_t> image);
 
   uint8_t Margin() const;
@@ -54,7 +55,7 @@ class BookImage {
   uint8_t MenuStyle() const;
   void SetMenuStyle(uint8_t style);
   uint8_t SectionCount() const;
-  std::string SectionTitles(int i) const;  // 1 to 56
+  std::string SectionTitles(int i) const;                 // 1 to 56
   void SetSectionTitle(int i, const std::string& title);  // cut to 40 characters
   uint16_t BlockLastLine(int block) const;                // 1 to 7
   uint16_t LineCount() const;

@@ -15,9 +15,9 @@ namespace quire {
 // Attribute codes inside text lines.
 namespace code {
 inline constexpr uint8_t kBoldOn = 0x06, kBoldOff = 0x05, kItalicOn = 0x10, kItalicOff = 0x11,
-                         kUnderlineOn = 0x03, kUnderlineOff = 0x04, kTab = 0x09,
-                         kFormFeed = 0x0C, kLineEnd = 0x0D, kLiteral = 0x01,
-                         kColourPicture = 0x1B, kPlainPicture = 0x00;
+                         kUnderlineOn = 0x03, kUnderlineOff = 0x04, kTab = 0x09, kFormFeed = 0x0C,
+                         kLineEnd = 0x0D, kLiteral = 0x01, kColourPicture = 0x1B,
+                         kPlainPicture = 0x00;
 }
 constexpr bool IsAttributeCode(uint8_t b) {
   return b == code::kBoldOn || b == code::kBoldOff || b == code::kItalicOn ||

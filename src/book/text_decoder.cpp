@@ -1,0 +1,125 @@
+// Line access and decoding. A position past the end of the current block reads as 0Dh, so even an
+// image that was never validated cannot make the decoder read outside it.
+#include "book/text_decoder.h"
+
+#include <algorithm>
+#include <array>
+
+#include "book/fragment_table.h"
+
+namespace quire {
+
+namespace {
+
+constexpr size_t kMaxText = 255;
+
+uint8_t ByteAt(std::span<const uint8_t> block, size_t pos) {
+  return pos < block.size() ? block[pos] : code::kLineEnd;
+}
+
+// One value of a picture run: 00h 00h d is an escape, any other byte stands for itself. A value
+// never takes in the line's 0Dh; at the line end nothing is read and the result is empty.
+std::optional<uint8_t> ReadValue(std::span<const uint8_t> block, size_t& pos, int& consumed) {
+  const uint8_t first = ByteAt(block, pos);
+  if (first == code::kLineEnd) return std::nullopt;
+  if (first != 0 || ByteAt(block, pos + 1) != 0) {
+    ++pos;
+    ++consumed;
+    return first;
+  }
+  const uint8_t digit = ByteAt(block, pos + 2);
+  if (digit == code::kLineEnd) {
+    pos += 2;
+    consumed += 2;
+    return 0;
+  }
+  pos += 3;
+  consumed += 3;
+  switch (digit) {
+    case '1':
+      return 0x09;
+    case '2':
+      return 0x0A;
+    case '3':
+      return 0x0D;
+    case '4':
+      return 0x1A;
+    case '5':
+      return 0x1B;
+    default:
+      return 0x00;
+  }
+}
+
+}  // namespace
+
+uint16_t TextDecoder::SelectBlock(uint16_t line) {
+  block_ = line <= book_.BlockLastLine(1) ? 1 : 2;
+  return line;
+}
+
+size_t TextDecoder::LineStart(uint16_t line) {
+  return book_.LineOffsets(SelectBlock(line));
+}
+
+void TextDecoder::LineKind(size_t pos) {
+  const uint8_t first = ByteAt(CurrentBlock(), pos);
+  colourPicture_ = first == code::kColourPicture;
+  plainPicture_ = first == code::kPlainPicture;
+}
+
+PictureRun TextDecoder::ReadRun(size_t& pos, uint8_t normalAttribute) const {
+  const auto block = CurrentBlock();
+  PictureRun run;
+  run.attribute = normalAttribute;
+  if (colourPicture_) {
+    const auto attribute = ReadValue(block, pos, run.consumed);
+    if (!attribute) return run;
+    run.attribute = *attribute;
+  }
+  const auto character = ReadValue(block, pos, run.consumed);
+  if (!character) return run;
+  run.character = *character;
+  const auto count = ReadValue(block, pos, run.consumed);
+  if (count) run.count = *count;
+  return run;
+}
+
+std::string TextDecoder::LineText(uint16_t line, bool keepCodes) {
+  if (line < 1 || line > book_.LineCount()) return std::string();
+  size_t pos = LineStart(line);
+  const auto block = CurrentBlock();
+  LineKind(pos);
+  std::array<char, kMaxText + 8> text;
+  size_t length = 0;
+  if (PictureLine()) {
+    ++pos;
+    while (length < kMaxText && ByteAt(block, pos) != code::kLineEnd) {
+      const PictureRun run = ReadRun(pos);
+      const char shown = run.character < 0x20 ? ' ' : static_cast<char>(run.character);
+      const size_t copies = std::min<size_t>(run.count, kMaxText - length);
+      std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(length), copies, shown);
+      length += copies;
+    }
+    return std::string(text.data(), length);
+  }
+  const bool compressed = book_.Compressed();
+  const bool literal = compressed && ByteAt(block, pos) == code::kLiteral;
+  const bool fragments = compressed && !literal;
+  if (literal) ++pos;
+  for (uint8_t b; length < kMaxText && (b = ByteAt(block, pos)) != code::kLineEnd; ++pos) {
+    if (b == code::kTab) {
+      std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(length), 8, ' ');
+      length += 8;
+    } else if (fragments && IsFragmentCode(b)) {
+      const std::string_view entry = FragmentText(b);
+      std::copy(entry.begin(), entry.end(), text.begin() + static_cast<std::ptrdiff_t>(length));
+      length += entry.size();
+    } else if (keepCodes || !IsAttributeCode(b)) {
+      text[length++] = static_cast<char>(b);
+    }
+  }
+  return std::string(text.data(), std::min(length, kMaxText));
+}
+
+}  // namespace quire
