@@ -10,11 +10,11 @@ class Commands {
   virtual void FindText(bool repeat) = 0;
   // True when there is a search text to repeat.
   virtual bool HasSearchText() const = 0;
-  virtual void PrintText() = 0;      // "P"
-  virtual void SendToFile() = 0;     // "T"
+  virtual void PrintText() = 0;        // "P"
+  virtual void SendToFile() = 0;       // "T"
   virtual void OpenSectionMenu() = 0;  // "M", F10, Esc, and at start
-  virtual void OpenLauncher() = 0;   // "X"
-  virtual void ShowHelp() = 0;       // F1, "H"
+  virtual void OpenLauncher() = 0;     // "X"
+  virtual void ShowHelp() = 0;         // F1, "H"
 
  protected:
   ~Commands() = default;

@@ -23,6 +23,8 @@ class MainLoop {
   void ShiftLeft8();
   void ShiftRight8();
   void QuitQuestion();
+  // True while the loop waits for its next key (a resize then redraws the screen at once).
+  bool Waiting() const { return waiting_; }
 
   bool EnterRepeats = false;
   uint16_t CurrentSection = 0;
@@ -39,8 +41,12 @@ class MainLoop {
   void NextSection();
   void ThisOrPreviousSection();
   void NextColourScheme();
+  void RepeatFind();
+  void GoToBookmark();
+  void MoveTo(uint16_t topLine);
 
   ViewerCore& core_;
+  bool waiting_ = false;
 };
 
 }  // namespace quire

@@ -90,6 +90,9 @@ class ViewerCore : public ScreenHost {
   MainLoop loop;
 
  private:
+  void FindHelpFile();
+  void TakeNewHeight();
+
   Commands* commands_ = nullptr;
 };
 

@@ -1,0 +1,47 @@
+// The colour scheme table: rows 2 to 18 in the order text, bold, italic, underline, bar. Scheme 0
+// is the struct's defaults (italic and underline yellow on a monochrome display), scheme 1 the
+// book's own colours.
+#include "viewer/colours.h"
+
+#include <algorithm>
+
+namespace quire {
+namespace {
+
+constexpr std::array<ColourScheme, kLastScheme - 1> kSchemeRows = {{
+    {0x07, 0x0C, 0x0E, 0x0A, 0x40},  // 2
+    {0x07, 0x0E, 0x0F, 0x03, 0x80},  // 3
+    {0x07, 0x0F, 0x0E, 0x03, 0x1E},  // 4
+    {0x0F, 0x0E, 0x0B, 0x0A, 0x4F},  // 5
+    {0x02, 0x03, 0x0E, 0x0F, 0x80},  // 6
+    {0x0E, 0x0F, 0x0A, 0x0B, 0x1F},  // 7
+    {0x03, 0x0F, 0x0E, 0x04, 0x90},  // 8
+    {0x03, 0x0F, 0x02, 0x04, 0x30},  // 9
+    {0x1F, 0x1E, 0x1A, 0x1C, 0x90},  // 10
+    {0x1F, 0x1E, 0x1A, 0x13, 0x70},  // 11
+    {0x1F, 0x1E, 0x1A, 0x1B, 0x30},  // 12
+    {0x1E, 0x1F, 0x1B, 0x17, 0x70},  // 13
+    {0x1A, 0x1F, 0x1E, 0x1B, 0x90},  // 14
+    {0x9F, 0x9E, 0x9A, 0x9B, 0x70},  // 15
+    {0x5E, 0x5F, 0x5A, 0x5B, 0x40},  // 16
+    {0x8F, 0x8E, 0x8A, 0x8B, 0x70},  // 17
+    {0xF0, 0xF1, 0xF4, 0xF2, 0x70},  // 18
+}};
+
+}  // namespace
+
+ColourScheme SchemeFor(int n, const BookImage& book, bool colourDisplay) {
+  if (n <= 0) {
+    ColourScheme scheme;
+    if (!colourDisplay) scheme.ItalicColour = scheme.UnderlineColour = 0x0E;
+    return scheme;
+  }
+  if (n == 1) {
+    return ColourScheme{book.OwnColours(OwnColour::Text), book.OwnColours(OwnColour::Bold),
+                        book.OwnColours(OwnColour::Italic), book.OwnColours(OwnColour::Underline),
+                        book.OwnColours(OwnColour::Bar)};
+  }
+  return kSchemeRows[std::min(n, kLastScheme) - 2];
+}
+
+}  // namespace quire

@@ -1,0 +1,24 @@
+// The info box: columns 8 to 72 and rows 6 to 20 on every screen height, info line i on row i + 7
+// centred between columns 10 and 70.
+#include "viewer/info_screen.h"
+
+#include "viewer/viewer_core.h"
+
+namespace quire {
+
+void ShowInfo(ViewerCore& core) {
+  int fore = 0;
+  int back = 0;
+  core.WindowColours(fore, back);
+  Popups& popups = core.screen.popups;
+  if (!popups.OpenPopup(8, 6, 72, 20, fore, back, 1)) return;
+  core.screen.console.ConsoleAttribute = MakeAttribute(fore, back);
+  for (int i = 1; i <= core.book.InfoCount(); ++i) {
+    core.screen.output.PutCentred(10, 70, i + 7, fore, back, core.book.InfoLines(i));
+  }
+  core.screen.keyboard.ReadKeyCode();
+  popups.ClosePopup();
+  core.UseNormalColour();
+}
+
+}  // namespace quire

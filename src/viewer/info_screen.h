@@ -1,0 +1,10 @@
+// The info screen: the book's info lines centred in a framed box over the page until a key.
+#pragma once
+
+namespace quire {
+
+class ViewerCore;
+
+void ShowInfo(ViewerCore& core);
+
+}  // namespace quire

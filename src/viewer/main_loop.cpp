@@ -1,0 +1,313 @@
+// The main loop and its key commands. Keys are upper-cased before they are looked up, scan codes
+// of extended keys too, so several extended keys share a command (Ctrl-Left arrives as Del,
+// Alt-F1 as Up); the two tables below say what each code does.
+#include "viewer/main_loop.h"
+
+#include "viewer/info_screen.h"
+#include "viewer/viewer_core.h"
+
+namespace quire {
+namespace {
+
+constexpr uint8_t kTab = 0x09, kCtrlL = 0x0C, kEnter = 0x0D, kCtrlS = 0x13, kEsc = 0x1B;
+// Extended codes after upper-casing that the viewer names beyond the editor's keys.
+constexpr uint8_t kShiftTab = 0x0F, kAltC = 0x2E, kShiftRight8 = 0x54, kToEnd = 0x56,
+                  kCtrlPgUp = 0x84;
+constexpr uint8_t kLastOffsetForRight = 185;
+
+constexpr uint8_t UpperCasedKey(uint8_t key) {
+  return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 0x20) : key;
+}
+
+}  // namespace
+
+void MainLoop::Run() {
+  while (Step()) {
+  }
+}
+
+bool MainLoop::Step() {
+  Keyboard& keyboard = core_.screen.keyboard;
+  waiting_ = true;
+  uint8_t key = keyboard.ReadKeyCode();
+  waiting_ = false;
+  key = UpperCasedKey(key);
+  if (keyboard.ExtendedKey && key == scan::kF10) {
+    keyboard.ExtendedKey = false;
+    key = 'M';
+  } else if (EnterRepeats) {
+    EnterRepeats = !keyboard.ExtendedKey && key == kEnter;
+    if (EnterRepeats) key = 'R';
+  }
+  bool extended = keyboard.ExtendedKey;
+  if (extended) {
+    RunExtendedKey(key);
+  } else {
+    RunPlainKey(key);
+  }
+  core_.status.ShowPosition();
+  return extended || key != 'Q';
+}
+
+void MainLoop::RunExtendedKey(uint8_t key) {
+  PageView& page = core_.page;
+  switch (key) {
+    case scan::kUp:
+      page.LineUp();
+      break;
+    case scan::kDown:
+      page.LineDown();
+      break;
+    case scan::kLeft:
+      if (page.HOffset > 0) {
+        --page.HOffset;
+        page.RedrawPage();
+      }
+      break;
+    case scan::kRight:
+      if (page.HOffset <= kLastOffsetForRight) {
+        ++page.HOffset;
+        page.RedrawPage();
+      }
+      break;
+    case kShiftRight8:
+      ShiftRight8();
+      break;
+    case kShiftTab:
+    case scan::kDel:
+      ShiftLeft8();
+      break;
+    case scan::kPgDn:
+      PageDown();
+      break;
+    case scan::kPgUp:
+      PageUp();
+      break;
+    case scan::kHome:
+    case kCtrlPgUp:
+      ToTop();
+      break;
+    case scan::kEnd:
+    case kToEnd:
+      ToEnd();
+      break;
+    case kAltC:
+      NextColourScheme();
+      break;
+    case scan::kF1:
+      if (Commands* commands = core_.commands()) commands->ShowHelp();
+      break;
+    default:
+      break;
+  }
+}
+
+void MainLoop::RunPlainKey(uint8_t key) {
+  Commands* commands = core_.commands();
+  const BookImage& book = core_.book;
+  switch (key) {
+    case kTab:
+      ShiftRight8();
+      break;
+    case ' ':
+      core_.page.LineDown();
+      break;
+    case 'R':
+    case kCtrlL:
+      RepeatFind();
+      break;
+    case kCtrlS:
+      GoToBookmark();
+      break;
+    case kEsc:
+      if (book.SectionCount() < 2) {
+        QuitQuestion();
+      } else if (commands) {
+        commands->OpenSectionMenu();
+      }
+      break;
+    case '+':
+      NextSection();
+      break;
+    case '-':
+      ThisOrPreviousSection();
+      break;
+    case 'B':
+      core_.page.SwitchMarking();
+      break;
+    case 'F':
+      if (commands) commands->FindText(false);
+      break;
+    case 'H':
+      if (commands) commands->ShowHelp();
+      break;
+    case 'I':
+      ShowInfo(core_);
+      break;
+    case 'M':
+      if (commands && book.SectionCount() >= 2) commands->OpenSectionMenu();
+      break;
+    case 'P':
+      if (commands && (book.PrintPermission() == 1 || book.PrintPermission() == 2)) {
+        commands->PrintText();
+      }
+      break;
+    case 'T':
+      if (commands && book.PrintPermission() == 2) commands->SendToFile();
+      break;
+    case 'S':
+      SavedTop = core_.page.TopLine;
+      SavedHOffset = core_.page.HOffset;
+      break;
+    case 'X':
+      if (commands) commands->OpenLauncher();
+      break;
+    default:
+      break;
+  }
+}
+
+uint16_t MainLoop::SectionStart() {
+  const BookImage& book = core_.book;
+  const int n = book.StartCount();
+  const uint16_t top = core_.page.TopLine;
+  if (n > 0 && top < book.SectionStarts(1)) return book.SectionStarts(1);
+  CurrentSection = static_cast<uint16_t>(n);
+  for (int i = 1; i < n; ++i) {
+    if (book.SectionStarts(i) <= top && top < book.SectionStarts(i + 1)) {
+      CurrentSection = static_cast<uint16_t>(i);
+      return book.SectionStarts(i);
+    }
+  }
+  return n > 0 ? book.SectionStarts(n) : 1;
+}
+
+uint16_t MainLoop::SectionEnd() {
+  const BookImage& book = core_.book;
+  const int n = book.StartCount();
+  const uint16_t top = core_.page.TopLine;
+  if (n > 0 && top < book.SectionStarts(1)) {
+    return n > 1 ? static_cast<uint16_t>(book.SectionStarts(2) - 1) : book.LineCount();
+  }
+  for (int i = 1; i < n; ++i) {
+    if (book.SectionStarts(i + 1) > top)
+      return static_cast<uint16_t>(book.SectionStarts(i + 1) - 1);
+  }
+  return book.LineCount();
+}
+
+void MainLoop::ShiftLeft8() {
+  PageView& page = core_.page;
+  page.HOffset = page.HOffset < 8 ? 0 : static_cast<uint8_t>(page.HOffset - 8);
+  page.RedrawPage();
+}
+
+void MainLoop::ShiftRight8() {
+  PageView& page = core_.page;
+  if (page.HOffset > kLastOffsetForRight) return;
+  page.HOffset = static_cast<uint8_t>(page.HOffset + 8);
+  page.RedrawPage();
+}
+
+void MainLoop::QuitQuestion() {
+  Popups& popups = core_.screen.popups;
+  Keyboard& keyboard = core_.screen.keyboard;
+  popups.CursorTo(1, core_.ScreenRows);
+  core_.screen.console.ConsoleAttribute = 0x07;
+  core_.status.PutAtCursor("  Quit? (Y/N) Y  ");
+  popups.CursorTo(popups.CursorX() - 3, popups.CursorY());
+  popups.ShowCursor();
+  uint8_t answer = 0;
+  do {
+    answer = UpperCasedKey(keyboard.ReadKeyCode());
+  } while (answer != kEnter && answer != kEsc && answer != 'N' && answer != 'Y');
+  if (answer == kEnter || answer == 'Y') core_.EndProgram(0);
+  popups.HideCursor();
+  core_.DrawStatusRows();
+}
+
+void MainLoop::PageDown() {
+  const int step = core_.ScreenRows - 3;
+  if (core_.page.TopLine + step < core_.book.LineCount()) {
+    MoveTo(static_cast<uint16_t>(core_.page.TopLine + step));
+  }
+}
+
+void MainLoop::PageUp() {
+  const uint16_t top = core_.page.TopLine;
+  if (top <= 1) return;
+  MoveTo(top < core_.ScreenRows - 2 ? 1 : static_cast<uint16_t>(top - (core_.ScreenRows - 3)));
+}
+
+void MainLoop::ToTop() {
+  MoveTo(1);
+}
+
+void MainLoop::ToEnd() {
+  const int lines = core_.book.LineCount();
+  if (lines > core_.ScreenRows - 2) MoveTo(static_cast<uint16_t>(lines - core_.ScreenRows + 3));
+}
+
+// "+": the next section; from lines before the first section, the first section.
+void MainLoop::NextSection() {
+  const BookImage& book = core_.book;
+  if (book.StartCount() == 0) return;
+  if (core_.page.TopLine < book.SectionStarts(1)) {
+    MoveTo(book.SectionStarts(1));
+    return;
+  }
+  SectionStart();
+  if (CurrentSection < book.StartCount()) MoveTo(book.SectionStarts(CurrentSection + 1));
+}
+
+// "-": the start of the section in view, or the previous section when the view is at its start;
+// from lines before the first section, line 1.
+void MainLoop::ThisOrPreviousSection() {
+  const BookImage& book = core_.book;
+  const uint16_t top = core_.page.TopLine;
+  if (book.StartCount() <= 1 || top < book.SectionStarts(1)) {
+    MoveTo(1);
+    return;
+  }
+  SectionStart();
+  uint16_t start = book.SectionStarts(CurrentSection);
+  if (start != top) {
+    MoveTo(start);
+  } else if (CurrentSection > 1) {
+    MoveTo(book.SectionStarts(CurrentSection - 1));
+  } else {
+    MoveTo(top);
+  }
+}
+
+void MainLoop::NextColourScheme() {
+  if (!core_.screen.output.IsColourDisplay()) return;
+  BookImage& book = core_.book;
+  uint8_t next = book.SchemeNumber() >= kLastScheme ? 0 : book.SchemeNumber() + 1;
+  book.SetSchemeNumber(next);
+  core_.ApplyColourScheme(next);
+  core_.SetPromptColour();
+  core_.DrawStatusRows();
+  core_.page.RedrawPage();
+}
+
+void MainLoop::RepeatFind() {
+  Commands* commands = core_.commands();
+  if (commands && commands->HasSearchText()) commands->FindText(true);
+}
+
+void MainLoop::GoToBookmark() {
+  if (SavedTop == 0) return;
+  core_.page.TopLine = SavedTop;
+  core_.page.HOffset = static_cast<uint8_t>(SavedHOffset);
+  core_.page.RedrawPage();
+}
+
+// Every vertical move but the bookmark: the new top line, the block following, a full redraw.
+void MainLoop::MoveTo(uint16_t topLine) {
+  core_.page.TopLine = topLine;
+  core_.page.FollowBlock();
+  core_.page.RedrawPage();
+}
+
+}  // namespace quire

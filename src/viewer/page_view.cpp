@@ -1,0 +1,335 @@
+// The page view. A line is composed in a row of 80 cells and then copied onto its screen row, so
+// nothing a book holds can reach past column 80 or outside the screen. Columns are counted in int,
+// wide enough for any line.
+#include "viewer/page_view.h"
+
+#include <algorithm>
+#include <array>
+
+#include "book/fragment_table.h"
+#include "viewer/viewer_core.h"
+
+namespace quire {
+namespace {
+
+constexpr uint8_t kRightMark = 0xAF;  // "»": the line goes on beyond column 80
+constexpr uint8_t kLeftMark = 0xAE;   // "«": the view is shifted to the right
+
+// One screen row being composed; cells outside columns 1 to 80 are dropped.
+class RowCells {
+ public:
+  explicit RowCells(uint8_t attribute) { cells_.fill(ScreenCell{' ', attribute}); }
+  void Put(int col, uint8_t ch, uint8_t attribute) {
+    if (col >= 1 && col <= kScreenColumns) cells_[col - 1] = ScreenCell{ch, attribute};
+  }
+  void Repeat(int col, int count, uint8_t ch, uint8_t attribute) {
+    int last = std::min(col + count - 1, kScreenColumns);
+    for (int c = std::max(col, 1); c <= last; ++c)
+      cells_[c - 1] = ScreenCell{ch, attribute};
+  }
+  void CopyTo(Console& console, int row) const {
+    std::copy(cells_.begin(), cells_.end(), &console.Cell(1, row));
+  }
+
+ private:
+  std::array<ScreenCell, kScreenColumns> cells_;
+};
+
+enum class Item { Tab, Fragment, AttributeCode, PageBreak, Character };
+
+// Draws one stored line into a row: prefixes, margin, the part left of the window skipped, then
+// the items up to column 80 with their colours and the two edge marks.
+class LineDrawer {
+ public:
+  LineDrawer(ViewerCore& core, uint16_t line, bool marked)
+      : core_(core),
+        colours_(core.Scheme),
+        marked_(marked),
+        colour_(marked ? core.MarkColour : core.Scheme.TextColour),
+        row_(colour_) {
+    pos_ = core.text.LineStart(line);
+    block_ = core.text.CurrentBlock();
+  }
+
+  const RowCells& Draw() {
+    StepOverMarkers();
+    if (core_.page.HOffset == 0) {
+      col_ = indent_ + 1;
+    } else if (!SkipLeftPart()) {
+      col_ = 1;
+      FinishRow();
+      return row_;
+    }
+    if (!picture_) row_.Repeat(1, static_cast<int>(core_.MarginText.size()), ' ', colour_);
+    DrawItems();
+    FinishRow();
+    return row_;
+  }
+
+ private:
+  uint8_t At(size_t pos) const { return pos < block_.size() ? block_[pos] : code::kLineEnd; }
+  bool AtLineEnd(size_t pos) const { return At(pos) == code::kLineEnd; }
+  bool StartsWith(std::string_view prefix) const {
+    for (size_t i = 0; i < prefix.size(); ++i) {
+      if (At(pos_ + i) != static_cast<uint8_t>(prefix[i])) return false;
+    }
+    return true;
+  }
+
+  // The literal marker first, then the line kind at the next byte, then the prefixes a text
+  // line hides: "-C-", or a "[X" tag up to and including its "]" (to the line end without one).
+  void StepOverMarkers() {
+    const BookImage& book = core_.book;
+    if (book.Compressed() && At(pos_) == code::kLiteral) {
+      literal_ = true;
+      ++pos_;
+    }
+    core_.text.LineKind(pos_);
+    picture_ = core_.text.PictureLine();
+    if (picture_) {
+      ++pos_;
+      return;
+    }
+    if (StartsWith("-C-")) {
+      pos_ += 3;
+    } else if (StartsWith("[X")) {
+      pos_ += 2;
+      while (!AtLineEnd(pos_) && At(pos_) != ']')
+        ++pos_;
+      if (!AtLineEnd(pos_)) ++pos_;
+    }
+    fragments_ = book.Compressed() && !literal_;
+    indent_ = book.Margin();
+  }
+
+  Item Classify(uint8_t b) const {
+    if (b == code::kTab) return Item::Tab;
+    if (fragments_ && IsFragmentCode(b)) return Item::Fragment;
+    if (IsAttributeCode(b)) return Item::AttributeCode;
+    if (b == core_.book.PageBreakChar()) return Item::PageBreak;
+    return Item::Character;
+  }
+
+  int Width(uint8_t b) const {
+    switch (Classify(b)) {
+      case Item::Tab:
+        return 8;
+      case Item::Fragment:
+        return static_cast<int>(FragmentText(b).size());
+      case Item::AttributeCode:
+      case Item::PageBreak:
+        return 0;
+      case Item::Character:
+        break;
+    }
+    return 1;
+  }
+
+  void TakeAttributeCode(uint8_t b) {
+    if (marked_) return;
+    switch (b) {
+      case code::kBoldOn:
+        colour_ = colours_.BoldColour;
+        break;
+      case code::kItalicOn:
+        colour_ = colours_.ItalicColour;
+        break;
+      case code::kUnderlineOn:
+        colour_ = colours_.UnderlineColour;
+        break;
+      default:
+        colour_ = colours_.TextColour;
+    }
+  }
+
+  PictureRun ReadRun(size_t& pos) const {
+    PictureRun run = core_.text.ReadRun(pos, colours_.TextColour);
+    if (marked_) run.attribute = core_.MarkColour;
+    return run;
+  }
+
+  // Steps over the items left of the window. False when nothing of the line is visible;
+  // otherwise the item that crosses the left edge is shown only as fill up to its end.
+  bool SkipLeftPart() {
+    const int offset = core_.page.HOffset;
+    int width = indent_;
+    size_t pos = pos_;
+    uint8_t fillChar = ' ';
+    uint8_t fillColour = colour_;
+    while (!AtLineEnd(pos) && width <= offset) {
+      if (picture_) {
+        PictureRun run = ReadRun(pos);
+        if (run.consumed == 0) break;
+        width += run.count;
+        fillChar = run.character;
+        fillColour = run.attribute;
+        continue;
+      }
+      uint8_t b = At(pos++);
+      if (Classify(b) == Item::AttributeCode) TakeAttributeCode(b);
+      width += Width(b);
+    }
+    if (AtLineEnd(pos) && width <= offset) return false;
+    pos_ = pos;
+    col_ = width - offset + 1;
+    if (!picture_) fillColour = colour_;
+    row_.Repeat(1, std::min(col_ - 1, kScreenColumns), fillChar, fillColour);
+    return true;
+  }
+
+  void DrawRun() {
+    PictureRun run = ReadRun(pos_);
+    if (run.consumed == 0) {
+      pos_ = block_.size();
+      return;
+    }
+    if (col_ > kScreenColumns) return;
+    int n = std::min<int>(run.count, kScreenColumns + 1 - col_);
+    row_.Repeat(col_, n, run.character, run.attribute);
+    col_ += n;
+  }
+
+  // Draws the items from pos_ on. A character, page-break mark or fragment that no longer fits
+  // ends the line with "»" at column 80 (a fragment is cut there first).
+  void DrawItems() {
+    while (!AtLineEnd(pos_)) {
+      if (picture_) {
+        DrawRun();
+        continue;
+      }
+      uint8_t b = At(pos_);
+      Item item = Classify(b);
+      if (item == Item::AttributeCode) {
+        TakeAttributeCode(b);
+      } else if (item == Item::Tab) {
+        row_.Repeat(col_, 8, ' ', colour_);
+        col_ += 8;
+      } else if (item == Item::Fragment) {
+        std::string_view fragment = FragmentText(b);
+        for (uint8_t ch : fragment)
+          row_.Put(col_++, ch, colour_);
+        if (col_ > kScreenColumns + 1) {
+          MarkLongLine(item);
+          return;
+        }
+      } else if (col_ > kScreenColumns) {
+        MarkLongLine(item);
+        return;
+      } else if (item == Item::Character) {
+        row_.Put(col_++, b == code::kFormFeed ? ' ' : b, colour_);
+      }
+      ++pos_;
+    }
+  }
+
+  void MarkLongLine(Item item) {
+    bool finalPageBreak = item == Item::PageBreak && AtLineEnd(pos_ + 1);
+    if (!finalPageBreak) row_.Put(kScreenColumns, kRightMark, colour_);
+    col_ = kScreenColumns + 1;
+  }
+
+  void FinishRow() {
+    col_ = std::min(col_, kScreenColumns + 1);
+    row_.Repeat(col_, kScreenColumns + 1 - col_, ' ', colour_);
+    if (core_.page.HOffset > 0) row_.Put(1, kLeftMark, colour_);
+  }
+
+  ViewerCore& core_;
+  const ColourScheme& colours_;
+  const bool marked_;
+  uint8_t colour_;
+  RowCells row_;
+  std::span<const uint8_t> block_;
+  size_t pos_ = 0;
+  int col_ = 1;
+  int indent_ = 0;
+  bool literal_ = false;
+  bool picture_ = false;
+  bool fragments_ = false;
+};
+
+}  // namespace
+
+void PageView::DrawLine(uint16_t line, int row) {
+  Console& console = core_.screen.console;
+  if (row < 1 || row > console.ScreenRows()) return;
+  bool marked = BlockOn && BlockFirst <= line && line <= BlockLast;
+  const BookImage& book = core_.book;
+  int lastStored = book.LineCount() + (book.HasBackdrop() ? book.BackdropLines() : 0);
+  bool shown = line >= 1 && line <= kMaxLines &&
+               (line <= book.LineCount() || (BackdropDrawing && line <= lastStored));
+  if (!shown) {
+    RowCells(marked ? core_.MarkColour : core_.Scheme.TextColour).CopyTo(console, row);
+    return;
+  }
+  LineDrawer(core_, line, marked).Draw().CopyTo(console, row);
+}
+
+void PageView::RedrawPage() {
+  for (int row = 2; row <= core_.ScreenRows - 1; ++row) {
+    int line = TopLine + row - 2;
+    DrawLine(static_cast<uint16_t>(std::min(line, 0xFFFF)), row);
+  }
+}
+
+uint16_t PageView::WindowLastLine() const {
+  int last = TopLine + core_.ScreenRows - 3;
+  return static_cast<uint16_t>(std::min<int>(last, core_.book.LineCount()));
+}
+
+void PageView::FollowBlock() {
+  if (!BlockOn || !BlockFollows) return;
+  uint16_t last = WindowLastLine();
+  BlockFirst = std::min(BlockAnchor, last);
+  BlockLast = std::max(BlockAnchor, last);
+}
+
+void PageView::ScrollWindow(bool down) {
+  Console& console = core_.screen.console;
+  core_.UseNormalColour();
+  console.SetConsoleWindow(1, 2, kScreenColumns, core_.ScreenRows - 1);
+  if (down) {
+    console.InsertConsoleLine();
+  } else {
+    console.DeleteConsoleLine();
+  }
+  if (core_.CgaAdapter) core_.screen.output.EnableBrightBackground(2);
+  console.SetConsoleWindow(1, 1, kScreenColumns, core_.ScreenRows);
+}
+
+// One line down. When the block runs from the window's last line down to its anchor, the line
+// that leaves the block is drawn again, so that no line stays shown as marked outside it.
+void PageView::LineDown() {
+  if (TopLine + core_.ScreenRows - 3 >= core_.book.LineCount()) return;
+  uint16_t oldLast = WindowLastLine();
+  ScrollWindow(false);
+  ++TopLine;
+  FollowBlock();
+  DrawLine(static_cast<uint16_t>(TopLine + core_.ScreenRows - 3), core_.ScreenRows - 1);
+  if (BlockOn && BlockFollows && BlockAnchor > oldLast) DrawLine(oldLast, core_.ScreenRows - 2);
+}
+
+void PageView::LineUp() {
+  if (TopLine <= 1) return;
+  ScrollWindow(true);
+  --TopLine;
+  FollowBlock();
+  if (BlockFollows) {
+    RedrawPage();
+  } else {
+    DrawLine(TopLine, 2);
+  }
+}
+
+void PageView::SwitchMarking() {
+  if (BlockOn) {
+    BlockOn = false;
+  } else {
+    BlockOn = true;
+    BlockFollows = true;
+    BlockAnchor = BlockFirst = BlockLast = WindowLastLine();
+  }
+  RedrawPage();
+}
+
+}  // namespace quire

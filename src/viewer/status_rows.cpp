@@ -1,0 +1,143 @@
+// The title row and the command row, both in BarColour. The command row's texts stand in fixed
+// columns: " L: " 1–4, the position 4–13, the arrows 15–19, the page keys 20–53, the output keys
+// 54–72 and " <Q>uit " 73–80.
+#include "viewer/status_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "viewer/viewer_core.h"
+
+namespace quire {
+namespace {
+
+constexpr std::string_view kRightWithHelp = " F1, <M>enu, <I>nfo ";
+constexpr std::string_view kRightWithoutHelp = "<M>enu, <I>nfo ";
+constexpr std::string_view kRightNoSections = " <H>elp, <I>nfo ";
+constexpr std::string_view kPageKeys = "PgUp/Dn,Hm,End, <F>ind, <R>epeat, ";
+constexpr std::string_view kPrintKeys = "<P>rint,           ";
+constexpr std::string_view kPrintAndFileKeys = "<P>rint, <T>o file,";
+constexpr std::string_view kNoOutputKeys = "                   ";
+constexpr std::string_view kQuitKey = " <Q>uit ";
+constexpr std::string_view kPressAnyKey = ".  Press any key.  ";
+constexpr char kUpArrow = 0x18, kDownArrow = 0x19, kSectionSign = 0x15;
+constexpr int kPositionColumn = 4;
+
+// The part of text that fits on one row from column `col` on.
+std::string_view OnRow(std::string_view text, int col) {
+  return text.substr(0, static_cast<size_t>(std::max(0, kScreenColumns + 1 - col)));
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+void StatusRows::DrawStatusRows() {
+  const BookImage& book = core_.book;
+  std::string_view right = book.SectionCount() == 0 ? kRightNoSections
+                           : core_.HelpFound        ? kRightWithHelp
+                                                    : kRightWithoutHelp;
+  std::string title = book.BookTitle();
+  std::string titleRow = title;
+  titleRow.resize(std::max(title.size(), static_cast<size_t>(kScreenColumns) - right.size()), ' ');
+  titleRow += right;
+  ScreenOutput& output = core_.screen.output;
+  output.PutText(1, 1, core_.Scheme.BarColour, OnRow(titleRow, 1));
+
+  std::string commandRow = " L: ";
+  commandRow.append(10, ' ');
+  commandRow += {kUpArrow, '/', kDownArrow, ',', ' '};
+  commandRow += kPageKeys;
+  switch (book.PrintPermission()) {
+    case 1:
+      commandRow += kPrintKeys;
+      break;
+    case 2:
+      commandRow += kPrintAndFileKeys;
+      break;
+    default:
+      commandRow += kNoOutputKeys;
+  }
+  commandRow += kQuitKey;
+  CentreAt(1, kScreenColumns, core_.ScreenRows, core_.Scheme.BarColour, commandRow);
+  ShowPosition();
+}
+
+void StatusRows::ShowPosition() {
+  const BookImage& book = core_.book;
+  const int last = core_.page.WindowLastLine();
+  const int lines = book.LineCount();
+  const long percent = lines == 0 ? 100 : std::lround(100.0 * last / lines);
+  char position[16];
+  std::snprintf(position, sizeof position, "%5d%4ld%%", last, percent);
+  core_.screen.output.PutText(kPositionColumn, core_.ScreenRows, core_.Scheme.BarColour, position);
+  const int sections = book.SectionCount();
+  if (sections == 0) return;
+  int section = sections;
+  for (int i = 1; i < sections; ++i) {
+    if (book.SectionStarts(i + 1) > core_.page.TopLine) {
+      section = i;
+      break;
+    }
+  }
+  ShowSectionTitle(section, static_cast<int>(book.BookTitle().size()) + 3,
+                   core_.HelpFound ? 60 : 65);
+}
+
+void StatusRows::ShowSectionTitle(int section, int left, int right) {
+  const std::string title = core_.book.BookTitle();
+  const std::string stored = core_.book.SectionTitles(section);
+  const std::string_view name = WithoutTrailingBlanks(stored);
+  const int length = static_cast<int>(name.size());
+  const int titleLength = static_cast<int>(title.size());
+  const int lowest = titleLength <= 10 ? 13 : titleLength + 3;
+  while (length + left >= right - 1 && left >= lowest)
+    --left;
+  const int x = left + (right - left) / 2 - length / 2;
+  const uint8_t bar = core_.Scheme.BarColour;
+  ScreenOutput& output = core_.screen.output;
+  auto blank = [&](int from, int to) {
+    from = std::max(from, 1);
+    to = std::min(to, kScreenColumns);
+    if (from <= to) output.PutText(from, 1, bar, std::string(to - from + 1, ' '));
+  };
+  blank(titleLength + 1, x - 1);
+  blank(x + length, right - 1);
+  std::string text{kSectionSign, '-'};
+  text += name;
+  CentreAt(left, right, 1, bar, text);
+}
+
+void StatusRows::MessageAndWait(std::string_view message) {
+  std::string text = "  ";
+  text += message.substr(0, kScreenColumns);
+  text += kPressAnyKey;
+  core_.screen.output.PutText(1, core_.ScreenRows, core_.PromptColour(), OnRow(text, 1));
+  core_.screen.keyboard.ReadKeyCode();
+  DrawStatusRows();
+}
+
+void StatusRows::PutAtCursor(std::string_view text) {
+  Popups& popups = core_.screen.popups;
+  const int x = popups.CursorX();
+  const int y = popups.CursorY();
+  core_.screen.output.PutText(x, y, core_.screen.console.ConsoleAttribute, text);
+  popups.CursorTo(x + static_cast<int>(text.size()), y);
+}
+
+// Centred between x1 and x2, an odd leftover column to the right; a text as wide as the area or
+// wider starts at x1. Whatever would pass column 80 is left out, so the text stays on its row.
+void StatusRows::CentreAt(int x1, int x2, int row, uint8_t attribute, std::string_view text) {
+  const int width = x2 - x1 + 1;
+  const int length = static_cast<int>(text.size());
+  const int col = length >= width ? x1 : x1 + (width - length) / 2;
+  core_.screen.output.PutText(col, row, attribute, OnRow(text, col));
+}
+
+}  // namespace quire

@@ -1,0 +1,209 @@
+// Drawing book lines into the text window: margin, prefixes, tabs, fragments, colours, picture
+// runs, the edge marks, the marked block and the one-line scrolls.
+#include "viewer/page_view.h"
+
+#include <gtest/gtest.h>
+
+#include "book/fragment_table.h"
+#include "support/screen_text.h"
+#include "support/viewer_rig.h"
+
+namespace quire::testing {
+namespace {
+
+const std::string kRight(1, '\xAF');  // "»"
+const std::string kLeft(1, '\xAE');   // "«"
+
+std::string Padded(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
+// The first line of a one-line book drawn on row 2, with the view shifted by hOffset.
+std::string FirstRow(const BookBuilder& builder, int hOffset = 0) {
+  ViewerRig rig(builder);
+  rig.Start();
+  rig.core.page.HOffset = static_cast<uint8_t>(hOffset);
+  rig.core.page.RedrawPage();
+  return RowText(rig.console(), 2);
+}
+
+struct RowCase {
+  const char* name;
+  BookBuilder book;
+  int hOffset;
+  std::string expected;
+};
+
+TEST(DrawLine, RowTexts) {
+  const std::string x79(79, 'x'), x78(78, 'x'), x74(74, 'x');
+  const RowCase cases[] = {
+      {"margin", BookBuilder().Margin(3).Line("abc"), 0, Padded("   abc")},
+      {"margin plus text exactly 80", BookBuilder().Margin(2).Line(x78), 0, Padded("  " + x78)},
+      {"one column more", BookBuilder().Margin(2).Line(x78 + "y"), 0,
+       "  " + x78.substr(1) + kRight},
+      {"tab at column 75", BookBuilder().Line(x74 + "\tyz"), 0, x74 + "     " + kRight},
+      {"tab at column 75 ends the line", BookBuilder().Line(x74 + "\t"), 0, Padded(x74)},
+      {"tab is eight blanks", BookBuilder().Line("a\tb"), 0, Padded("a        b")},
+      {"screen-only prefix", BookBuilder().Margin(1).Line("-C-Hello"), 0, Padded(" Hello")},
+      {"program line tag", BookBuilder().Line("[X5:prog]Run it"), 0, Padded("Run it")},
+      {"tag without its bracket", BookBuilder().Line("[Xprog"), 0, Padded("")},
+      {"page-break mark takes no column", BookBuilder().PageBreakChar('~').Line("ab~cd"), 0,
+       Padded("abcd")},
+      {"page-break mark after 80 columns", BookBuilder().Line(x79 + "z~"), 0, x79 + "z"},
+      {"text after a final page-break mark", BookBuilder().Line(x79 + "z~q"), 0, x79 + kRight},
+      {"form feed as a blank", BookBuilder().Line("a\fb"), 0, Padded("a b")},
+      {"shift by one", BookBuilder().Margin(2).Line("abcdef"), 1, Padded(kLeft + "abcdef")},
+      {"shift by one without margin", BookBuilder().Line("abcdef"), 1, Padded(kLeft + "cdef")},
+      {"shift past the whole line", BookBuilder().Margin(1).Line("ab"), 3, Padded(kLeft)},
+      {"widest margin", BookBuilder().Margin(255).Line("abc"), 0, std::string(79, ' ') + kRight},
+      {"widest margin, widest shift", BookBuilder().Margin(255).Line("abc"), 193,
+       Padded(kLeft + std::string(61, ' ') + "abc")},
+      {"runs cut at column 80", BookBuilder().Picture({{0x07, '#', 100}}, false), 0,
+       std::string(80, '#')},
+      {"run shifted shows its fill", BookBuilder().Picture({{0x07, '#', 100}}, false), 10,
+       kLeft + std::string(79, '#')},
+      {"run crossing the left edge", BookBuilder().Picture({{0x07, 'A', 5}, {0x07, 'B', 5}}, true),
+       3, Padded(kLeft + "ABBBBB")},
+      {"picture line has no margin", BookBuilder().Margin(4).Picture({{0x07, '=', 3}}, false), 0,
+       Padded("===")},
+      {"control glyph in a run", BookBuilder().Picture({{0x07, 0x01, 2}}, false), 0,
+       Padded("\x01\x01")},
+  };
+  for (const RowCase& c : cases) {
+    EXPECT_EQ(FirstRow(c.book, c.hOffset), c.expected) << c.name;
+  }
+}
+
+// The fragment with the most characters, so that it can be placed across column 80.
+uint8_t LongFragment() {
+  uint8_t best = kFirstFragmentCode;
+  for (int c = kFirstFragmentCode; c <= kLastFragmentCode; ++c) {
+    if (FragmentText(static_cast<uint8_t>(c)).size() > FragmentText(best).size()) {
+      best = static_cast<uint8_t>(c);
+    }
+  }
+  return best;
+}
+
+TEST(DrawLine, FragmentsAndLiteralLines) {
+  const uint8_t code = LongFragment();
+  const std::string fragment(FragmentText(code));
+  ASSERT_GE(fragment.size(), 2u);
+  const std::string codeByte(1, static_cast<char>(code));
+  const int before = 80 - static_cast<int>(fragment.size());
+
+  EXPECT_EQ(FirstRow(BookBuilder().RawLine("ab" + codeByte + "c")), Padded("ab" + fragment + "c"));
+  EXPECT_EQ(FirstRow(BookBuilder().RawLine(std::string(before, 'x') + codeByte)),
+            std::string(before, 'x') + fragment)
+      << "a fragment that ends at column 80 fits";
+  // One column later the fragment is cut at column 80 and the line marked as too long.
+  EXPECT_EQ(FirstRow(BookBuilder().RawLine(std::string(before + 1, 'x') + codeByte + "yz")),
+            std::string(before + 1, 'x') + fragment.substr(0, fragment.size() - 2) + kRight);
+  EXPECT_EQ(FirstRow(BookBuilder().RawLine("\x01" + codeByte + "a")), Padded(codeByte + "a"))
+      << "a literal line shows fragment codes as characters";
+  EXPECT_EQ(FirstRow(BookBuilder().Compressed(false).RawLine(codeByte + "a")),
+            Padded(codeByte + "a"));
+}
+
+TEST(DrawLine, AttributeColours) {
+  ViewerRig rig(BookBuilder()
+                    .Line("a\x06"
+                          "b\x05"
+                          "c\x10"
+                          "d\x11"
+                          "e\x03"
+                          "f\x04"
+                          "g")
+                    .Line("ab\x06"
+                          "cd")
+                    .Picture({{0x1E, '#', 2}, {0x4F, '=', 1}}, true)
+                    .Picture({{0x1E, '#', 2}}, false));
+  rig.Start();
+  // Scheme 0 on a colour display: text 07, bold 0E, italic 0A, underline 0F.
+  EXPECT_EQ(RowAttributes(rig.console(), 2, 1, 8), "070E070A070F0707");
+  EXPECT_EQ(RowAttributes(rig.console(), 3, 1, 3), "07070E");
+  EXPECT_EQ(AttrAt(rig.console(), 80, 3), 0x0E) << "bold holds to the line's end";
+  EXPECT_EQ(RowAttributes(rig.console(), 4, 1, 4), "1E1E4F07");
+  EXPECT_EQ(RowAttributes(rig.console(), 5, 1, 3), "070707") << "runs without colours";
+}
+
+TEST(DrawLine, MarkedBlockIsAllMarkColour) {
+  ViewerRig rig(
+      BookBuilder().Margin(2).Line("one").Line("two").Line("t\x06hr\x05"
+                                                           "ee"));
+  rig.Start();
+  rig.core.page.SwitchMarking();
+  EXPECT_EQ(rig.core.page.BlockFirst, 3);
+  EXPECT_EQ(rig.core.page.BlockLast, 3);
+  std::string allMarked;
+  for (int col = 1; col <= 80; ++col)
+    allMarked += "70";
+  EXPECT_EQ(RowAttributes(rig.console(), 4), allMarked);
+  EXPECT_EQ(RowText(rig.console(), 4), Padded("  three"));
+  EXPECT_EQ(AttrAt(rig.console(), 3, 3), 0x07) << "lines outside the block keep their colours";
+  rig.core.page.SwitchMarking();
+  EXPECT_EQ(RowAttributes(rig.console(), 4, 3, 5), "070E0E");
+}
+
+TEST(DrawLine, RowsPastTheEndAndBackdropLines) {
+  ViewerRig rig(BookBuilder().Line("text").Backdrop("BACKDROP"));
+  rig.Start();
+  rig.core.page.HOffset = 5;
+  rig.core.page.RedrawPage();
+  EXPECT_EQ(RowText(rig.console(), 3), Padded("")) << "no mark on rows past the end";
+  rig.core.page.HOffset = 0;
+  rig.core.page.DrawLine(2, 3);
+  EXPECT_EQ(RowText(rig.console(), 3), Padded(""));
+  rig.core.page.BackdropDrawing = true;
+  rig.core.page.DrawLine(2, 3);
+  EXPECT_EQ(RowText(rig.console(), 3), Padded("BACKDROP"));
+  rig.core.page.DrawLine(3, 3);
+  EXPECT_EQ(RowText(rig.console(), 3), Padded("")) << "nothing is stored past the backdrop";
+}
+
+TEST(PageView, LineDownAndUpScrollOneRow) {
+  ViewerRig rig(NumberedBook(30));
+  rig.Start();
+  const int scrolls = rig.terminal.Scrolls();
+  rig.core.page.LineDown();
+  EXPECT_EQ(rig.core.page.TopLine, 2);
+  EXPECT_EQ(RowText(rig.console(), 2, 1, 6), "Line 2");
+  EXPECT_EQ(RowText(rig.console(), 24, 1, 7), "Line 24");
+  rig.core.page.LineUp();
+  EXPECT_EQ(rig.core.page.TopLine, 1);
+  EXPECT_EQ(RowText(rig.console(), 2, 1, 6), "Line 1");
+  EXPECT_EQ(RowText(rig.console(), 24, 1, 7), "Line 23");
+  EXPECT_GT(rig.terminal.Scrolls(), scrolls) << "the console's own scroll was used";
+  rig.core.page.LineUp();
+  EXPECT_EQ(rig.core.page.TopLine, 1);
+  rig.core.page.TopLine = 8;
+  rig.core.page.LineDown();
+  EXPECT_EQ(rig.core.page.TopLine, 8) << "line 30 is already in view";
+}
+
+TEST(PageView, BlockFollowsTheView) {
+  ViewerRig rig(NumberedBook(60));
+  rig.Start();
+  PageView& page = rig.core.page;
+  page.TopLine = 10;
+  page.SwitchMarking();
+  EXPECT_EQ(page.BlockAnchor, 32);
+  for (int i = 0; i < 3; ++i)
+    page.LineDown();
+  EXPECT_EQ(page.BlockFirst, 32);
+  EXPECT_EQ(page.BlockLast, 35);
+  for (int i = 0; i < 8; ++i)
+    page.LineUp();
+  EXPECT_EQ(page.BlockFirst, 27);
+  EXPECT_EQ(page.BlockLast, 32);
+  // Moving down again takes line 27 out of the block: it is drawn in the text colour at once.
+  page.LineDown();
+  EXPECT_EQ(page.BlockFirst, 28);
+  EXPECT_EQ(RowText(rig.console(), 23, 1, 7), "Line 27");
+  EXPECT_EQ(AttrAt(rig.console(), 1, 23), 0x07);
+  EXPECT_EQ(AttrAt(rig.console(), 1, 24), 0x70);
+}
+
+}  // namespace
+}  // namespace quire::testing
