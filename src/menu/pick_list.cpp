@@ -1,0 +1,168 @@
+// The pick list: drawing the menu screen and the key loop with its quit box.
+#include "menu/pick_list.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "viewer/viewer_core.h"
+
+namespace quire {
+namespace {
+
+constexpr std::string_view kHelpLine =
+    " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ";
+constexpr std::string_view kQuitQuestion = "Quit ? (Y/N)";
+constexpr uint8_t kEnter = 13, kEsc = 27;
+constexpr uint8_t kUpperHalfBlock = 223, kLowerHalfBlock = 220;
+constexpr int kPanelMiddle = 41;
+constexpr int kHeadingColour = 14;
+// The quit box spans these columns.
+constexpr int kQuitLeft = 21, kQuitRight = 61, kQuitTextColumn = 35;
+
+constexpr uint8_t Upper(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+int PickList::ItemCount() const {
+  return std::min<int>(core_.book.SectionCount(), kMaxSections);
+}
+
+int PickList::HeadingCount() const {
+  return std::min<int>(core_.book.HeadingCount(), kMaxHeadings);
+}
+
+// Three columns leave room for 22 characters a title; the stored titles are cut for good.
+void PickList::CutTitlesForThreeColumns() {
+  const int n = ItemCount();
+  if (PickColumns(n) != 3) return;
+  for (int i = 1; i <= n; ++i) {
+    const std::string title = core_.book.SectionTitles(i);
+    if (title.size() > kThreeColumnTitleWidth) {
+      core_.book.SetSectionTitle(i, title.substr(0, kThreeColumnTitleWidth));
+    }
+  }
+  core_.TitleWidth = std::min(core_.TitleWidth, kThreeColumnTitleWidth);
+}
+
+PickLayout PickList::DrawMenu(const MenuColours& colours, int selected) {
+  if (core_.book.HasBackdrop()) {
+    DrawBackdrop();
+  } else {
+    DrawFrameAndPanel(colours);
+  }
+  const PickLayout layout = ComputePickLayout(ItemCount(), core_.TitleWidth);
+  DrawItems(layout, colours, selected);
+  return layout;
+}
+
+// Backdrop line i is stored after the book's last line and drawn on row i, unshifted.
+void PickList::DrawBackdrop() {
+  PageView& page = core_.page;
+  const uint8_t savedOffset = page.HOffset;
+  page.HOffset = 0;
+  page.BackdropDrawing = true;
+  const int lines = std::min<int>(core_.book.BackdropLines(), core_.ScreenRows);
+  const int lastBookLine = core_.book.LineCount();
+  for (int i = 1; i <= lines; ++i)
+    page.DrawLine(static_cast<uint16_t>(lastBookLine + i), i);
+  page.BackdropDrawing = false;
+  page.HOffset = savedOffset;
+}
+
+void PickList::DrawFrameAndPanel(const MenuColours& colours) {
+  ScreenOutput& out = core_.screen.output;
+  out.DrawFrame(1, 1, kScreenColumns, core_.ScreenRows, colours.fg, colours.bg, 1);
+  const int headings = HeadingCount();
+  if (headings == 0) return;
+  const uint8_t normal = MakeAttribute(colours.fg, colours.bg);
+  const SideBars bars = ShadeBars(core_.book.MenuStyle());
+  auto panelRow = [&](int row, uint8_t middle) {
+    out.PutText(1, row, normal, bars.left + std::string(kPanelMiddle, middle) + bars.right);
+  };
+  panelRow(1, kUpperHalfBlock);
+  for (int j = 1; j <= headings; ++j) {
+    panelRow(j + 1, ' ');
+    out.PutCentred(1, kScreenColumns, j + 1, kHeadingColour, colours.bg,
+                   core_.book.MenuHeadings(j));
+  }
+  panelRow(headings + 2, kLowerHalfBlock);
+}
+
+void PickList::DrawItems(const PickLayout& layout, const MenuColours& colours, int selected) {
+  const uint8_t normal = MakeAttribute(colours.fg, colours.bg);
+  for (int item = 1; item <= layout.count; ++item)
+    DrawItem(layout, item, normal);
+  DrawItem(layout, selected, colours.hl);
+  core_.screen.console.ConsoleAttribute = normal;
+  if (!core_.book.HasBackdrop()) {
+    core_.status.CentreAt(1, kScreenColumns, core_.ScreenRows, normal, kHelpLine);
+  }
+}
+
+void PickList::DrawItem(const PickLayout& layout, int item, uint8_t attribute) {
+  const ItemPlace place = ItemPosition(layout, item);
+  core_.screen.output.PutText(place.column, place.row, attribute, core_.book.SectionTitles(item));
+}
+
+// Extended scan codes are raised like characters, as every key of the viewer is.
+uint8_t PickList::ReadUpperKey() {
+  return Upper(core_.screen.keyboard.ReadKeyCode());
+}
+
+void PickList::QuitBox(const MenuColours& colours) {
+  ScreenOutput& out = core_.screen.output;
+  const int r = core_.ScreenRows / 2 - (HeadingCount() < 3 ? 1 : 0);
+  out.FillRect(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, ' ');
+  out.DrawFrame(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, 2);
+  out.PutText(kQuitTextColumn, r + 2, MakeAttribute(colours.fg, colours.bg), kQuitQuestion);
+  for (;;) {
+    const uint8_t key = ReadUpperKey();
+    if (core_.screen.keyboard.ExtendedKey) continue;
+    if (key == 'Y' || key == 'Q') core_.EndProgram(0);
+    if (key == 'N' || key == kEsc) break;
+  }
+  out.FillRect(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, ' ');
+}
+
+void PickList::RunPickList(const MenuColours& colours, int& selected) {
+  Keyboard& keyboard = core_.screen.keyboard;
+  const int n = ItemCount();
+  if (n == 0) {
+    keyboard.PromptKey = kEsc;
+    return;
+  }
+  selected = std::clamp(selected, 1, n);
+  CutTitlesForThreeColumns();
+  PickLayout layout = DrawMenu(colours, selected);
+  const uint8_t normal = MakeAttribute(colours.fg, colours.bg);
+  for (;;) {
+    const uint8_t key = ReadUpperKey();
+    DrawItem(layout, selected, normal);
+    if (keyboard.ExtendedKey) selected = MoveSelection(layout, selected, key);
+    DrawItem(layout, selected, colours.hl);
+    if (keyboard.ExtendedKey) continue;
+    switch (key) {
+      case kEnter:
+        keyboard.PromptKey = 0;
+        core_.screen.popups.HideCursor();
+        return;
+      case 'C':
+        keyboard.PromptKey = kEsc;
+        core_.screen.popups.HideCursor();
+        return;
+      case 'Q':
+        core_.EndProgram(0);
+      case kEsc:
+        QuitBox(colours);
+        layout = DrawMenu(colours, selected);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace quire

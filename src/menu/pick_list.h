@@ -1,0 +1,47 @@
+// The pick list: the full-screen chooser of a section by its title. It draws the menu screen
+// (the book's backdrop lines, or a frame with a title panel of headings and shaded side bars),
+// the titles in one to three columns with the chosen one highlighted, and moves the highlight
+// with the cursor keys until the reader accepts, cancels or quits the program.
+#pragma once
+
+#include <cstdint>
+
+#include "menu/pick_layout.h"
+
+namespace quire {
+
+class ViewerCore;
+
+// The menu's colours: foreground and background of the menu, and the highlight attribute.
+struct MenuColours {
+  int fg = 15;
+  int bg = 0;
+  uint8_t hl = 0x70;
+};
+
+class PickList {
+ public:
+  explicit PickList(ViewerCore& core) : core_(core) {}
+
+  // Runs the list on a screen already blank in fg/bg, starting on section `selected` and leaving
+  // it on the last highlighted one. PromptKey is 0 when the reader accepted, 27 when cancelled.
+  // "Q" or a yes to the quit box end the program (ProgramEnd with code 0).
+  void RunPickList(const MenuColours& colours, int& selected);
+
+ private:
+  int ItemCount() const;
+  int HeadingCount() const;
+  void CutTitlesForThreeColumns();
+  PickLayout DrawMenu(const MenuColours& colours, int selected);
+  void DrawBackdrop();
+  void DrawFrameAndPanel(const MenuColours& colours);
+  void DrawItems(const PickLayout& layout, const MenuColours& colours, int selected);
+  void DrawItem(const PickLayout& layout, int item, uint8_t attribute);
+  uint8_t ReadUpperKey();
+  // The quit box: ends the program on "Y" or "Q", returns (box wiped) on "N" or Esc.
+  void QuitBox(const MenuColours& colours);
+
+  ViewerCore& core_;
+};
+
+}  // namespace quire

@@ -1,0 +1,30 @@
+// The section menu: the pick list of section titles in the colours of the book's menu style, and
+// the move of the view to the first line of the chosen section. Opened at start when the book has
+// two or more sections, and by the main loop.
+#pragma once
+
+#include "menu/pick_list.h"
+
+namespace quire {
+
+class ViewerCore;
+
+class SectionMenu {
+ public:
+  explicit SectionMenu(ViewerCore& core) : core_(core), pickList_(core) {}
+
+  // Runs the menu; the view moves to the chosen section unless the reader cancelled, and the
+  // status rows and the page are drawn again in either case. May end the program.
+  void OpenSectionMenu();
+
+  // The highlighted section, kept from one opening to the next.
+  int SelectedSection = 1;
+
+ private:
+  MenuColours ChooseColours();
+
+  ViewerCore& core_;
+  PickList pickList_;
+};
+
+}  // namespace quire

@@ -1,0 +1,78 @@
+// The cursor keys of the pick list in each layout, and the shaded bars of each menu style range.
+#include "menu/pick_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/keyboard.h"
+
+namespace quire {
+namespace {
+
+struct MoveCase {
+  int count;
+  int from;
+  uint8_t key;
+  int to;
+};
+
+class PickMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(PickMoves, KeyMovesHighlight) {
+  const MoveCase& c = GetParam();
+  const PickLayout layout = ComputePickLayout(c.count, 10);
+  EXPECT_EQ(MoveSelection(layout, c.from, c.key), c.to)
+      << "N = " << c.count << ", from " << c.from << ", scan code " << int(c.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLayouts, PickMoves,
+                         ::testing::Values(
+                             // One column: Up and Down wrap, Left and Right do nothing.
+                             MoveCase{6, 4, scan::kHome, 1}, MoveCase{6, 2, scan::kEnd, 6},
+                             MoveCase{6, 1, scan::kUp, 6}, MoveCase{6, 3, scan::kUp, 2},
+                             MoveCase{6, 6, scan::kDown, 1}, MoveCase{6, 3, scan::kDown, 4},
+                             MoveCase{6, 3, scan::kLeft, 3}, MoveCase{6, 3, scan::kRight, 3},
+                             MoveCase{6, 3, scan::kPgDn, 3}, MoveCase{16, 16, scan::kDown, 1},
+                             // Two columns of 9 and 8: sideways keys swap columns, capped at N.
+                             MoveCase{17, 3, scan::kRight, 12}, MoveCase{17, 3, scan::kLeft, 12},
+                             MoveCase{17, 12, scan::kRight, 3}, MoveCase{17, 12, scan::kLeft, 3},
+                             MoveCase{17, 9, scan::kRight, 17}, MoveCase{17, 9, scan::kLeft, 17},
+                             MoveCase{17, 17, scan::kDown, 1}, MoveCase{17, 1, scan::kUp, 17},
+                             MoveCase{32, 16, scan::kRight, 32},
+                             // Three columns, N = 34: h1 = 12, k = 23.
+                             MoveCase{34, 12, scan::kRight, 24}, MoveCase{34, 1, scan::kRight, 13},
+                             MoveCase{34, 13, scan::kRight, 24}, MoveCase{34, 23, scan::kRight, 34},
+                             MoveCase{34, 24, scan::kRight, 1}, MoveCase{34, 34, scan::kRight, 11},
+                             MoveCase{34, 1, scan::kLeft, 24}, MoveCase{34, 12, scan::kLeft, 34},
+                             MoveCase{34, 13, scan::kLeft, 1}, MoveCase{34, 24, scan::kLeft, 13},
+                             MoveCase{34, 34, scan::kLeft, 23}, MoveCase{34, 34, scan::kEnd, 34},
+                             MoveCase{56, 56, scan::kDown, 1}, MoveCase{56, 19, scan::kRight, 38}));
+
+TEST(ShadeBars, EachStyleRangeHasItsBars) {
+  const std::string graded = std::string(11, '\xB0') + std::string(5, '\xB1') +
+                             std::string(3, '\xB2') + std::string(1, '\xDB');
+  const std::string gradedRight = std::string(1, '\xDB') + std::string(3, '\xB2') +
+                                  std::string(5, '\xB1') + std::string(10, '\xB0');
+  struct Case {
+    int style;
+    std::string left, right;
+  };
+  const Case cases[] = {
+      {0, graded, gradedRight},
+      {10, graded, gradedRight},
+      {11, std::string(20, '\xB0'), std::string(19, '\xB0')},
+      {20, std::string(20, '\xB0'), std::string(19, '\xB0')},
+      {21, std::string(20, '\xB1'), std::string(19, '\xB1')},
+      {31, std::string(20, '\xB2'), std::string(19, '\xB2')},
+      {40, std::string(20, '\xB2'), std::string(19, '\xB2')},
+      {41, std::string(20, '\xDB'), std::string(19, '\xDB')},
+      {255, std::string(20, '\xDB'), std::string(19, '\xDB')},
+  };
+  for (const Case& c : cases) {
+    const SideBars bars = ShadeBars(c.style);
+    EXPECT_EQ(bars.left, c.left) << "style " << c.style;
+    EXPECT_EQ(bars.right, c.right) << "style " << c.style;
+  }
+}
+
+}  // namespace
+}  // namespace quire

@@ -1,0 +1,221 @@
+// The pick list on the screen: where the titles stand for every layout, the title panel, the
+// backdrop, the quit box and the keys that end the list or the program.
+#include "menu/pick_list.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "support/menu_rig.h"
+#include "support/screen_text.h"
+
+namespace quire::testing {
+namespace {
+
+// Scheme 10, the colours of MenuStyle 0: white on light blue, black on white highlight.
+constexpr uint8_t kNormal = 0x9F, kHighlight = 0xF0;
+
+struct Place {
+  int item, column, row;
+};
+
+struct LayoutCase {
+  int count;
+  int width;       // of the titles as written in the book
+  int shownWidth;  // after the three-column cut
+  std::vector<Place> places;
+};
+
+class PickLayoutOnScreen : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PickLayoutOnScreen, TitlesStandWhereTheLayoutPutsThem) {
+  const LayoutCase& c = GetParam();
+  MenuRig m(SectionBook(c.count, c.width));
+  m.OpenUntilWaiting("");
+  for (const Place& p : c.places) {
+    const std::string title = SectionTitle(p.item, c.width).substr(0, c.shownWidth);
+    EXPECT_EQ(RowText(m.console(), p.row, p.column, p.column + c.shownWidth - 1), title)
+        << "item " << p.item << "\n"
+        << ScreenDump(m.console());
+    EXPECT_EQ(AttrAt(m.console(), p.column, p.row), p.item == 1 ? kHighlight : kNormal);
+    EXPECT_NE(m.console().Cell(p.column - 1, p.row).ch, 'T') << "item " << p.item;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PickLayoutOnScreen,
+    ::testing::Values(
+        // One column at 41 − W div 2, one row higher for N < 7, one lower for N = 16.
+        LayoutCase{2, 10, 10, {{1, 36, 13}, {2, 36, 14}}},
+        LayoutCase{6, 10, 10, {{1, 36, 11}, {6, 36, 16}}},
+        LayoutCase{7, 10, 10, {{1, 36, 12}, {7, 36, 18}}},
+        LayoutCase{16, 10, 10, {{1, 36, 8}, {16, 36, 23}}},
+        // Two columns of 9 and 8 at 21 − W div 2 and 61 − W div 2.
+        LayoutCase{17, 10, 10, {{1, 16, 11}, {9, 16, 19}, {10, 56, 11}, {17, 56, 18}}},
+        // Two columns of 40-character titles fill the screen's width exactly.
+        LayoutCase{32, 40, 40, {{1, 1, 8}, {16, 1, 23}, {17, 41, 8}, {32, 41, 23}}},
+        // Three columns: N = 34 has h1 = 12 and k = 23.
+        LayoutCase{
+            34,
+            10,
+            10,
+            {{1, 12, 9}, {12, 12, 20}, {13, 36, 9}, {23, 36, 19}, {24, 60, 9}, {34, 60, 19}}},
+        // Titles longer than 22 are cut to 22, and the columns stand at 6, 30 and 54.
+        LayoutCase{40,
+                   30,
+                   22,
+                   {{1, 6, 8}, {14, 6, 21}, {15, 30, 8}, {27, 30, 20}, {28, 54, 8}, {40, 54, 20}}},
+        LayoutCase{
+            56,
+            40,
+            22,
+            {{1, 6, 6}, {19, 6, 24}, {20, 30, 6}, {38, 30, 24}, {39, 54, 6}, {56, 54, 23}}}));
+
+TEST(PickList, ThreeColumnCutStaysInTheBook) {
+  MenuRig m(SectionBook(40, 30));
+  m.Open("<Enter>");
+  EXPECT_EQ(m.rig.core.TitleWidth, 22);
+  EXPECT_EQ(m.rig.book.SectionTitles(40), SectionTitle(40, 22));
+  m.OpenUntilWaiting("");
+  EXPECT_EQ(RowText(m.console(), 8, 6, 28), SectionTitle(1, 22) + " ");
+}
+
+TEST(PickList, FrameHelpLineAndNoPanelWithoutHeadings) {
+  MenuRig m(SectionBook(2, 10));
+  m.OpenUntilWaiting("");
+  const Console& c = m.console();
+  EXPECT_EQ(c.Cell(1, 1).ch, 0xDA);
+  EXPECT_EQ(c.Cell(80, 1).ch, 0xBF);
+  EXPECT_EQ(c.Cell(1, 24).ch, 0xB3);
+  EXPECT_EQ(RowText(c, 25, 4, 77),
+            " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ");
+  EXPECT_EQ(c.Cell(1, 25).ch, 0xC0);
+  EXPECT_EQ(AttrAt(c, 40, 25), kNormal);
+  EXPECT_EQ(AttrAt(c, 40, 20), kNormal);
+  EXPECT_EQ(c.ConsoleAttribute, kNormal);
+}
+
+TEST(PickList, TitlePanelWithThreeLongHeadings) {
+  const std::string heading(40, 'H');
+  BookBuilder book = SectionBook(56, 40);
+  book.Heading(heading).Heading("Second").Heading(heading);
+  MenuRig m(book);
+  m.OpenUntilWaiting("");
+  const Console& c = m.console();
+  const std::string left = std::string(11, '\xB0') + std::string(5, '\xB1') +
+                           std::string(3, '\xB2') + std::string(1, '\xDB');
+  const std::string right = std::string(1, '\xDB') + std::string(3, '\xB2') +
+                            std::string(5, '\xB1') + std::string(10, '\xB0');
+  EXPECT_EQ(RowText(c, 1), left + std::string(41, '\xDF') + right);
+  EXPECT_EQ(RowText(c, 2), left + heading + " " + right);
+  EXPECT_EQ(RowText(c, 3), left + std::string(17, ' ') + "Second" + std::string(18, ' ') + right);
+  EXPECT_EQ(RowText(c, 5), left + std::string(41, '\xDC') + right);
+  EXPECT_EQ(AttrAt(c, 21, 2), MakeAttribute(14, 9));
+  EXPECT_EQ(AttrAt(c, 1, 2), kNormal);
+  EXPECT_EQ(RowText(c, 6, 6, 27), SectionTitle(1, 22));
+  EXPECT_EQ(c.Cell(1, 6).ch, 0xB3) << "the frame goes on below the panel";
+}
+
+TEST(PickList, EnterAcceptsAndCancelLeavesTheChoice) {
+  MenuRig m(SectionBook(6, 10));
+  m.Open("x<s3B><Down><Down><Enter>");
+  EXPECT_EQ(m.menu.SelectedSection, 3);
+  EXPECT_EQ(m.rig.core.screen.keyboard.PromptKey, 0);
+  m.Open("<Down>c");
+  EXPECT_EQ(m.menu.SelectedSection, 4);
+  EXPECT_EQ(m.rig.core.screen.keyboard.PromptKey, 27);
+}
+
+TEST(PickList, HighlightFollowsTheKeys) {
+  MenuRig m(SectionBook(34, 10));
+  m.OpenUntilWaiting("<End><Right>");
+  const Console& c = m.console();
+  EXPECT_EQ(AttrAt(c, 12, 19), kHighlight) << "item 11 after End and Right";
+  EXPECT_EQ(AttrAt(c, 60, 19), kNormal) << "item 34 no longer highlighted";
+  EXPECT_EQ(AttrAt(c, 12, 9), kNormal) << "item 1 no longer highlighted";
+}
+
+TEST(PickList, QuitBoxAnsweredNoShowsTheSameMenu) {
+  BookBuilder book = SectionBook(17, 10);
+  book.Heading("Headline");
+  MenuRig m(book);
+  m.OpenUntilWaiting("<Down><Right>");
+  const std::vector<ScreenCell> before = m.console().Cells();
+  const std::string dump = ScreenDump(m.console());
+
+  m.menu.SelectedSection = 1;
+  m.OpenUntilWaiting("<Down><Right><Esc>");
+  const Console& c = m.console();
+  // One heading: r = 25 div 2 − 1 = 11, the box on rows 10..16.
+  EXPECT_EQ(RowText(c, 13, 35, 46), "Quit ? (Y/N)") << ScreenDump(c);
+  EXPECT_EQ(c.Cell(21, 10).ch, 0xC9);
+  EXPECT_EQ(c.Cell(61, 16).ch, 0xBC);
+  EXPECT_EQ(c.Cell(56, 13).ch, ' ') << "the box covers the titles";
+
+  for (const char* answer : {"n", "N", "<Esc>", "x<Up>n"}) {
+    m.menu.SelectedSection = 1;
+    m.OpenUntilWaiting(std::string("<Down><Right><Esc>") + answer);
+    EXPECT_EQ(m.console().Cells(), before) << "after " << answer << "\n"
+                                           << ScreenDump(m.console()) << "\nexpected\n"
+                                           << dump;
+  }
+}
+
+TEST(PickList, QuitBoxRowWithThreeHeadings) {
+  BookBuilder book = SectionBook(2, 10);
+  book.Heading("A").Heading("B").Heading("C");
+  MenuRig m(book, 43);
+  m.OpenUntilWaiting("<Esc>");
+  EXPECT_EQ(RowText(m.console(), 23, 35, 46), "Quit ? (Y/N)") << ScreenDump(m.console());
+  EXPECT_EQ(m.console().Cell(80, 43).ch, 0xD9) << "the frame follows the screen's height";
+}
+
+TEST(PickList, QuitKeysEndTheProgram) {
+  for (const char* keys : {"Q", "q", "<Down><Esc>y", "<Esc>Y", "<Esc>q", "<Esc><PgDn>Q"}) {
+    MenuRig m(SectionBook(6, 10));
+    const ProgramEnd end = m.OpenUntilEnd(keys);
+    EXPECT_EQ(end.code, 0) << keys;
+    EXPECT_TRUE(m.console().Blink()) << "the terminal is given back after " << keys;
+  }
+}
+
+TEST(PickList, BackdropReplacesFrameAndHelpLine) {
+  BookBuilder book = SectionBook(6, 10);
+  for (int i = 1; i <= 30; ++i)
+    book.Backdrop("Backdrop row " + std::to_string(i));
+  MenuRig m(book);
+  m.rig.core.page.HOffset = 3;
+  m.OpenUntilWaiting("");
+  const Console& c = m.console();
+  EXPECT_EQ(RowText(c, 1, 1, 14), "Backdrop row 1") << ScreenDump(c);
+  EXPECT_EQ(RowText(c, 25, 1, 15), "Backdrop row 25");
+  EXPECT_EQ(RowText(c, 11, 36, 45), SectionTitle(1, 10));
+  EXPECT_FALSE(m.rig.core.page.BackdropDrawing);
+
+  m.rig.terminal.QueueKeys("c");
+  m.menu.OpenSectionMenu();
+  EXPECT_EQ(m.rig.core.page.HOffset, 3);
+}
+
+TEST(PickList, ShortBackdropLeavesTheBottomRowBlank) {
+  BookBuilder book = SectionBook(2, 10);
+  book.Backdrop("Only row");
+  MenuRig m(book);
+  m.OpenUntilWaiting("");
+  EXPECT_EQ(RowText(m.console(), 1, 1, 8), "Only row");
+  EXPECT_EQ(RowText(m.console(), 25), std::string(80, ' '));
+  EXPECT_EQ(AttrAt(m.console(), 40, 25), kNormal);
+}
+
+TEST(PickList, EmptyTitlesStillChoose) {
+  BookBuilder book;
+  book.Section("").Line("first").Section("").Line("second");
+  MenuRig m(book);
+  m.Open("<Down><Enter>");
+  EXPECT_EQ(m.menu.SelectedSection, 2);
+  EXPECT_EQ(m.rig.core.page.TopLine, 2);
+}
+
+}  // namespace
+}  // namespace quire::testing
