@@ -1,0 +1,30 @@
+// The choice of lines for the output commands: the whole book, the section in view, the lines on
+// the screen or the marked block, asked on the command row.
+#pragma once
+
+#include <cstdint>
+
+namespace quire {
+
+class ViewerCore;
+
+class OutputLines {
+ public:
+  explicit OutputLines(ViewerCore& core) : core_(core) {}
+
+  // Asks for the range and sets the lines, MarkedChosen and PromptKey (27: cancelled); the block
+  // stops following the view whatever the answer.
+  void OutputRange();
+
+  uint16_t OutputFirstLine = 1;
+  uint16_t OutputLastLine = 0;  // below OutputFirstLine: nothing to output
+  bool MarkedChosen = false;
+
+ private:
+  uint8_t AskRange();
+  void SetLines(uint8_t answer);
+
+  ViewerCore& core_;
+};
+
+}  // namespace quire

@@ -1,0 +1,24 @@
+#include "output/questions.h"
+
+#include "viewer/viewer_core.h"
+
+namespace quire {
+
+void PutQuestion(ViewerCore& core, std::string_view text) {
+  Popups& popups = core.screen.popups;
+  core.status.PutAtCursor(text);
+  popups.CursorTo(popups.CursorX() - 2, popups.CursorY());
+  popups.ShowCursor();
+}
+
+uint8_t ReadAnswer(ViewerCore& core, std::string_view answers) {
+  Keyboard& keyboard = core.screen.keyboard;
+  while (true) {
+    uint8_t key = keyboard.ReadKeyCode();
+    if (keyboard.ExtendedKey) continue;
+    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 32);
+    if (answers.find(static_cast<char>(key)) != std::string_view::npos) return key;
+  }
+}
+
+}  // namespace quire

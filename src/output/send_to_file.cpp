@@ -1,0 +1,121 @@
+#include "output/send_to_file.h"
+
+#include "book/text_decoder.h"
+#include "output/output_range.h"
+#include "output/questions.h"
+#include "platform/text_file.h"
+#include "viewer/viewer_core.h"
+
+namespace quire {
+namespace {
+
+constexpr std::string_view kExistsQuestion =
+    " File already exists, <A>ppend or <O>verwrite ? (or Esc) ";
+constexpr size_t kMaxFileName = 80;
+
+char SentChar(uint8_t ch) {
+  switch (ch) {
+    case code::kBoldOn:
+    case code::kItalicOn:
+    case code::kUnderlineOn:
+      return '<';
+    case code::kBoldOff:
+    case code::kItalicOff:
+    case code::kUnderlineOff:
+      return '>';
+    case code::kFormFeed:
+      return ' ';
+    default:
+      return static_cast<char>(ch);
+  }
+}
+
+}  // namespace
+
+void FileSender::SendToFile() {
+  Keyboard& keyboard = core_.screen.keyboard;
+  lines_.OutputRange();
+  if (keyboard.PromptKey == kEsc) return;
+  SendFileName = keyboard.AskLine("Filename to send to: ", SendFileName).substr(0, kMaxFileName);
+  if (keyboard.PromptKey == kEsc) {
+    core_.DrawStatusRows();
+    return;
+  }
+  char choice = files_.Exists(SendFileName) ? AskExistsChoice() : 'O';
+  if (choice == kEsc) return;
+  std::unique_ptr<TextFile> file = OpenFile(choice);
+  if (!file) {
+    core_.status.MessageAndWait("Cannot create " + SendFileName);
+    core_.DrawStatusRows();
+    return;
+  }
+  core_.screen.output.PutText(1, core_.ScreenRows, core_.PromptColour(),
+                              " . . . sending text to " + UpperCased(SendFileName) + " ");
+  if (!file->WriteLineEnd() || !file->WriteLineEnd()) return WriteError(*file);
+  for (int n = lines_.OutputFirstLine; n <= lines_.OutputLastLine; ++n) {
+    std::string text = core_.text.LineText(static_cast<uint16_t>(n), true);
+    if (!core_.text.PictureLine() && text.starts_with("-C-")) continue;
+    bool written = true;
+    for (char ch : FileLine(text)) {
+      written = file->Write(std::string_view(&ch, 1));
+      if (!written) break;
+    }
+    written = written && file->WriteLineEnd();
+    if (core_.screen.console.KeyWaiting() && keyboard.ReadKeyCode() == kEsc &&
+        !keyboard.ExtendedKey) {
+      if (choice == 'A') {
+        file->Restore();
+      } else {
+        file->Close();
+        files_.Delete(SendFileName);
+      }
+      core_.DrawStatusRows();
+      core_.page.RedrawPage();
+      return;
+    }
+    if (!written) return WriteError(*file);
+  }
+  bool closed = file->Close();
+  core_.text.ClearLineKind();
+  if (!closed) core_.status.MessageAndWait("File write error");
+  core_.DrawStatusRows();
+}
+
+char FileSender::AskExistsChoice() {
+  Popups& popups = core_.screen.popups;
+  popups.ShowCursor();
+  popups.CursorTo(1, core_.ScreenRows);
+  core_.DrawStatusRows();
+  core_.screen.console.ConsoleAttribute = core_.PromptColour();
+  PutQuestion(core_, std::string(kExistsQuestion) + ExistsChoice + ' ');
+  uint8_t answer = ReadAnswer(core_,
+                              "\r\x1b"
+                              "AO");
+  popups.HideCursor();
+  core_.DrawStatusRows();
+  if (answer == kEsc) return kEsc;
+  if (answer != kEnter) ExistsChoice = static_cast<char>(answer);
+  return ExistsChoice;
+}
+
+std::unique_ptr<TextFile> FileSender::OpenFile(char choice) {
+  return choice == 'A' ? files_.Append(SendFileName) : files_.Create(SendFileName);
+}
+
+std::string FileSender::FileLine(const std::string& text) const {
+  const char pageBreak = static_cast<char>(core_.book.PageBreakChar());
+  std::string line;
+  for (char ch : (core_.MarginText + text).substr(0, 255)) {
+    char sent = SentChar(static_cast<uint8_t>(ch));
+    if (sent != pageBreak) line += sent;
+  }
+  return line;
+}
+
+void FileSender::WriteError(TextFile& file) {
+  core_.status.MessageAndWait("File write error");
+  file.Close();
+  core_.DrawStatusRows();
+}
+
+}  // namespace quire
