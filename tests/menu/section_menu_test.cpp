@@ -36,7 +36,9 @@ TEST_P(MenuColoursByStyle, MenuShowsTheSchemeOfItsStyle) {
   EXPECT_EQ(con.Cell(1, 1).ch, c.barStart);
   EXPECT_EQ(con.Cell(20, 1).ch, c.barEnd);
   EXPECT_EQ(m.rig.book.MenuStyle(), c.styleAfter);
-  if (c.colour) EXPECT_FALSE(con.Blink()) << "bright backgrounds are on";
+  if (c.colour) {
+    EXPECT_FALSE(con.Blink()) << "bright backgrounds are on";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
