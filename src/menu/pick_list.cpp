@@ -26,17 +26,9 @@ constexpr uint8_t Upper(uint8_t c) {
 
 }  // namespace
 
-int PickList::ItemCount() const {
-  return std::min<int>(core_.book.SectionCount(), kMaxSections);
-}
-
-int PickList::HeadingCount() const {
-  return std::min<int>(core_.book.HeadingCount(), kMaxHeadings);
-}
-
 // Three columns leave room for 22 characters a title; the stored titles are cut for good.
 void PickList::CutTitlesForThreeColumns() {
-  const int n = ItemCount();
+  const int n = core_.book.SectionCount();
   if (PickColumns(n) != 3) return;
   for (int i = 1; i <= n; ++i) {
     const std::string title = core_.book.SectionTitles(i);
@@ -53,7 +45,7 @@ PickLayout PickList::DrawMenu(const MenuColours& colours, int selected) {
   } else {
     DrawFrameAndPanel(colours);
   }
-  const PickLayout layout = ComputePickLayout(ItemCount(), core_.TitleWidth);
+  const PickLayout layout = ComputePickLayout(core_.book.SectionCount(), core_.TitleWidth);
   DrawItems(layout, colours, selected);
   return layout;
 }
@@ -75,7 +67,7 @@ void PickList::DrawBackdrop() {
 void PickList::DrawFrameAndPanel(const MenuColours& colours) {
   ScreenOutput& out = core_.screen.output;
   out.DrawFrame(1, 1, kScreenColumns, core_.ScreenRows, colours.fg, colours.bg, 1);
-  const int headings = HeadingCount();
+  const int headings = core_.book.HeadingCount();
   if (headings == 0) return;
   const uint8_t normal = MakeAttribute(colours.fg, colours.bg);
   const SideBars bars = ShadeBars(core_.book.MenuStyle());
@@ -114,7 +106,7 @@ uint8_t PickList::ReadUpperKey() {
 
 void PickList::QuitBox(const MenuColours& colours) {
   ScreenOutput& out = core_.screen.output;
-  const int r = core_.ScreenRows / 2 - (HeadingCount() < 3 ? 1 : 0);
+  const int r = core_.ScreenRows / 2 - (core_.book.HeadingCount() < 3 ? 1 : 0);
   out.FillRect(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, ' ');
   out.DrawFrame(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, 2);
   out.PutText(kQuitTextColumn, r + 2, MakeAttribute(colours.fg, colours.bg), kQuitQuestion);
@@ -129,7 +121,7 @@ void PickList::QuitBox(const MenuColours& colours) {
 
 void PickList::RunPickList(const MenuColours& colours, int& selected) {
   Keyboard& keyboard = core_.screen.keyboard;
-  const int n = ItemCount();
+  const int n = core_.book.SectionCount();
   if (n == 0) {
     keyboard.PromptKey = kEsc;
     return;

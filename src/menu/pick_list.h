@@ -29,8 +29,6 @@ class PickList {
   void RunPickList(const MenuColours& colours, int& selected);
 
  private:
-  int ItemCount() const;
-  int HeadingCount() const;
   void CutTitlesForThreeColumns();
   PickLayout DrawMenu(const MenuColours& colours, int selected);
   void DrawBackdrop();
