@@ -1,0 +1,314 @@
+// The main loop's keys: paging, the horizontal limits, sections, the bookmark, colour cycling,
+// the quit question, repeat find and the commands handed to other folders.
+#include "viewer/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "support/screen_text.h"
+#include "support/viewer_rig.h"
+
+namespace quire::testing {
+namespace {
+
+std::string Padded(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
+TEST(MainLoop, PagingAndTheEndsOfTheBook) {
+  ViewerRig rig(NumberedBook(100));
+  rig.Start();
+  PageView& page = rig.core.page;
+  page.TopLine = 77;
+  rig.Keys("<PgDn>");
+  EXPECT_EQ(page.TopLine, 99);
+  EXPECT_EQ(RowText(rig.console(), 3), Padded("Line 100"));
+  for (int row = 4; row <= 24; ++row)
+    EXPECT_EQ(RowText(rig.console(), row), Padded("")) << row;
+  rig.Keys("<PgDn>");
+  EXPECT_EQ(page.TopLine, 99) << "the last line is in view";
+  rig.Keys("<End>");
+  EXPECT_EQ(page.TopLine, 78);
+  EXPECT_EQ(RowText(rig.console(), 24), Padded("Line 100"));
+  rig.Keys("<Home>");
+  EXPECT_EQ(page.TopLine, 1);
+
+  const struct {
+    const char* keys;
+    int from, to;
+  } moves[] = {
+      {"<PgUp>", 23, 1},   {"<PgUp>", 24, 2},   {"<PgUp>", 1, 1},   {"<PgDn>", 1, 23},
+      {"<C-PgUp>", 50, 1}, {"<C-PgDn>", 1, 78}, {"<S-F3>", 1, 78},  {"<Up>", 10, 9},
+      {"<Down>", 10, 11},  {" ", 10, 11},       {"<A-F1>", 10, 9},  {"<A-F2>", 30, 8},
+      {"<A-F8>", 1, 78},   {"<A-F10>", 1, 23},  {"<C-F10>", 40, 1},
+  };
+  for (const auto& m : moves) {
+    page.TopLine = static_cast<uint16_t>(m.from);
+    rig.Keys(m.keys);
+    EXPECT_EQ(page.TopLine, m.to) << m.keys << " from " << m.from;
+  }
+}
+
+TEST(MainLoop, ShortBookDoesNotMoveToTheEnd) {
+  ViewerRig rig(NumberedBook(20));
+  rig.Start();
+  rig.Keys("<End><PgDn>");
+  EXPECT_EQ(rig.core.page.TopLine, 1);
+}
+
+TEST(MainLoop, HorizontalLimits) {
+  ViewerRig rig(NumberedBook(3));
+  rig.Start();
+  PageView& page = rig.core.page;
+  const struct {
+    const char* keys;
+    int from, to;
+  } moves[] = {
+      {"<Right>", 185, 186}, {"<Right>", 186, 186},   {"<Left>", 0, 0},     {"<Left>", 9, 8},
+      {"<Tab>", 185, 193},   {"<Tab>", 186, 186},     {"<S-Tab>", 0, 0},    {"<S-Tab>", 5, 0},
+      {"<S-Tab>", 20, 12},   {"<Del>", 20, 12},       {"<C-Left>", 20, 12}, {"<C-Right>", 0, 8},
+      {"<S-F1>", 0, 8},      {"<C-Right>", 186, 186},
+  };
+  for (const auto& m : moves) {
+    page.HOffset = static_cast<uint8_t>(m.from);
+    rig.Keys(m.keys);
+    EXPECT_EQ(page.HOffset, m.to) << m.keys << " from " << m.from;
+  }
+  page.HOffset = 0;
+  rig.core.screen.console.Cell(1, 2).ch = '?';
+  rig.Keys("<S-Tab>");
+  EXPECT_EQ(RowText(rig.console(), 2, 1, 6), "Line 1") << "Shift-Tab at 0 still redraws";
+}
+
+// Lines 1 to 4 lie before the first section; sections start at 5, 20 and 40.
+BookBuilder ThreeSections() {
+  BookBuilder builder;
+  for (int i = 1; i <= 60; ++i) {
+    if (i == 5) builder.Section("First");
+    if (i == 20) builder.Section("Second");
+    if (i == 40) builder.Section("Third");
+    builder.Line("Line " + std::to_string(i));
+  }
+  return builder;
+}
+
+TEST(MainLoop, SectionKeys) {
+  ViewerRig rig(ThreeSections());
+  rig.Start();
+  PageView& page = rig.core.page;
+  const struct {
+    const char* keys;
+    int from, to;
+  } moves[] = {
+      {"+", 1, 5},   {"+", 5, 20},  {"+", 25, 40}, {"+", 40, 40}, {"+", 59, 59},
+      {"-", 40, 20}, {"-", 45, 40}, {"-", 25, 20}, {"-", 5, 5},   {"-", 3, 1},
+  };
+  for (const auto& m : moves) {
+    page.TopLine = static_cast<uint16_t>(m.from);
+    rig.Keys(m.keys);
+    EXPECT_EQ(page.TopLine, m.to) << m.keys << " from " << m.from;
+  }
+}
+
+TEST(MainLoop, SectionLookups) {
+  ViewerRig rig(ThreeSections());
+  rig.Start();
+  MainLoop& loop = rig.core.loop;
+  const struct {
+    int top, start, end, current;
+  } cases[] = {{5, 5, 19, 1}, {19, 5, 19, 1}, {20, 20, 39, 2}, {45, 40, 60, 3}, {60, 40, 60, 3}};
+  for (const auto& c : cases) {
+    rig.core.page.TopLine = static_cast<uint16_t>(c.top);
+    EXPECT_EQ(loop.SectionStart(), c.start) << c.top;
+    EXPECT_EQ(loop.CurrentSection, c.current) << c.top;
+    EXPECT_EQ(loop.SectionEnd(), c.end) << c.top;
+  }
+  rig.core.page.TopLine = 2;
+  EXPECT_EQ(loop.SectionStart(), 5) << "lines before the first section count as section 1";
+  EXPECT_EQ(loop.SectionEnd(), 19);
+}
+
+TEST(MainLoop, MinusWithoutSectionsGoesToLineOne) {
+  BookBuilder oneSection = NumberedBook(3);
+  oneSection.Section("Only");
+  for (int i = 0; i < 40; ++i)
+    oneSection.Line("more");
+  for (const BookBuilder& builder : {NumberedBook(60), oneSection}) {
+    ViewerRig rig(builder);
+    rig.Start();
+    rig.core.page.TopLine = 30;
+    rig.Keys("-");
+    EXPECT_EQ(rig.core.page.TopLine, 1);
+    rig.core.page.TopLine = 30;
+    rig.Keys("+");
+    EXPECT_EQ(rig.core.page.TopLine, 30);
+  }
+}
+
+TEST(MainLoop, Bookmark) {
+  ViewerRig rig(NumberedBook(100));
+  rig.Start();
+  PageView& page = rig.core.page;
+  page.TopLine = 30;
+  rig.Keys("<C-S>");
+  EXPECT_EQ(page.TopLine, 30) << "no bookmark yet";
+  rig.Keys("<Tab>s<PgDn><Home><Left>");
+  rig.Keys("<C-S>");
+  EXPECT_EQ(page.TopLine, 30);
+  EXPECT_EQ(page.HOffset, 8);
+  EXPECT_EQ(RowText(rig.console(), 2), Padded("\xAE")) << "line 30 shifted past its end";
+}
+
+TEST(MainLoop, ColourCycling) {
+  ViewerRig rig(BookBuilder().Scheme(18).Line("text"));
+  rig.Start();
+  EXPECT_EQ(rig.core.Scheme.TextColour, 0xF0);
+  rig.Keys("<A-C>");
+  EXPECT_EQ(rig.book.SchemeNumber(), 0);
+  EXPECT_EQ(rig.core.Scheme.TextColour, 0x07);
+  EXPECT_EQ(AttrAt(rig.console(), 1, 2), 0x07) << "page redrawn";
+  rig.Keys("<A-C><A-C><A-C><A-C>");
+  EXPECT_EQ(rig.book.SchemeNumber(), 4);
+  EXPECT_EQ(rig.core.Scheme.BarColour, 0x1E);
+  EXPECT_EQ(AttrAt(rig.console(), 1, 1), 0x1E) << "status rows redrawn";
+  EXPECT_EQ(rig.core.PromptColour(), 0x0F) << "scheme 4 prompts white on black";
+  rig.Keys("<A-C>");
+  EXPECT_EQ(rig.core.PromptColour(), 0x1F);
+
+  ViewerRig mono(BookBuilder().Scheme(3).Line("text"), 25, false);
+  mono.Start();
+  mono.Keys("<A-C>");
+  EXPECT_EQ(mono.book.SchemeNumber(), 3) << "no colour cycling on a monochrome display";
+}
+
+TEST(MainLoop, QuitQuestion) {
+  ViewerRig rig(NumberedBook(10));
+  rig.Start();
+  const std::string commandRow = RowText(rig.console(), 25);
+  rig.terminal.QueueKeys("<Esc>");
+  rig.terminal.QueueKeys("x");
+  EXPECT_THROW(rig.core.loop.Step(), KeysExhausted) << "keys other than the answers are ignored";
+  EXPECT_EQ(RowText(rig.console(), 25), "  Quit? (Y/N) Y  " + commandRow.substr(17));
+  EXPECT_EQ(RowAttributes(rig.console(), 25, 1, 2), "0707");
+  EXPECT_EQ(rig.console().CursorColumn(), 15);
+  EXPECT_EQ(rig.console().CursorRow(), 25);
+  EXPECT_NE(rig.console().CursorTop(), 0) << "cursor shown on the Y";
+
+  ViewerRig no(NumberedBook(10));
+  no.Start();
+  const std::string before = ScreenDump(no.console());
+  EXPECT_TRUE(no.Keys("<Esc>n"));
+  EXPECT_EQ(ScreenDump(no.console()), before);
+  EXPECT_EQ(no.console().CursorTop(), 0) << "cursor hidden again";
+  EXPECT_TRUE(no.Keys("<Esc><Esc>"));
+
+  for (const char* yes : {"<Esc>y", "<Esc><Enter>"}) {
+    ViewerRig quit(NumberedBook(10));
+    quit.Start();
+    try {
+      quit.Keys(yes);
+      ADD_FAILURE() << yes << " did not end the program";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.code, 0);
+      EXPECT_TRUE(end.message.empty());
+    }
+    EXPECT_TRUE(quit.console().Blink()) << "blinking given back";
+    EXPECT_EQ(RowText(quit.console(), 2), Padded("")) << "screen cleared";
+  }
+}
+
+TEST(MainLoop, QuitKeys) {
+  for (const char* key : {"Q", "q"}) {
+    ViewerRig rig(NumberedBook(3));
+    rig.Start();
+    EXPECT_FALSE(rig.Keys(key)) << key;
+  }
+  ViewerRig rig(NumberedBook(3));
+  rig.Start();
+  EXPECT_TRUE(rig.Keys("<PgDn><A-F10>")) << "extended keys whose code reads as Q";
+}
+
+TEST(MainLoop, CommandsOfOtherFolders) {
+  const struct {
+    const char* keys;
+    int permission;
+    bool sections;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"f", 0, false, {"find"}},     {"h<F1>", 0, false, {"help", "help"}},
+      {"x", 0, false, {"launcher"}}, {"p", 0, false, {}},
+      {"pt", 1, false, {"print"}},   {"pt", 2, false, {"print", "send"}},
+      {"m<F10>", 0, false, {}},      {"m<F10><Esc>", 0, true, {"menu", "menu", "menu"}},
+  };
+  for (const auto& c : cases) {
+    BookBuilder builder = NumberedBook(3);
+    builder.PrintPermission(static_cast<uint8_t>(c.permission));
+    if (c.sections) builder.Section("A").Line("a").Section("B").Line("b");
+    ViewerRig rig(builder);
+    rig.WithCommands().Start();
+    rig.commands.calls.clear();
+    EXPECT_TRUE(rig.Keys(c.keys));
+    EXPECT_EQ(rig.commands.calls, c.calls) << c.keys << " with permission " << c.permission;
+  }
+  ViewerRig bare(NumberedBook(3).PrintPermission(2));
+  bare.Start();
+  EXPECT_TRUE(bare.Keys("fhxptrm<F1><F10><C-L>")) << "without commands the keys do nothing";
+}
+
+TEST(MainLoop, RepeatFind) {
+  ViewerRig rig(NumberedBook(3));
+  rig.WithCommands().Start();
+  rig.Keys("r<C-L>");
+  EXPECT_TRUE(rig.commands.calls.empty()) << "nothing to repeat";
+  rig.commands.searchText = "line";
+  rig.Keys("r<C-L><Enter>");
+  EXPECT_EQ(rig.commands.calls, (std::vector<std::string>{"repeat find", "repeat find"}));
+
+  rig.commands.calls.clear();
+  rig.core.loop.EnterRepeats = true;
+  rig.Keys("<Enter><Enter><F10><Enter>");
+  EXPECT_EQ(rig.commands.calls, std::vector<std::string>(3, "repeat find"))
+      << "F10 leaves the repeat in force";
+  rig.Keys("z<Enter>");
+  EXPECT_EQ(rig.commands.calls.size(), 3u) << "any other key ends the repeat";
+  EXPECT_FALSE(rig.core.loop.EnterRepeats);
+  rig.core.loop.EnterRepeats = true;
+  EXPECT_FALSE(rig.Keys("q"));
+}
+
+TEST(InfoScreen, BoxOverThePage) {
+  const std::string longLine(58, 'i');
+  ViewerRig rig(NumberedBook(30).Info("Title of the book").Info("").Info(longLine));
+  rig.Start();
+  rig.terminal.QueueKeys("I");
+  EXPECT_THROW(rig.core.loop.Step(), KeysExhausted);
+  const Console& console = rig.console();
+  EXPECT_EQ(RowText(console, 6, 8, 11), " \xDA\xC4\xC4");
+  EXPECT_EQ(RowText(console, 20, 69, 72), "\xC4\xC4\xD9 ");
+  EXPECT_EQ(RowText(console, 8, 10, 70),
+            Padded(std::string(22, ' ') + "Title of the book").substr(0, 61));
+  EXPECT_EQ(RowText(console, 9, 10, 70), std::string(61, ' '));
+  EXPECT_EQ(RowText(console, 10, 11, 68), longLine);
+  EXPECT_EQ(AttrAt(console, 40, 10), 0x1F);
+  EXPECT_EQ(RowText(console, 5, 1, 6), "Line 4") << "nothing outside the box";
+
+  ViewerRig closing(NumberedBook(30).Info("Title of the book"));
+  closing.Start();
+  const std::string before = ScreenDump(closing.console());
+  EXPECT_TRUE(closing.Keys("I<F1>"));
+  EXPECT_EQ(ScreenDump(closing.console()), before) << "any key closes it, the screen comes back";
+  EXPECT_EQ(closing.core.screen.console.ConsoleAttribute, closing.core.Scheme.TextColour);
+}
+
+TEST(InfoScreen, EmptyAndMonochrome) {
+  ViewerRig rig(NumberedBook(3), 50, false);
+  rig.Start();
+  rig.terminal.QueueKeys("i");
+  EXPECT_THROW(rig.core.loop.Step(), KeysExhausted);
+  EXPECT_EQ(RowText(rig.console(), 20, 9, 9), "\xC0") << "the box stays at rows 6 to 20";
+  EXPECT_EQ(RowText(rig.console(), 8, 10, 70), std::string(61, ' '));
+  EXPECT_EQ(AttrAt(rig.console(), 40, 8), 0x07);
+}
+
+}  // namespace
+}  // namespace quire::testing

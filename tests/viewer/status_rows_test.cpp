@@ -1,0 +1,163 @@
+// The title row and the command row character by character, the position, the section title with
+// its widening rule, and the bottom-row helpers.
+#include "viewer/status_rows.h"
+
+#include <gtest/gtest.h>
+
+#include "support/screen_text.h"
+#include "support/viewer_rig.h"
+
+namespace quire::testing {
+namespace {
+
+std::string Padded(std::string text, size_t width = 80) {
+  text.resize(width, ' ');
+  return text;
+}
+
+TEST(StatusRows, CommandRowByPermission) {
+  const std::string start = " L:   10 100% \x18/\x19, PgUp/Dn,Hm,End, <F>ind, <R>epeat, ";
+  const struct {
+    int permission;
+    std::string output;
+  } cases[] = {
+      {0, std::string(19, ' ')},
+      {1, "<P>rint,           "},
+      {2, "<P>rint, <T>o file,"},
+      {3, std::string(19, ' ')},
+  };
+  for (const auto& c : cases) {
+    ViewerRig rig(NumberedBook(10).PrintPermission(static_cast<uint8_t>(c.permission)));
+    rig.Start();
+    EXPECT_EQ(RowText(rig.console(), 25), start + c.output + " <Q>uit ") << c.permission;
+    EXPECT_EQ(RowAttributes(rig.console(), 25, 1, 1), "70");
+    EXPECT_EQ(RowAttributes(rig.console(), 25, 80, 80), "70");
+  }
+}
+
+TEST(StatusRows, TitleRow) {
+  ViewerRig plain(NumberedBook(10).Title("A Book"));
+  plain.Start();
+  EXPECT_EQ(RowText(plain.console(), 1), Padded("A Book", 64) + " <H>elp, <I>nfo ");
+  EXPECT_EQ(AttrAt(plain.console(), 40, 1), 0x70);
+
+  ViewerRig untitled(BookBuilder().Section("Alpha").Line("a"));
+  untitled.Start();
+  // L = 3, R = 65: "§-Alpha" centred between them; the right part without F1.
+  EXPECT_EQ(RowText(untitled.console(), 1),
+            std::string(30, ' ') + "\x15-Alpha" + std::string(28, ' ') + "<M>enu, <I>nfo ");
+}
+
+TEST(StatusRows, Position) {
+  ViewerRig rig(NumberedBook(100));
+  rig.Start();
+  EXPECT_EQ(RowText(rig.console(), 25, 4, 13), "   23  23%");
+  rig.Keys("<End>");
+  EXPECT_EQ(RowText(rig.console(), 25, 4, 13), "  100 100%");
+  rig.core.page.TopLine = 3;
+  rig.core.status.ShowPosition();
+  EXPECT_EQ(RowText(rig.console(), 25, 1, 14), " L:   25  25% ");
+
+  ViewerRig halves(NumberedBook(200));
+  halves.Start();
+  halves.core.page.TopLine = 3;  // last line 25 of 200: 12.5 rounds away from zero
+  halves.core.status.ShowPosition();
+  EXPECT_EQ(RowText(halves.console(), 25, 4, 13), "   25  13%");
+}
+
+// Sections at lines 1, 31 and 61 with titles of 5, 40 and 12 characters.
+BookBuilder TitledSections(const std::string& title) {
+  BookBuilder builder;
+  builder.Title(title);
+  const std::string names[] = {"Intro", std::string(40, 'T'), "Third title!"};
+  for (int s = 0; s < 3; ++s) {
+    builder.Section(names[s]);
+    for (int i = 0; i < 30; ++i)
+      builder.Line("line");
+  }
+  return builder;
+}
+
+TEST(StatusRows, SectionTitleOfTheTopLine) {
+  ViewerRig rig(TitledSections("Guide"));
+  rig.Start();
+  // L = 8, R = 65: the title "Intro" is padded to 40 in the header but shown trimmed.
+  EXPECT_EQ(RowText(rig.console(), 1, 1, 65),
+            Padded("Guide" + std::string(27, ' ') + "\x15-Intro", 65));
+  rig.core.page.TopLine = 50;  // the window's last line is already in section 3
+  rig.Keys("s");
+  EXPECT_EQ(RowText(rig.console(), 1, 16, 18), "\x15-T");
+  rig.core.page.TopLine = 61;
+  rig.Keys("s");
+  EXPECT_EQ(RowText(rig.console(), 1, 1, 65),
+            Padded("Guide" + std::string(24, ' ') + "\x15-Third title!", 65))
+      << "blanks wipe the longer title that stood there";
+}
+
+TEST(StatusRows, LongTitlesStayOnTheRow) {
+  const std::string bookTitle(30, 'B');
+  ViewerRig rig(TitledSections(bookTitle));
+  rig.Start();
+  rig.core.page.TopLine = 31;
+  rig.Keys("s");
+  // L = 33 may widen by one column: the text runs from 32 over the right part.
+  EXPECT_EQ(RowText(rig.console(), 1, 1, 31), bookTitle + " ");
+  EXPECT_EQ(RowText(rig.console(), 1, 32, 73), "\x15-" + std::string(40, 'T'));
+  EXPECT_EQ(RowText(rig.console(), 1, 74, 80), "<I>nfo ");
+  EXPECT_EQ(RowText(rig.console(), 2, 1, 4), "line") << "nothing wraps onto the next row";
+
+  ViewerRig shortTitle(TitledSections("0123456789"));
+  shortTitle.Start();
+  shortTitle.core.page.TopLine = 31;
+  shortTitle.Keys("s");
+  // L = 13 needs no widening: the 42 characters are centred between 13 and 65.
+  EXPECT_EQ(RowText(shortTitle.console(), 1, 11, 19), std::string(7, ' ') + "\x15-");
+}
+
+TEST(StatusRows, MessageAndWait) {
+  ViewerRig rig(NumberedBook(10));
+  rig.Start();
+  const std::string rowBefore = RowText(rig.console(), 25);
+  rig.terminal.QueueKeys("x");
+  rig.core.status.MessageAndWait("Printer not ready");
+  EXPECT_EQ(RowText(rig.console(), 25), rowBefore) << "status rows back after the key";
+
+  EXPECT_EQ(rig.terminal.KeysLeft(), 0u) << "the key was taken";
+  ViewerRig waiting(NumberedBook(10));
+  waiting.Start();
+  EXPECT_THROW(waiting.core.status.MessageAndWait("File write error"), KeysExhausted);
+  const std::string text = "  File write error.  Press any key.  ";
+  EXPECT_EQ(RowText(waiting.console(), 25), text + rowBefore.substr(text.size()));
+  EXPECT_EQ(RowAttributes(waiting.console(), 25, 3, 3), "1F");
+
+  ViewerRig longMessage(NumberedBook(10));
+  longMessage.Start();
+  const std::string ninety = std::string(45, 'a') + std::string(45, 'b');
+  EXPECT_THROW(longMessage.core.status.MessageAndWait(ninety), KeysExhausted);
+  EXPECT_EQ(RowText(longMessage.console(), 25), "  " + ninety.substr(0, 78));
+}
+
+TEST(StatusRows, CursorAndCentring) {
+  ViewerRig rig(NumberedBook(30));
+  rig.Start();
+  StatusRows& status = rig.core.status;
+  rig.core.screen.popups.CursorTo(5, 10);
+  rig.core.screen.console.ConsoleAttribute = 0x4E;
+  status.PutAtCursor("abc");
+  EXPECT_EQ(RowText(rig.console(), 10, 5, 7), "abc");
+  EXPECT_EQ(AttrAt(rig.console(), 5, 10), 0x4E);
+  EXPECT_EQ(rig.console().CursorColumn(), 8);
+
+  status.CentreAt(1, 80, 12, 0x1F, "0123456789");
+  EXPECT_EQ(RowText(rig.console(), 12, 36, 45), "0123456789");
+  status.CentreAt(1, 80, 13, 0x1F, "0123456789A");
+  EXPECT_EQ(RowText(rig.console(), 13, 35, 45), "0123456789A");
+  status.CentreAt(10, 12, 14, 0x1F, "wider");
+  EXPECT_EQ(RowText(rig.console(), 14, 10, 14), "wider");
+  status.CentreAt(78, 80, 15, 0x1F, "cut at the edge");
+  EXPECT_EQ(RowText(rig.console(), 15, 78, 80), "cut");
+  EXPECT_EQ(RowText(rig.console(), 16, 1, 7), "Line 15");
+}
+
+}  // namespace
+}  // namespace quire::testing
