@@ -126,6 +126,11 @@ TEST(DrawLine, AttributeColours) {
   EXPECT_EQ(AttrAt(rig.console(), 80, 3), 0x0E) << "bold holds to the line's end";
   EXPECT_EQ(RowAttributes(rig.console(), 4, 1, 4), "1E1E4F07");
   EXPECT_EQ(RowAttributes(rig.console(), 5, 1, 3), "070707") << "runs without colours";
+  rig.core.page.HOffset = 3;
+  rig.core.page.RedrawPage();
+  EXPECT_EQ(RowText(rig.console(), 3, 1, 2), "\xAE ");
+  EXPECT_EQ(RowAttributes(rig.console(), 3, 1, 2), "0E0E")
+      << "a code left of the window still sets the colour";
 }
 
 TEST(DrawLine, MarkedBlockIsAllMarkColour) {
