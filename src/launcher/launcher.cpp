@@ -1,0 +1,179 @@
+#include "launcher/launcher.h"
+
+#include <algorithm>
+
+#include "screen/keyboard.h"
+#include "viewer/viewer_core.h"
+
+namespace quire {
+namespace {
+
+constexpr std::string_view kSelectPrompt =
+    " Select program to execute with arrow keys, Press Enter or X to execute, or Esc ";
+constexpr std::string_view kPauseText = "Press any key to return to text viewer";
+constexpr std::string_view kPressAnyKey = "Press any key.";
+// A refused line is named by its launch tag, cut so that the message fits the row.
+constexpr size_t kShownTag = 48;
+
+// The book image as the region that is set aside while a child runs. The image is the viewer's
+// own memory; it is read-only only to the rest of the viewer.
+std::span<uint8_t> BookRegion(ViewerCore& core) {
+  std::span<const uint8_t> bytes = core.book.Bytes();
+  return {const_cast<uint8_t*>(bytes.data()), bytes.size()};
+}
+
+uint8_t ToUpper(uint8_t key) {
+  return key >= 'a' && key <= 'z' ? key - ('a' - 'A') : key;
+}
+
+}  // namespace
+
+Launcher::Launcher(ViewerCore& core, ProcessRunner& runner, SwapServices services)
+    : core_(core), runner_(runner), swap_(BookRegion(core), services, runner) {}
+
+int Launcher::WindowLastLine() const {
+  return core_.page.TopLine + core_.ScreenRows - 3;
+}
+
+bool Launcher::IsProgramLine(uint16_t line) {
+  if (line == 0 || line > core_.book.LineCount()) return false;
+  std::string text = core_.text.LineText(line, true);
+  return !core_.text.PictureLine() && text.starts_with("[X");
+}
+
+void Launcher::OpenLauncher() {
+  int count = 0;
+  uint16_t first = 0;
+  for (int line = core_.page.TopLine; line <= WindowLastLine(); ++line) {
+    if (!IsProgramLine(static_cast<uint16_t>(line))) continue;
+    if (count++ == 0) first = static_cast<uint16_t>(line);
+  }
+  if (count == 1) RunLine(first);
+  if (count >= 2) ChooseAndRun();
+  core_.DrawStatusRows();
+  core_.page.RedrawPage();
+}
+
+void Launcher::ChooseAndRun() {
+  bool colour = core_.screen.output.IsColourDisplay();
+  core_.screen.output.PutText(1, core_.ScreenRows,
+                              colour ? MakeAttribute(14, 4) : MakeAttribute(0, 7), kSelectPrompt);
+  uint16_t current = core_.page.TopLine - 1;
+  MoveProgramSelection(current, true);
+  Keyboard& keyboard = core_.screen.keyboard;
+  for (;;) {
+    uint8_t key = ToUpper(keyboard.ReadKeyCode());
+    if (keyboard.ExtendedKey) {
+      if (key == scan::kUp || key == scan::kLeft) MoveProgramSelection(current, false);
+      if (key == scan::kDown || key == scan::kRight) MoveProgramSelection(current, true);
+    } else if (key == 13 || key == 'X') {
+      RunLine(current);
+      return;
+    } else if (key == 27) {
+      return;
+    }
+  }
+}
+
+void Launcher::MoveProgramSelection(uint16_t& current, bool down) {
+  const int top = core_.page.TopLine;
+  const int last = WindowLastLine();
+  if (current >= top) core_.page.DrawLine(current, current - top + 2);
+  // At most one round of the window: a window without program lines leaves no highlight.
+  for (int step = top; step <= last + 1; ++step) {
+    if (down) {
+      current = current == last ? top : current + 1;
+    } else {
+      current = current == top ? last : current - 1;
+    }
+    if (IsProgramLine(current)) {
+      HighlightRow(current - top + 2);
+      return;
+    }
+  }
+}
+
+void Launcher::HighlightRow(int row) {
+  bool colour = core_.screen.output.IsColourDisplay();
+  uint8_t attribute = colour ? MakeAttribute(0, 3) : MakeAttribute(0, 7);
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    char character = static_cast<char>(core_.screen.popups.CharAt(column, row));
+    core_.screen.output.PutText(column, row, attribute, std::string_view(&character, 1));
+  }
+}
+
+void Launcher::RunLine(uint16_t line) {
+  RunProgramLine(core_.text.LineText(line, true));
+}
+
+void Launcher::RunProgramLine(const std::string& line) {
+  const int rememberedRows = core_.ScreenRows;
+  std::optional<ProgramLine> program = ParseProgramLine(line);
+  if (!program) {
+    std::string tag = line.substr(0, std::min<size_t>(TagLength(line), kShownTag));
+    MessageScreen(10, {"Cannot execute " + tag + "   " + std::string(kPressAnyKey)});
+    return;
+  }
+  int result = RunHandedOver(*program);
+  BringScreenBack();
+  if (result != dos_error::kRan) {
+    ShowFailure(result, program->name);
+  } else {
+    core_.DrawStatusRows();
+  }
+  if (core_.ScreenRows < rememberedRows && (rememberedRows == 43 || rememberedRows == 50)) {
+    Console& console = core_.screen.console;
+    console.SetTextMode(console.VideoMode(), true);
+    core_.ScreenRows = console.ScreenRows();
+    core_.SetBrightBackground();
+    core_.screen.popups.HideCursor();
+    core_.DrawStatusRows();
+  }
+}
+
+// The run itself, with the terminal given to the child: the reader's normal screen shows what
+// runs, the child's output and, after a run, the pause.
+int Launcher::RunHandedOver(const ProgramLine& program) {
+  core_.RestoreDosScreen();
+  core_.screen.console.terminal().Suspend();
+  runner_.WriteLine("Executing " + program.name);
+  int result = swap_.RunProgram(program.name, program.arguments, program.options.NoSwap);
+  if (result == dos_error::kRan && !program.options.NoPause) {
+    int indent = (kScreenColumns - static_cast<int>(kPauseText.size())) / 2;
+    runner_.WriteLine(std::string(static_cast<size_t>(indent), ' ') + std::string(kPauseText));
+    runner_.WaitForKey();
+  }
+  return result;
+}
+
+// The viewer's screen again, at the terminal's size now: a child may have resized it.
+void Launcher::BringScreenBack() {
+  Console& console = core_.screen.console;
+  console.terminal().Resume();
+  if (console.terminal().Rows() != console.ScreenRows()) console.SetTextMode(console.VideoMode(), false);
+  core_.ResetTextScreen();
+}
+
+void Launcher::MessageScreen(int firstRow, std::initializer_list<std::string> lines) {
+  ScreenOutput& output = core_.screen.output;
+  output.FillRect(1, 1, kScreenColumns, core_.ScreenRows, 7, 0, ' ');
+  int row = firstRow;
+  for (const std::string& text : lines)
+    output.PutCentred(1, kScreenColumns, row++, 14, 0, text);
+  core_.screen.keyboard.ReadKeyCode();
+}
+
+void Launcher::ShowFailure(int result, const std::string& name) {
+  const std::string pressAnyKey(kPressAnyKey);
+  if (result == dos_error::kFileNotFound) {
+    MessageScreen(10, {name + " not found.  " + pressAnyKey});
+  } else if (result == dos_error::kNotEnoughMemory) {
+    MessageScreen(10,
+                  {"Not enough memory to run program.", "Consider increasing the availability of",
+                   "either EMS memory or disk space on current drive.", pressAnyKey});
+  } else {
+    MessageScreen(10, {"Cannot execute " + name + "   " + pressAnyKey});
+  }
+}
+
+}  // namespace quire

@@ -1,0 +1,49 @@
+// The launcher on "X": the program lines that the text window shows at this moment are the list
+// to choose from (none: nothing runs; one: it runs at once; more: a prompt on the command row and
+// a highlight moved with the arrow keys), and the run of the chosen line with the screen handed
+// to the child program and brought back afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "launcher/program_line.h"
+#include "launcher/swap_exec.h"
+#include "platform/process.h"
+#include "platform/swap_store.h"
+
+namespace quire {
+
+class ViewerCore;
+
+class Launcher {
+ public:
+  // The swap region is the book image of the core.
+  Launcher(ViewerCore& core, ProcessRunner& runner, SwapServices services);
+
+  void OpenLauncher();
+  // True when the line's text (with attribute codes) begins with "[X" and it is no picture line.
+  bool IsProgramLine(uint16_t line);
+  // Takes the highlight off `current` when it is in the window, steps to the next (or previous)
+  // program line of the window, wrapping around, and highlights it.
+  void MoveProgramSelection(uint16_t& current, bool down);
+  void RunProgramLine(const std::string& line);
+
+  SwapExec& swap() { return swap_; }
+
+ private:
+  int WindowLastLine() const;
+  void ChooseAndRun();
+  void RunLine(uint16_t line);
+  void HighlightRow(int row);
+  int RunHandedOver(const ProgramLine& program);
+  void BringScreenBack();
+  void MessageScreen(int firstRow, std::initializer_list<std::string> lines);
+  void ShowFailure(int result, const std::string& name);
+
+  ViewerCore& core_;
+  ProcessRunner& runner_;
+  SwapExec swap_;
+};
+
+}  // namespace quire

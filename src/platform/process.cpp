@@ -1,0 +1,293 @@
+#include "platform/process.h"
+
+#include <dirent.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/files.h"
+
+extern char** environ;
+
+namespace quire {
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Resolves(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// base empty stands for the current directory, so results stay relative to it.
+std::string Join(const std::string& base, std::string_view name) {
+  if (base.empty()) return std::string(name);
+  std::string path = base;
+  if (path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+// The entries of `base` named `component` ignoring case, the exact spelling first.
+std::vector<std::string> Candidates(const std::string& base, const std::string& component) {
+  std::vector<std::string> names;
+  if (EntryExists(Join(base, component))) names.push_back(component);
+  DIR* dir = ::opendir(base.empty() ? "." : base.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    if (::strcasecmp(entry->d_name, component.c_str()) == 0 && component != entry->d_name) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// Walks `relative` from `base` one component at a time: directories on the way, a file that is
+// not a directory at the end.
+std::optional<std::string> Resolve(std::string base, std::string_view relative) {
+  std::vector<std::string> components;
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t end = relative.find('/', start);
+    if (end == std::string_view::npos) end = relative.size();
+    if (end > start) components.emplace_back(relative.substr(start, end - start));
+    start = end + 1;
+  }
+  if (components.empty()) return std::nullopt;
+  for (size_t i = 0; i < components.size(); ++i) {
+    const std::string& component = components[i];
+    bool last = i + 1 == components.size();
+    if (!last && (component == "." || component == "..")) {
+      base = Join(base, component);
+      continue;
+    }
+    std::optional<std::string> chosen;
+    for (const std::string& name : Candidates(base, component)) {
+      std::string path = Join(base, name);
+      if (Resolves(path) && IsDirectory(path) != last) {
+        chosen = path;
+        break;
+      }
+    }
+    if (!chosen) return std::nullopt;
+    base = *chosen;
+  }
+  return base;
+}
+
+void EncodeUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Code page 437 text as the terminal's characters: UTF-8 glyphs in a UTF-8 locale, ASCII
+// stand-ins otherwise; plain ASCII stays as it is.
+std::string TerminalText(std::string_view text) {
+  bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else if (utf8) {
+      EncodeUtf8(Cp437Glyph(byte), out);
+    } else {
+      out += Cp437Narrow(byte).ascii;
+    }
+  }
+  return out;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// The viewer's side of a child's run: interrupt and quit ignored, the terminal modes kept, both
+// put back when the child has ended.
+class ChildRunScope {
+ public:
+  ChildRunScope() {
+    haveModes_ = ::tcgetattr(STDIN_FILENO, &modes_) == 0;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &savedInt_);
+    ::sigaction(SIGQUIT, &ignore, &savedQuit_);
+  }
+  ~ChildRunScope() {
+    ::sigaction(SIGINT, &savedInt_, nullptr);
+    ::sigaction(SIGQUIT, &savedQuit_, nullptr);
+    if (haveModes_) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes_);
+  }
+  ChildRunScope(const ChildRunScope&) = delete;
+  ChildRunScope& operator=(const ChildRunScope&) = delete;
+
+ private:
+  termios modes_{};
+  bool haveModes_ = false;
+  struct sigaction savedInt_ {};
+  struct sigaction savedQuit_ {};
+};
+
+// Spawn attributes that give the child default signal actions and an empty signal mask.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    ::posix_spawnattr_init(&attr_);
+    sigset_t all;
+    sigfillset(&all);
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
+    ::posix_spawnattr_setsigdefault(&attr_, &all);
+    sigset_t none;
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attr_, &none);
+    ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attr_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return &attr_; }
+
+ private:
+  posix_spawnattr_t attr_;
+};
+
+}  // namespace
+
+int DosErrorFor(int errnoValue) {
+  switch (errnoValue) {
+    case ENOENT:
+      return dos_error::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos_error::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos_error::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+      return dos_error::kAccessDenied;
+    case ENOMEM:
+    case EAGAIN:
+      return dos_error::kNotEnoughMemory;
+    case E2BIG:
+      return dos_error::kBadEnvironment;
+    case ENOEXEC:
+      return dos_error::kBadFormat;
+    default:
+      return dos_error::kGeneralFailure;
+  }
+}
+
+std::vector<std::string> SplitArguments(std::string_view text) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) words.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> FindProgramFile(std::string_view dirList, std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  if (name.front() == '/') return Resolve("/", name.substr(1));
+  size_t start = 0;
+  while (start <= dirList.size()) {
+    size_t end = dirList.find_first_of(";:", start);
+    if (end == std::string_view::npos) end = dirList.size();
+    std::string dir(dirList.substr(start, end - start));
+    if (auto found = Resolve(dir == "." ? std::string() : dir, name)) return FullPath(*found);
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+int SystemProcessRunner::Run(const std::string& path, const std::string& arguments) {
+  std::vector<std::string> words = SplitArguments(arguments);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  SpawnAttributes attributes;
+  ChildRunScope scope;
+  pid_t pid = 0;
+  int error = ::posix_spawn(&pid, path.c_str(), nullptr, attributes.get(), argv.data(), environ);
+  if (error != 0) return DosErrorFor(error);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return dos_error::kRan;
+}
+
+std::string SystemProcessRunner::SearchList() const {
+  return ".;" + EnvironmentValue("PATH");
+}
+
+void SystemProcessRunner::WriteLine(std::string_view text) {
+  WriteAll(STDOUT_FILENO, TerminalText(text) + "\n");
+}
+
+// One key on the normal screen: no echo, no line editing, typed-ahead keys dropped first; the
+// rest of a key's escape sequence is read too, so none of it reaches the viewer.
+void SystemProcessRunner::WaitForKey() {
+  termios saved{};
+  bool tty = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (tty) {
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  }
+  char buffer[64];
+  while (::read(STDIN_FILENO, buffer, 1) < 0 && errno == EINTR) {
+  }
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  while (::poll(&input, 1, 30) > 0 && (input.revents & POLLIN) != 0) {
+    if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) break;
+  }
+  if (tty) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
+}
+
+}  // namespace quire

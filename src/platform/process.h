@@ -1,0 +1,63 @@
+// Child programs: finding a program file the way DOS names are found (without regard to case,
+// along the current directory and PATH), starting it directly (never through a shell) with its
+// argument text split at blanks, waiting for it, and the normal screen the reader sees while the
+// terminal belongs to the child. Results are the DOS error codes of a program start.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quire {
+
+// DOS error codes of a program start.
+namespace dos_error {
+inline constexpr int kRan = 0, kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4,
+                     kAccessDenied = 5, kNotEnoughMemory = 8, kBadEnvironment = 10, kBadFormat = 11,
+                     kGeneralFailure = 31;
+}
+
+// The DOS error code for an errno value of a failed start.
+int DosErrorFor(int errnoValue);
+
+// The argument text split at blanks; runs of blanks separate like one.
+std::vector<std::string> SplitArguments(std::string_view text);
+
+// True when a directory entry of exactly this name exists (of any kind, a dangling link too).
+bool EntryExists(const std::string& path);
+
+// Searches a program file along a ";"- or ":"-separated directory list ("." or an empty list
+// entry is the current directory). Every name component is matched without regard to case, an
+// exact match first; a name with "/" is taken relative to each directory, an absolute one once.
+// Only an entry that is not a directory counts. The full path of the first match, or nothing.
+std::optional<std::string> FindProgramFile(std::string_view dirList, std::string_view name);
+
+class ProcessRunner {
+ public:
+  virtual ~ProcessRunner() = default;
+
+  // Starts the program at `path` with the argument text split at blanks and waits for it to end.
+  // 0 when it ran, whatever its exit status or signal; otherwise the DOS error code of the start.
+  virtual int Run(const std::string& path, const std::string& arguments) = 0;
+  // Where programs are searched: the current directory, then the directories of PATH.
+  virtual std::string SearchList() const = 0;
+  // The normal screen, while the terminal is handed over: one line of code page 437 text, and
+  // the wait for any key.
+  virtual void WriteLine(std::string_view text) = 0;
+  virtual void WaitForKey() = 0;
+};
+
+// Programs of the real system: posix_spawn with the viewer's environment, the child's signals
+// at their defaults. While the child runs the viewer ignores the keyboard's interrupt and quit
+// signals (they are the child's), and afterwards the terminal modes the child may have changed
+// are put back. The normal screen is standard input and output.
+class SystemProcessRunner : public ProcessRunner {
+ public:
+  int Run(const std::string& path, const std::string& arguments) override;
+  std::string SearchList() const override;
+  void WriteLine(std::string_view text) override;
+  void WaitForKey() override;
+};
+
+}  // namespace quire
