@@ -1,0 +1,214 @@
+// The find: the text prompt and the scope question on the command row, the scan over the lines
+// of the range with a progress figure and an Esc check every 80th line, and the match brought
+// into view and recoloured, or a timed message when nothing was found.
+#include "search/search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "search/shown_columns.h"
+#include "viewer/viewer_core.h"
+
+namespace quire {
+namespace {
+
+constexpr size_t kMaxSearchText = 80;
+constexpr int kPollInterval = 80;
+constexpr int kProgressColumn = 13;
+constexpr int kMessageMs = 1500;
+constexpr int kMessageFore = 14;  // yellow on black
+constexpr int kMessageBack = 0;
+constexpr int kMatchRow = 12;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+
+constexpr uint8_t Upper(uint8_t key) {
+  return key >= 'a' && key <= 'z' ? key - 0x20 : key;
+}
+
+// Raises a..z in place, eight bytes at a time: in each byte below 80h, bit 7 of (b + 1Fh)
+// tells b >= "a" and bit 7 of (b + 05h) tells b > "z"; the letters lose 20h.
+void RaiseLetters(std::string& text) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x80 * kOnes;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const uint64_t low = word & ~kHigh;
+    const uint64_t letters =
+        ((low + (0x80 - 'a') * kOnes) & ~(low + (0x7F - 'z') * kOnes)) & ~word & kHigh;
+    word -= letters >> 2;
+    std::memcpy(text.data() + i, &word, 8);
+  }
+  for (; i < text.size(); ++i)
+    text[i] = static_cast<char>(Upper(static_cast<uint8_t>(text[i])));
+}
+
+// Raises a..z of the line in place and returns the 1-based start of the first occurrence of
+// key, 0 when there is none or the key is empty.
+int FirstOccurrence(std::string& line, const std::string& key) {
+  if (key.empty()) return 0;
+  RaiseLetters(line);
+  const size_t at = line.find(key);
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+std::string_view FailureMessage(bool repeat, bool global) {
+  if (repeat) {
+    return global ? "- Repeat (global) search unsuccessful -"
+                  : "- Repeat (local) search unsuccessful -";
+  }
+  return global ? "- Global search unsuccessful -" : "- Local search unsuccessful -";
+}
+
+}  // namespace
+
+void Search::FindText(bool repeat) {
+  core_.screen.keyboard.PromptKey = 0;
+  int first = SearchResumeLine;
+  if (!repeat) {
+    if (!AskForText()) {
+      core_.DrawStatusRows();
+      return;
+    }
+    SearchKey = UpperCased(SearchText);
+    const bool confirmed = AskScope();
+    TakeRange();
+    if (!confirmed) {
+      EndFind();
+      return;
+    }
+    first = SearchGlobal ? 1 : SearchFirstLine;
+  }
+  const ScanResult result = Scan(first);
+  switch (result.end) {
+    case ScanResult::End::Stopped:
+      return;
+    case ScanResult::End::Found:
+      ShowMatch(result.line, result.position);
+      break;
+    case ScanResult::End::NotFound:
+      ShowFailure(repeat);
+      break;
+  }
+  EndFind();
+}
+
+bool Search::AskForText() {
+  Keyboard& keyboard = core_.screen.keyboard;
+  SearchText = keyboard.AskLine("Text to find: ", SearchText).substr(0, kMaxSearchText);
+  core_.loop.EnterRepeats = keyboard.PromptKey != kEsc;
+  return core_.loop.EnterRepeats;
+}
+
+bool Search::AskScope() {
+  Keyboard& keyboard = core_.screen.keyboard;
+  Popups& popups = core_.screen.popups;
+  core_.screen.console.ConsoleAttribute = core_.PromptColour();
+  popups.CursorTo(1, core_.ScreenRows);
+  core_.status.PutAtCursor(" <G>lobal or <L>ocal search? ");
+  core_.status.PutAtCursor(SearchGlobal ? "G " : "L ");
+  popups.CursorTo(popups.CursorX() - 2, popups.CursorY());
+  popups.ShowCursor();
+  bool confirmed = true;
+  for (;;) {
+    const uint8_t key = Upper(keyboard.ReadKeyCode());
+    if (keyboard.ExtendedKey) continue;
+    if (key == 'G' || key == 'L') SearchGlobal = key == 'G';
+    if (key == kEsc) {
+      confirmed = false;
+      keyboard.PromptKey = kEsc;
+    }
+    if (key == 'G' || key == 'L' || key == kEnter || key == kEsc) break;
+  }
+  popups.HideCursor();
+  core_.UseNormalColour();
+  core_.DrawStatusRows();
+  return confirmed;
+}
+
+void Search::TakeRange() {
+  if (SearchGlobal) {
+    SearchFirstLine = 1;
+    SearchLastLine = core_.book.LineCount();
+  } else {
+    SearchFirstLine = core_.loop.SectionStart();
+    SearchLastLine = core_.loop.SectionEnd();
+  }
+}
+
+Search::ScanResult Search::Scan(int first) {
+  core_.screen.output.PutText(1, core_.ScreenRows, core_.PromptColour(), " Searching (    ) ");
+  for (int n = first; n <= SearchLastLine; ++n) {
+    if (n % kPollInterval == 0) {
+      if (EscPressed()) {
+        core_.DrawStatusRows();
+        core_.page.RedrawPage();
+        return {ScanResult::End::Stopped};
+      }
+      ShowProgress(n);
+    }
+    std::string line = core_.text.LineText(static_cast<uint16_t>(n), false);
+    const int position = FirstOccurrence(line, SearchKey);
+    if (position != 0) return {ScanResult::End::Found, n, position};
+  }
+  return {ScanResult::End::NotFound};
+}
+
+bool Search::EscPressed() {
+  if (!core_.screen.console.KeyWaiting()) return false;
+  Keyboard& keyboard = core_.screen.keyboard;
+  return keyboard.ReadKeyCode() == kEsc && !keyboard.ExtendedKey;
+}
+
+// A repeat that starts before the range (after a local find that matched nothing) would give a
+// figure below 0; it is shown as 0.
+void Search::ShowProgress(int line) {
+  const int span = SearchLastLine - SearchFirstLine + 1;
+  const double share = span > 0 ? 100.0 * (line - SearchFirstLine) / span : 0.0;
+  const long percent = std::clamp(std::lround(share), 0L, 100L);
+  char figure[8];
+  std::snprintf(figure, sizeof figure, "%3ld%%", percent);
+  core_.screen.output.PutText(kProgressColumn, core_.ScreenRows, core_.PromptColour(), figure);
+}
+
+void Search::ShowMatch(int line, int position) {
+  SearchResumeLine = static_cast<uint16_t>(line + 1);
+  PageView& page = core_.page;
+  page.TopLine = static_cast<uint16_t>(line >= kMatchRow - 1 ? line - (kMatchRow - 2) : 1);
+  page.RedrawPage();
+  HighlightMatch(line, position, line - page.TopLine + 2);
+}
+
+// Recolours the matched characters where the page view shows them; characters it does not show
+// (hidden prefix, page-break mark, outside the window) are left alone.
+void Search::HighlightMatch(int line, int position, int row) {
+  if (row < 2 || row > core_.ScreenRows - 1) return;
+  const std::vector<int> columns = ShownColumns(core_.text, static_cast<uint16_t>(line),
+                                                core_.book.Margin(), core_.page.HOffset);
+  for (size_t k = 0; k < SearchText.size(); ++k) {
+    const size_t index = static_cast<size_t>(position - 1) + k;
+    if (index >= columns.size() || columns[index] == 0) continue;
+    const int column = columns[index];
+    const char shown = static_cast<char>(core_.screen.popups.CharAt(column, row));
+    core_.screen.output.PutText(column, row, core_.FindColour, std::string_view(&shown, 1));
+  }
+}
+
+void Search::ShowFailure(bool repeat) {
+  core_.screen.keyboard.ClearBottomLine();
+  core_.screen.output.PutCentred(1, kScreenColumns, core_.ScreenRows, kMessageFore, kMessageBack,
+                                 FailureMessage(repeat, SearchGlobal));
+  core_.screen.console.DelayMs(kMessageMs);
+}
+
+void Search::EndFind() {
+  core_.text.ClearLineKind();
+  core_.DrawStatusRows();
+}
+
+}  // namespace quire
