@@ -10,8 +10,9 @@ namespace quire {
 namespace {
 
 constexpr uint8_t kTab = 0x09, kCtrlL = 0x0C, kEnter = 0x0D, kCtrlS = 0x13, kEsc = 0x1B;
-// Extended codes after upper-casing that the viewer names beyond the editor's keys.
-constexpr uint8_t kShiftTab = 0x0F, kAltC = 0x2E, kShiftRight8 = 0x54, kToEnd = 0x56,
+// Extended codes beyond the editor's keys; Ctrl-Right arrives as Shift-F1 and Ctrl-PgDn as
+// Shift-F3 once upper-cased.
+constexpr uint8_t kShiftTab = 0x0F, kAltC = 0x2E, kShiftF1 = 0x54, kShiftF3 = 0x56,
                   kCtrlPgUp = 0x84;
 constexpr uint8_t kLastOffsetForRight = 185;
 
@@ -70,7 +71,7 @@ void MainLoop::RunExtendedKey(uint8_t key) {
         page.RedrawPage();
       }
       break;
-    case kShiftRight8:
+    case kShiftF1:
       ShiftRight8();
       break;
     case kShiftTab:
@@ -88,7 +89,7 @@ void MainLoop::RunExtendedKey(uint8_t key) {
       ToTop();
       break;
     case scan::kEnd:
-    case kToEnd:
+    case kShiftF3:
       ToEnd();
       break;
     case kAltC:
