@@ -27,15 +27,16 @@ void CheckNoLineEnd(const std::string& bytes) {
 
 void CheckCount(const char* what, size_t count, size_t limit) {
   if (count > limit) {
-    throw std::length_error(std::string(what) + ": " + std::to_string(count) + ", at most " +
-                            std::to_string(limit));
+    throw BookLimitError(
+        std::string(what) + ": " + std::to_string(count) + ", at most " + std::to_string(limit), 0);
   }
 }
 
 void CheckLength(const std::string& what, const std::string& text, size_t limit) {
   if (text.size() > limit) {
-    throw std::length_error(what + ": " + std::to_string(text.size()) + " characters, at most " +
-                            std::to_string(limit));
+    throw BookLimitError(
+        what + ": " + std::to_string(text.size()) + " characters, at most " + std::to_string(limit),
+        0);
   }
 }
 
@@ -269,9 +270,10 @@ void BookBuilder::WriteText(std::vector<uint8_t>& image) const {
       used = 0;
     }
     if (used + stored.size() + 1 > kTextBlockSize) {
-      throw std::length_error("text blocks full: line " + std::to_string(i + 1) + " of " +
-                              std::to_string(stored.size() + 1) + " bytes does not fit in the " +
-                              std::to_string(2 * kTextBlockSize) + " bytes of both blocks");
+      throw BookLimitError("text blocks full: line " + std::to_string(i + 1) + " of " +
+                               std::to_string(stored.size() + 1) + " bytes does not fit in the " +
+                               std::to_string(2 * kTextBlockSize) + " bytes of both blocks",
+                           static_cast<int>(i + 1));
     }
     const size_t base = kTextBlockSize * static_cast<size_t>(block - 1) + used;
     std::copy(stored.begin(), stored.end(), image.begin() + static_cast<std::ptrdiff_t>(base));

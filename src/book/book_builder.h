@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,17 @@
 namespace quire {
 
 class LineCompressor;
+
+// What Build throws when a limit of the layout overflows. `line` is the line (book lines first,
+// then backdrop lines, counted from 1) that no longer fits in the text blocks; 0 for the others.
+class BookLimitError : public std::length_error {
+ public:
+  BookLimitError(const std::string& what, int line) : std::length_error(what), line_(line) {}
+  int Line() const { return line_; }
+
+ private:
+  int line_;
+};
 
 struct RunSpec {
   uint8_t attribute = 0x07;  // ignored in a picture line without colours
@@ -50,9 +62,10 @@ class BookBuilder {
   BookBuilder& Backdrop(const std::string& text);
   BookBuilder& BackdropPicture(const std::vector<RunSpec>& runs, bool colours);
 
-  // The image; throws std::length_error naming the limit that overflowed, std::invalid_argument
-  // for a section without lines. Line, RawLine and Backdrop throw std::invalid_argument for a
-  // line holding 0Dh, and Line for a text line beginning with 00h or 1Bh (a picture marker).
+  // The image; throws BookLimitError (a std::length_error) naming the limit that overflowed,
+  // std::invalid_argument for a section without lines. Line, RawLine and Backdrop throw
+  // std::invalid_argument for a line holding 0Dh, and Line for a text line beginning with 00h or
+  // 1Bh (a picture marker).
   std::vector<uint8_t> Build() const;
   BookImage BuildImage() const { return BookImage(Build()); }
 

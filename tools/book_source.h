@@ -1,0 +1,25 @@
+// The book source format (docs/book-format.md): a UTF-8 text whose "@" lines set the header
+// fields and open sections, verbatim blocks, pictures and the menu backdrop, and whose other
+// lines are the text, reflowed into paragraphs of the screen width minus the margin.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace quire::tools {
+
+struct CompiledBook {
+  std::vector<uint8_t> image;
+  int lines = 0;          // lines of the book
+  int backdropLines = 0;  // lines of the menu backdrop
+  int sections = 0;
+  size_t rawBytes = 0;     // the text as it would be stored without compression, 0Dh included
+  size_t storedBytes = 0;  // the text as stored
+};
+
+// Compiles a book source; a fault is a SourceError with its line and column.
+CompiledBook CompileBook(std::string_view source);
+
+}  // namespace quire::tools

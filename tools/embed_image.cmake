@@ -1,0 +1,13 @@
+# Turns a book image into the C++ source of DefaultBookImage(): cmake -DIMAGE=... -DOUTPUT=... -P
+file(READ ${IMAGE} hex HEX)
+string(LENGTH "${hex}" length)
+math(EXPR bytes "${length} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," body "${hex}")
+string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" body "${body}")
+file(WRITE ${OUTPUT}.new
+"// Generated from ${IMAGE} at build time; do not edit.\n"
+"#include \"book/default_book.h\"\n\n"
+"namespace quire {\n\nnamespace {\nconstexpr uint8_t kImage[${bytes}] = {\n${body}};\n}  // namespace\n\n"
+"std::span<const uint8_t> DefaultBookImage() { return kImage; }\n\n}  // namespace quire\n")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)

@@ -1,0 +1,173 @@
+// quire-book, the book generator: compiles a book source into a book image, attaches an image to
+// a copy of the viewer, takes it out again, and lists an image for checking by eye.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "book/book_image.h"
+#include "book/book_loader.h"
+#include "tools/book_dump.h"
+#include "tools/book_source.h"
+#include "tools/file_io.h"
+#include "tools/source_error.h"
+
+namespace quire::tools {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quire-book build SOURCE -o BOOK [--viewer PATH]   book executable from a source\n"
+    "       quire-book image SOURCE -o FILE                   raw book image from a source\n"
+    "       quire-book attach IMAGE -o BOOK [--viewer PATH]   book executable from a raw image\n"
+    "       quire-book extract BOOK -o IMAGE                  raw image of a book executable\n"
+    "       quire-book dump IMAGE|BOOK                        every header field and line\n"
+    "       quire-book --help | --version\n"
+    "The viewer is the quire beside quire-book unless --viewer names one.\n"
+    "The source format is described in docs/book-format.md.\n";
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Arguments {
+  std::string command;
+  std::string input;
+  std::string output;
+  std::string viewer;
+};
+
+Arguments Parse(const std::vector<std::string>& args) {
+  Arguments a;
+  if (args.empty()) throw UsageError("no command");
+  a.command = args[0];
+  for (size_t i = 1; i < args.size(); ++i) {
+    if ((args[i] == "-o" || args[i] == "--viewer") && i + 1 < args.size()) {
+      std::string& target = args[i] == "-o" ? a.output : a.viewer;
+      target = args[++i];
+    } else if (a.input.empty() && !args[i].starts_with("-")) {
+      a.input = args[i];
+    } else {
+      throw UsageError("unexpected argument " + args[i]);
+    }
+  }
+  if (a.input.empty()) throw UsageError(a.command + " needs an input file");
+  const bool wantsOutput = a.command != "dump";
+  if (wantsOutput && a.output.empty()) throw UsageError(a.command + " needs -o OUTPUT");
+  if (!wantsOutput && !a.output.empty()) throw UsageError("dump writes to standard output");
+  if (!a.viewer.empty() && a.command != "build" && a.command != "attach") {
+    throw UsageError("--viewer belongs to build and attach");
+  }
+  return a;
+}
+
+std::string DefaultViewer(const char* argv0) {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) self = argv0;
+  return (self.parent_path() / "quire").string();
+}
+
+CompiledBook Compile(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  try {
+    CompiledBook book =
+        CompileBook(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const auto fault = ValidateImage(book.image);
+    if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);
+    return book;
+  } catch (const SourceError& e) {
+    throw std::runtime_error(path + ":" + std::to_string(e.Line()) + ":" +
+                             std::to_string(e.Column()) + ": " + e.what());
+  }
+}
+
+void ReportSizes(const std::string& path, const CompiledBook& book) {
+  std::printf(
+      "%s: %d lines, %d sections, %d backdrop lines; text %zu bytes raw, %zu stored (%.1f %%)\n",
+      path.c_str(), book.lines, book.sections, book.backdropLines, book.rawBytes, book.storedBytes,
+      book.rawBytes == 0
+          ? 100.0
+          : 100.0 * static_cast<double>(book.storedBytes) / static_cast<double>(book.rawBytes));
+}
+
+// The image a file holds: the file itself when it is a raw image, else its attachment.
+std::vector<uint8_t> ImageOf(const std::string& path, bool rawAllowed) {
+  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  if (rawAllowed && bytes.size() == kImageSize) return bytes;
+  AttachedImage attached = FindAttachedImage(bytes);
+  if (attached.status == AttachedImage::Status::Damaged)
+    throw std::runtime_error(path + ": damaged book: " + attached.error);
+  if (attached.status == AttachedImage::Status::None) {
+    throw std::runtime_error(path + " is neither a " + std::to_string(kImageSize) +
+                             "-byte book image nor a book executable");
+  }
+  return attached.image;
+}
+
+void CheckImage(const std::string& path, const std::vector<uint8_t>& image) {
+  if (const auto fault = ValidateImage(image))
+    throw std::runtime_error(path + ": damaged book: " + *fault);
+}
+
+void Attach(const std::vector<uint8_t>& image, const std::string& viewer,
+            const std::string& output) {
+  const std::vector<uint8_t> program = ReadFileBytes(viewer);
+  WriteFileAtomically(output, AttachImage(program, image), true);
+}
+
+int Run(const Arguments& a, const char* argv0) {
+  const std::string viewer = a.viewer.empty() ? DefaultViewer(argv0) : a.viewer;
+  if (a.command == "build" || a.command == "image") {
+    const CompiledBook book = Compile(a.input);
+    if (a.command == "build") {
+      Attach(book.image, viewer, a.output);
+    } else {
+      WriteFileAtomically(a.output, book.image, false);
+    }
+    ReportSizes(a.input, book);
+  } else if (a.command == "attach") {
+    const std::vector<uint8_t> image = ReadFileBytes(a.input);
+    if (image.size() != kImageSize) {
+      throw std::runtime_error(a.input + " is " + std::to_string(image.size()) + " bytes, not a " +
+                               std::to_string(kImageSize) + "-byte book image");
+    }
+    CheckImage(a.input, image);
+    Attach(image, viewer, a.output);
+  } else if (a.command == "extract") {
+    const std::vector<uint8_t> image = ImageOf(a.input, false);
+    WriteFileAtomically(a.output, image, false);
+  } else if (a.command == "dump") {
+    const std::vector<uint8_t> image = ImageOf(a.input, true);
+    CheckImage(a.input, image);
+    std::cout << DumpImage(BookImage(image));
+  } else {
+    throw UsageError("unknown command " + a.command);
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace quire::tools
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << quire::tools::kUsage;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "quire-book " QUIRE_VERSION "\n";
+    return 0;
+  }
+  try {
+    return quire::tools::Run(quire::tools::Parse(args), argv[0]);
+  } catch (const quire::tools::UsageError& e) {
+    std::cerr << "quire-book: " << e.what() << "\n" << quire::tools::kUsage;
+  } catch (const std::exception& e) {
+    std::cerr << "quire-book: " << e.what() << "\n";
+  }
+  return 1;
+}

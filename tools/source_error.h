@@ -1,0 +1,21 @@
+// An error in a book source, at a line and column (both 1-based, columns in characters).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace quire::tools {
+
+class SourceError : public std::runtime_error {
+ public:
+  SourceError(int line, int column, const std::string& message)
+      : std::runtime_error(message), line_(line), column_(column) {}
+  int Line() const { return line_; }
+  int Column() const { return column_; }
+
+ private:
+  int line_;
+  int column_;
+};
+
+}  // namespace quire::tools

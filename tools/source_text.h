@@ -1,0 +1,41 @@
+// Text of a book source: UTF-8 decoded into characters with their columns, then turned into the
+// code page 437 bytes of a stored line, with the emphasis markup {b}...{/b}, {i}...{/i},
+// {u}...{/u} as attribute codes, "{{" as "{", and tab and form feed as themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quire::tools {
+
+// A source line as characters; errors name `line` and the column of the character.
+struct SourceLine {
+  int line = 0;
+  std::u32string chars;
+};
+
+// Decodes one line of UTF-8 (without its line end); invalid UTF-8 is a SourceError.
+SourceLine DecodeUtf8(int line, std::string_view bytes);
+
+// The code page 437 byte of chars[i], or a SourceError naming the character.
+uint8_t Cp437Byte(const SourceLine& source, size_t i);
+
+// A plain string field (title, heading, info line): every character as its byte, no markup;
+// control characters are refused.
+std::string FieldText(const SourceLine& source, size_t from);
+
+// The bytes of a text line from chars[from]: markup as attribute codes, tab and form feed kept.
+// A character whose byte would read as a code (attribute codes, tab, form feed, line end) is
+// refused.
+std::string StoredText(const SourceLine& source, size_t from);
+
+// Display width of stored text bytes: attribute codes and the page-break mark take no column.
+int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar);
+
+// Lines of at most `width` columns from the words of a paragraph (blanks between them are
+// collapsed); emphasis still on at a line's end is closed there and opened again on the next.
+std::vector<std::string> Reflow(const std::string& paragraph, int width, uint8_t pageBreakChar);
+
+}  // namespace quire::tools
