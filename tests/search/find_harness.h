@@ -18,6 +18,10 @@ namespace quire::testing {
 
 class RecordingTerminal : public MemoryTerminal {
  public:
+  struct Cursor {
+    int column, row;
+    bool visible;
+  };
   struct Delay {
     int ms;
     std::vector<ScreenCell> bottomRow;  // the command row shown while waiting
@@ -28,6 +32,7 @@ class RecordingTerminal : public MemoryTerminal {
     const size_t start = static_cast<size_t>(image.rows - 1) * kScreenColumns;
     bottomRows.emplace_back(image.cells.begin() + static_cast<long>(start),
                             image.cells.begin() + static_cast<long>(start + kScreenColumns));
+    cursors.push_back({image.cursorColumn, image.cursorRow, image.cursorVisible});
   }
   void DelayMs(int ms) override {
     MemoryTerminal::DelayMs(ms);
@@ -51,7 +56,8 @@ class RecordingTerminal : public MemoryTerminal {
     return text;
   }
 
-  std::vector<std::vector<ScreenCell>> bottomRows;
+  std::vector<std::vector<ScreenCell>> bottomRows;  // one per presented screen
+  std::vector<Cursor> cursors;                      // the same screens' cursors
   std::vector<Delay> delays;
 };
 

@@ -135,6 +135,30 @@ TEST(FindText, LocalFindKeepsToTheSectionInViewAndGlobalToTheBook) {
   EXPECT_EQ(search.SearchResumeLine, 11);
 }
 
+TEST(FindText, PromptsOnTheCommandRow) {
+  FindHarness viewer(FillerBook(40, {{30, "needle"}}));
+  viewer.search.SearchText = "old";
+  const std::string statusRow = viewer.Row(25);
+  viewer.Find("<Enter>L");
+  const RecordingTerminal& terminal = viewer.terminal;
+  EXPECT_TRUE(terminal.Showed(" Text to find: old", 1));  // the last text is the default
+  const std::string question = " <G>lobal or <L>ocal search? G ";
+  bool asked = false;
+  for (size_t i = 0; i < terminal.bottomRows.size(); ++i) {
+    const std::string text = RecordingTerminal::CellsText(terminal.bottomRows[i]);
+    if (!text.starts_with(question)) continue;
+    asked = true;
+    EXPECT_EQ(text.substr(question.size()), statusRow.substr(question.size()));  // not cleared
+    EXPECT_EQ(terminal.bottomRows[i][1].attr, viewer.core.PromptColour());
+    EXPECT_EQ(terminal.cursors[i].column, static_cast<int>(question.size()) - 1);  // on the "G"
+    EXPECT_EQ(terminal.cursors[i].row, 25);
+    EXPECT_TRUE(terminal.cursors[i].visible);
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(viewer.console().CursorTop(), 0);  // hidden again
+  EXPECT_EQ(viewer.console().CursorBottom(), 0);
+}
+
 TEST(FindText, ScopeQuestionTakesOnlyItsFourKeys) {
   FindHarness viewer(ThreeSections());
   viewer.core.page.TopLine = 35;
