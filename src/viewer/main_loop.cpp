@@ -47,6 +47,7 @@ bool MainLoop::Step() {
     RunPlainKey(key);
   }
   core_.status.ShowPosition();
+  if (core_.ResizePending) core_.RedrawAfterResize();
   return extended || key != 'Q';
 }
 

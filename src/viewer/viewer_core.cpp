@@ -163,16 +163,22 @@ void ViewerCore::FindHelpFile() {
   HelpPath = found.value_or(std::string());
 }
 
-// A resize while the main loop waits for its key redraws the whole screen at the new height;
-// during a command only the height is taken, and the command's own ending redraws.
-void ViewerCore::TakeNewHeight() {
-  if (!loop.Waiting()) {
-    ScreenRows = screen.console.ScreenRows();
-    return;
-  }
+void ViewerCore::RedrawAfterResize() {
+  ResizePending = false;
   ResetTextScreen();
   status.DrawStatusRows();
   page.RedrawPage();
+}
+
+// A resize while the main loop waits redraws at once; during a command only the height is taken,
+// and the main loop redraws when the command has ended.
+void ViewerCore::TakeNewHeight() {
+  if (loop.Waiting()) {
+    RedrawAfterResize();
+  } else {
+    ScreenRows = screen.console.ScreenRows();
+    ResizePending = true;
+  }
 }
 
 }  // namespace quire

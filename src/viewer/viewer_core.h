@@ -55,6 +55,10 @@ class ViewerCore : public ScreenHost {
   void WindowColours(int& fore, int& back) const;
   // RestoreDosScreen, then ends the program with code (throws ProgramEnd).
   [[noreturn]] void EndProgram(int code);
+  // The whole screen drawn again at the terminal's present height; TopLine is kept.
+  void RedrawAfterResize();
+  // The terminal changed its height during a command; the main loop redraws once it is back.
+  bool ResizePending = false;
 
   // ScreenHost
   uint8_t PromptColour() const override { return PromptColourValue; }

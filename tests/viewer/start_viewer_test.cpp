@@ -203,6 +203,19 @@ TEST(Resize, WhileWaitingRedrawsAtTheNewHeight) {
   EXPECT_EQ(RowText(rig.console(), 14), std::string(80, ' '));
 }
 
+TEST(Resize, DuringACommandRedrawsWhenItEnds) {
+  ViewerRig rig(NumberedBook(100));
+  rig.Start();
+  rig.terminal.QueueKeys("<Esc>");
+  rig.terminal.QueueResize(30);
+  rig.terminal.QueueKeys("n");
+  rig.core.loop.Step();
+  EXPECT_EQ(rig.core.ScreenRows, 30);
+  EXPECT_EQ(RowText(rig.console(), 29, 1, 7), "Line 28");
+  EXPECT_EQ(RowText(rig.console(), 30, 1, 14), " L:   28  28% ");
+  EXPECT_FALSE(rig.core.ResizePending);
+}
+
 TEST(Resize, FiftyRowsShowFortyEightLines) {
   ViewerRig rig(NumberedBook(100), 50);
   rig.Start();
