@@ -46,7 +46,8 @@ class LineDrawer {
         colours_(core.Scheme),
         marked_(marked),
         colour_(marked ? core.MarkColour : core.Scheme.TextColour),
-        row_(colour_) {
+        row_(colour_),
+        pageBreak_(core.book.PageBreakChar()) {
     pos_ = core.text.LineStart(line);
     block_ = core.text.CurrentBlock();
   }
@@ -106,7 +107,7 @@ class LineDrawer {
     if (b == code::kTab) return Item::Tab;
     if (fragments_ && IsFragmentCode(b)) return Item::Fragment;
     if (IsAttributeCode(b)) return Item::AttributeCode;
-    if (b == core_.book.PageBreakChar()) return Item::PageBreak;
+    if (b == pageBreak_) return Item::PageBreak;
     return Item::Character;
   }
 
@@ -239,6 +240,7 @@ class LineDrawer {
   const bool marked_;
   uint8_t colour_;
   RowCells row_;
+  const uint8_t pageBreak_;
   std::span<const uint8_t> block_;
   size_t pos_ = 0;
   int col_ = 1;
