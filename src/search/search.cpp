@@ -22,7 +22,7 @@ constexpr int kProgressColumn = 13;
 constexpr int kMessageMs = 1500;
 constexpr int kMessageFore = 14;  // yellow on black
 constexpr int kMessageBack = 0;
-constexpr int kMatchRow = 12;
+constexpr int kLinesAboveMatch = 10;  // window rows above the match, which stands on row 12
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
 
@@ -179,7 +179,7 @@ void Search::ShowProgress(int line) {
 void Search::ShowMatch(int line, int position) {
   SearchResumeLine = static_cast<uint16_t>(line + 1);
   PageView& page = core_.page;
-  page.TopLine = static_cast<uint16_t>(line >= kMatchRow - 1 ? line - (kMatchRow - 2) : 1);
+  page.TopLine = static_cast<uint16_t>(line > kLinesAboveMatch ? line - kLinesAboveMatch : 1);
   page.RedrawPage();
   HighlightMatch(line, position, line - page.TopLine + 2);
 }
