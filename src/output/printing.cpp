@@ -52,9 +52,14 @@ class Printout {
 
 }  // namespace
 
-// The result is not looked at: a failed write is thrown away and the next one tried again.
 void Printing::Send(std::string_view bytes) {
-  port_.Write(bytes);
+  pending_ += bytes;
+}
+
+// The result is not looked at: a failed write is thrown away and the next one tried again.
+void Printing::SendPending() {
+  if (!pending_.empty()) port_.Write(pending_);
+  pending_.clear();
 }
 
 bool Printing::PrinterReady() {
@@ -132,28 +137,37 @@ void Printing::PrintLines() {
   PageNumber = 1;
   LinesOnPage = 0;
   PageHeader();
+  SendPending();
   Keyboard& keyboard = core_.screen.keyboard;
-  const int textLines = PageLength - 2 * kHeaderLines;
   for (int n = lines_.OutputFirstLine; n <= lines_.OutputLastLine; ++n) {
     if (core_.screen.console.KeyWaiting() && keyboard.ReadKeyCode() == kEsc) {
       core_.DrawStatusRows();
       return;
     }
-    if (LinesOnPage == textLines && !PageBreak()) return;
-    std::string text = core_.text.LineText(static_cast<uint16_t>(n), true);
-    if (!core_.text.PictureLine() && text.starts_with("-C-")) continue;
-    std::string line = (core_.MarginText + text).substr(0, 255);
-    for (char ch : line) {
-      if (!PrintChar(static_cast<uint8_t>(ch), n)) return;
-    }
-    PrintChar('\r', n);
-    ++LinesOnPage;
+    bool goOn = PrintLine(n);
+    SendPending();
+    if (!goOn) return;
   }
   if (!lines_.MarkedChosen) {
     for (int i = LinesOnPage + 1; i <= PageLength - kBlankLinesAtFoot; ++i)
       Send(kLineEnd);
   }
+  SendPending();
   core_.DrawStatusRows();
+}
+
+// One line of the range, after the page break that a full page needs; false when the reader
+// chose at a page break not to go on.
+bool Printing::PrintLine(int n) {
+  if (LinesOnPage == PageLength - 2 * kHeaderLines && !PageBreak()) return false;
+  std::string text = core_.text.LineText(static_cast<uint16_t>(n), true);
+  if (!core_.text.PictureLine() && text.starts_with("-C-")) return true;
+  for (char ch : (core_.MarginText + text).substr(0, 255)) {
+    if (!PrintChar(static_cast<uint8_t>(ch), n)) return false;
+  }
+  PrintChar('\r', n);
+  ++LinesOnPage;
+  return true;
 }
 
 bool Printing::PrintChar(uint8_t ch, int line) {
@@ -180,6 +194,7 @@ bool Printing::PageBreak() {
   Send("\f");
   ++PageNumber;
   if (PauseEachPage) {
+    SendPending();  // the page comes out before the reader is asked
     AskYesNo("Continue with next page", ContinueNextPage);
     if (!ContinueNextPage) return false;
     PrintingBanner();

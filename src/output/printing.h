@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "output/printer_codes.h"
@@ -41,14 +42,19 @@ class Printing {
   bool AskPrinterKind();
   bool AskRangeAndLength();
   void PrintLines();
+  bool PrintLine(int n);
   // False when the reader chose not to go on after the form feed.
   bool PageBreak();
+  // The bytes of a line are collected and go to the printer together, once the line (or the
+  // page before a question) is complete.
   void Send(std::string_view bytes);
   void SendChar(char ch) { Send(std::string_view(&ch, 1)); }
+  void SendPending();
 
   ViewerCore& core_;
   PrinterPort& port_;
   OutputLines& lines_;
+  std::string pending_;
 };
 
 }  // namespace quire
