@@ -310,5 +310,40 @@ TEST(InfoScreen, EmptyAndMonochrome) {
   EXPECT_EQ(AttrAt(rig.console(), 40, 8), 0x07);
 }
 
+// Every key, plain and extended, on an empty book and on a book with sections and marking on:
+// the loop goes on (Esc's quit question is answered with no) and never writes outside the screen.
+TEST(MainLoop, EveryKeyKeepsTheViewerWorking) {
+  BookBuilder sections = NumberedBook(3);
+  sections.Margin(255).Section("A").Line(std::string(200, 'a')).Section("B");
+  for (int i = 0; i < 60; ++i)
+    sections.Line(
+        "b\tc\x06"
+        "d");
+  for (const BookBuilder& builder : {BookBuilder(), sections}) {
+    ViewerRig rig(builder);
+    rig.WithCommands().Start();
+    rig.Keys("b");
+    for (int code = 1; code < 256; ++code) {
+      const auto key = static_cast<uint8_t>(code);
+      if (key == 'Q' || key == 'q') continue;
+      rig.terminal.QueueKey(KeyPress{key, false});
+      if (key == 27 && rig.book.SectionCount() < 2) rig.terminal.QueueKeys("n");
+      rig.terminal.QueueKey(KeyPress{key, true});
+      ASSERT_TRUE(rig.Keys("")) << code;
+    }
+    EXPECT_EQ(rig.console().ScreenRows(), 25);
+    EXPECT_LE(rig.core.page.HOffset, 193);
+    EXPECT_EQ(RowText(rig.console(), 25, 73, 80), " <Q>uit ");
+    EXPECT_FALSE(rig.Keys("Q"));
+  }
+}
+
+TEST(StatusRows, EmptyBook) {
+  ViewerRig rig{BookBuilder()};
+  rig.Start();
+  EXPECT_EQ(RowText(rig.console(), 25, 4, 13), "    0 100%");
+  EXPECT_EQ(RowText(rig.console(), 2), Padded(""));
+}
+
 }  // namespace
 }  // namespace quire::testing
