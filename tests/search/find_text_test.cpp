@@ -213,6 +213,16 @@ TEST(FindText, EscAtThePromptChangesNothing) {
   EXPECT_EQ(viewer.Row(25).substr(0, 4), " L: ");
 }
 
+TEST(FindText, UpOrDownAtThePromptConfirmsTheText) {
+  for (const char* key : {"<Up>", "<Down>"}) {
+    SCOPED_TRACE(key);
+    FindHarness viewer(FillerBook(40, {{30, "needle"}}));
+    viewer.Find(std::string("needle") + key + "<Enter>");
+    EXPECT_TRUE(viewer.core.loop.EnterRepeats);
+    EXPECT_EQ(viewer.search.SearchResumeLine, 31);
+  }
+}
+
 TEST(FindText, EscAtTheScopeQuestionKeepsTheTextAndTheRangeButSearchesNothing) {
   FindHarness viewer(ThreeSections());
   viewer.core.page.TopLine = 35;
