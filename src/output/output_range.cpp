@@ -38,7 +38,7 @@ uint8_t OutputLines::AskRange() {
   core_.screen.output.PutText(1, core_.ScreenRows, core_.PromptColour(), std::string(80, ' '));
   char defaultLetter = core_.page.BlockOn ? 'M' : 'S';
   PutQuestion(core_, std::string(kRangeQuestion) + defaultLetter + ' ');
-  uint8_t answer = ReadAnswer(core_, "\r\x1bWSCM");
+  uint8_t answer = ReadAnswer(core_, "WSCM", true);
   core_.screen.popups.HideCursor();
   return answer == kEnter ? static_cast<uint8_t>(defaultLetter) : answer;
 }

@@ -90,9 +90,7 @@ bool Printing::AskPrinterKind() {
   core_.screen.console.ConsoleAttribute = core_.PromptColour();
   core_.screen.popups.CursorTo(1, core_.ScreenRows);
   PutQuestion(core_, kPrinterQuestion);
-  uint8_t answer = ReadAnswer(core_,
-                              "\r\x1b"
-                              "EH");
+  uint8_t answer = ReadAnswer(core_, "EH", true);
   core_.screen.popups.HideCursor();
   core_.DrawStatusRows();
   if (answer == kEsc) return false;
@@ -118,7 +116,7 @@ void Printing::AskYesNo(std::string_view question, bool& answer) {
   core_.screen.console.ConsoleAttribute = core_.PromptColour();
   core_.screen.popups.CursorTo(1, core_.ScreenRows);
   PutQuestion(core_, " " + std::string(question) + " ? (Y/N) " + (answer ? "Y " : "N "));
-  uint8_t key = ReadAnswer(core_, "\rYN");
+  uint8_t key = ReadAnswer(core_, "YN", false);
   if (key != kEnter) answer = key == 'Y';
   core_.screen.popups.HideCursor();
   core_.UseNormalColour();

@@ -16,8 +16,8 @@ inline constexpr uint8_t kEsc = 27;
 // letter that ends the text before its closing blank.
 void PutQuestion(ViewerCore& core, std::string_view text);
 
-// Reads keys until a plain key, raised to upper case, is one of answers (which may hold Enter
-// and Esc); extended keys are ignored.
-uint8_t ReadAnswer(ViewerCore& core, std::string_view answers);
+// Reads keys until a plain key, raised to upper case, is Enter, one of the letters, or Esc when
+// the question can be cancelled; extended keys and all other keys are ignored.
+uint8_t ReadAnswer(ViewerCore& core, std::string_view letters, bool escCancels);
 
 }  // namespace quire

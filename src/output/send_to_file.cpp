@@ -88,9 +88,7 @@ char FileSender::AskExistsChoice() {
   core_.DrawStatusRows();
   core_.screen.console.ConsoleAttribute = core_.PromptColour();
   PutQuestion(core_, std::string(kExistsQuestion) + ExistsChoice + ' ');
-  uint8_t answer = ReadAnswer(core_,
-                              "\r\x1b"
-                              "AO");
+  uint8_t answer = ReadAnswer(core_, "AO", true);
   popups.HideCursor();
   core_.DrawStatusRows();
   if (answer == kEsc) return kEsc;
