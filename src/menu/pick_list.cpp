@@ -122,6 +122,7 @@ void PickList::QuitBox(const MenuColours& colours) {
 void PickList::RunPickList(const MenuColours& colours, int& selected) {
   Keyboard& keyboard = core_.screen.keyboard;
   const int n = core_.book.SectionCount();
+  // A book without sections offers nothing to choose: the list counts as cancelled.
   if (n == 0) {
     keyboard.PromptKey = kEsc;
     return;

@@ -102,6 +102,14 @@ TEST(SectionMenu, OpensOnTheSectionLastHighlighted) {
   EXPECT_EQ(AttrAt(m.console(), 36, 11), 0x9F);
 }
 
+TEST(SectionMenu, BookWithoutSectionsOnlyRedraws) {
+  MenuRig m(NumberedBook(40));
+  m.rig.core.page.TopLine = 7;
+  m.Open("");
+  EXPECT_EQ(m.rig.core.page.TopLine, 7);
+  EXPECT_EQ(RowText(m.console(), 2, 1, 6), "Line 7");
+}
+
 TEST(SectionMenu, MarkedBlockFollowsTheJump) {
   MenuRig m(SectionBook(20, 10));
   m.rig.core.page.SwitchMarking();
