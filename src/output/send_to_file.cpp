@@ -33,14 +33,7 @@ char SentChar(uint8_t ch) {
 }  // namespace
 
 void FileSender::SendToFile() {
-  Keyboard& keyboard = core_.screen.keyboard;
-  lines_.OutputRange();
-  if (keyboard.PromptKey == kEsc) return;
-  SendFileName = keyboard.AskLine("Filename to send to: ", SendFileName).substr(0, kMaxFileName);
-  if (keyboard.PromptKey == kEsc) {
-    core_.DrawStatusRows();
-    return;
-  }
+  if (!AskRangeAndName()) return;
   char choice = files_.Exists(SendFileName) ? AskExistsChoice() : 'O';
   if (choice == kEsc) return;
   std::unique_ptr<TextFile> file = OpenFile(choice);
@@ -51,34 +44,71 @@ void FileSender::SendToFile() {
   }
   core_.screen.output.PutText(1, core_.ScreenRows, core_.PromptColour(),
                               " . . . sending text to " + UpperCased(SendFileName) + " ");
-  if (!file->WriteLineEnd() || !file->WriteLineEnd()) return WriteError(*file);
+  switch (WriteLines(*file)) {
+    case Outcome::kWritten:
+      Finish(*file);
+      break;
+    case Outcome::kCancelled:
+      Cancel(*file, choice);
+      break;
+    case Outcome::kFailed:
+      WriteError(*file);
+      break;
+  }
+}
+
+bool FileSender::AskRangeAndName() {
+  Keyboard& keyboard = core_.screen.keyboard;
+  lines_.OutputRange();
+  if (keyboard.PromptKey == kEsc) return false;
+  SendFileName = keyboard.AskLine("Filename to send to: ", SendFileName).substr(0, kMaxFileName);
+  if (keyboard.PromptKey != kEsc) return true;
+  core_.DrawStatusRows();
+  return false;
+}
+
+// The two empty lines, then the lines of the range, with a look at the keyboard after each.
+FileSender::Outcome FileSender::WriteLines(TextFile& file) {
+  if (!file.WriteLineEnd() || !file.WriteLineEnd()) return Outcome::kFailed;
+  Keyboard& keyboard = core_.screen.keyboard;
   for (int n = lines_.OutputFirstLine; n <= lines_.OutputLastLine; ++n) {
     std::string text = core_.text.LineText(static_cast<uint16_t>(n), true);
     if (!core_.text.PictureLine() && text.starts_with("-C-")) continue;
-    bool written = true;
-    for (char ch : FileLine(text)) {
-      written = file->Write(std::string_view(&ch, 1));
-      if (!written) break;
-    }
-    written = written && file->WriteLineEnd();
+    bool written = WriteLine(file, text);
     if (core_.screen.console.KeyWaiting() && keyboard.ReadKeyCode() == kEsc &&
         !keyboard.ExtendedKey) {
-      if (choice == 'A') {
-        file->Restore();
-      } else {
-        file->Close();
-        files_.Delete(SendFileName);
-      }
-      core_.DrawStatusRows();
-      core_.page.RedrawPage();
-      return;
+      return Outcome::kCancelled;
     }
-    if (!written) return WriteError(*file);
+    if (!written) return Outcome::kFailed;
   }
-  bool closed = file->Close();
+  return Outcome::kWritten;
+}
+
+// The characters one by one, none after the first failed write, then the line end.
+bool FileSender::WriteLine(TextFile& file, const std::string& text) {
+  for (char ch : FileLine(text)) {
+    if (!file.Write(std::string_view(&ch, 1))) return false;
+  }
+  return file.WriteLineEnd();
+}
+
+void FileSender::Finish(TextFile& file) {
+  bool closed = file.Close();
   core_.text.ClearLineKind();
   if (!closed) core_.status.MessageAndWait("File write error");
   core_.DrawStatusRows();
+}
+
+// A file this send created or emptied goes; an appended one gets back what it held before.
+void FileSender::Cancel(TextFile& file, char choice) {
+  if (choice == 'A') {
+    file.Restore();
+  } else {
+    file.Close();
+    files_.Delete(SendFileName);
+  }
+  core_.DrawStatusRows();
+  core_.page.RedrawPage();
 }
 
 char FileSender::AskExistsChoice() {

@@ -23,9 +23,17 @@ class FileSender {
   char ExistsChoice = 'A';   // the last answer to the append-or-overwrite question
 
  private:
+  enum class Outcome { kWritten, kCancelled, kFailed };
+
+  // False when the reader cancelled the range or the name.
+  bool AskRangeAndName();
   // The letter to open the file with ("A" or "O"), or Esc.
   char AskExistsChoice();
   std::unique_ptr<TextFile> OpenFile(char choice);
+  Outcome WriteLines(TextFile& file);
+  bool WriteLine(TextFile& file, const std::string& text);
+  void Finish(TextFile& file);
+  void Cancel(TextFile& file, char choice);
   // The line as it goes to the file: margin, codes as "<" and ">", page-break marks left out.
   std::string FileLine(const std::string& text) const;
   void WriteError(TextFile& file);
