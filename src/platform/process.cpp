@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -129,12 +130,28 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+// The terminal the viewer runs on (/dev/tty), or standard input and output without one.
+class TerminalFile {
+ public:
+  TerminalFile() : tty_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
+  ~TerminalFile() {
+    if (tty_ >= 0) ::close(tty_);
+  }
+  TerminalFile(const TerminalFile&) = delete;
+  TerminalFile& operator=(const TerminalFile&) = delete;
+  int input() const { return tty_ >= 0 ? tty_ : STDIN_FILENO; }
+  int output() const { return tty_ >= 0 ? tty_ : STDOUT_FILENO; }
+
+ private:
+  int tty_;
+};
+
 // The viewer's side of a child's run: interrupt and quit ignored, the terminal modes kept, both
 // put back when the child has ended.
 class ChildRunScope {
  public:
   ChildRunScope() {
-    haveModes_ = ::tcgetattr(STDIN_FILENO, &modes_) == 0;
+    haveModes_ = ::tcgetattr(terminal_.input(), &modes_) == 0;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -144,12 +161,13 @@ class ChildRunScope {
   ~ChildRunScope() {
     ::sigaction(SIGINT, &savedInt_, nullptr);
     ::sigaction(SIGQUIT, &savedQuit_, nullptr);
-    if (haveModes_) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes_);
+    if (haveModes_) ::tcsetattr(terminal_.input(), TCSADRAIN, &modes_);
   }
   ChildRunScope(const ChildRunScope&) = delete;
   ChildRunScope& operator=(const ChildRunScope&) = delete;
 
  private:
+  TerminalFile terminal_;
   termios modes_{};
   bool haveModes_ = false;
   struct sigaction savedInt_ {};
@@ -265,29 +283,32 @@ std::string SystemProcessRunner::SearchList() const {
 }
 
 void SystemProcessRunner::WriteLine(std::string_view text) {
-  WriteAll(STDOUT_FILENO, TerminalText(text) + "\n");
+  TerminalFile terminal;
+  WriteAll(terminal.output(), TerminalText(text) + "\n");
 }
 
 // One key on the normal screen: no echo, no line editing, typed-ahead keys dropped first; the
 // rest of a key's escape sequence is read too, so none of it reaches the viewer.
 void SystemProcessRunner::WaitForKey() {
+  TerminalFile terminal;
+  const int fd = terminal.input();
   termios saved{};
-  bool tty = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  bool tty = ::tcgetattr(fd, &saved) == 0;
   if (tty) {
     termios raw = saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    ::tcsetattr(fd, TCSAFLUSH, &raw);
   }
   char buffer[64];
-  while (::read(STDIN_FILENO, buffer, 1) < 0 && errno == EINTR) {
+  while (::read(fd, buffer, 1) < 0 && errno == EINTR) {
   }
-  pollfd input{STDIN_FILENO, POLLIN, 0};
+  pollfd input{fd, POLLIN, 0};
   while (::poll(&input, 1, 30) > 0 && (input.revents & POLLIN) != 0) {
-    if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) break;
+    if (::read(fd, buffer, sizeof buffer) <= 0) break;
   }
-  if (tty) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
+  if (tty) ::tcsetattr(fd, TCSADRAIN, &saved);
 }
 
 }  // namespace quire

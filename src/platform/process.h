@@ -51,7 +51,7 @@ class ProcessRunner {
 // Programs of the real system: posix_spawn with the viewer's environment, the child's signals
 // at their defaults. While the child runs the viewer ignores the keyboard's interrupt and quit
 // signals (they are the child's), and afterwards the terminal modes the child may have changed
-// are put back. The normal screen is standard input and output.
+// are put back. The normal screen is the terminal (/dev/tty), else standard input and output.
 class SystemProcessRunner : public ProcessRunner {
  public:
   int Run(const std::string& path, const std::string& arguments) override;

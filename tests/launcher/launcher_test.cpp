@@ -1,0 +1,289 @@
+#include "launcher/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "book/book_builder.h"
+#include "launcher_fakes.h"
+#include "platform/memory_terminal.h"
+#include "support/screen_text.h"
+#include "viewer/viewer_core.h"
+
+namespace quire {
+namespace {
+
+using testing::FakeDisk;
+using testing::FakeMemory;
+using testing::FakeRunner;
+using testing::FakeStore;
+using testing::RowText;
+using testing::ScratchDir;
+using testing::ScreenDump;
+
+// An in-memory terminal whose height a child program can change.
+class SizedTerminal : public MemoryTerminal {
+ public:
+  using MemoryTerminal::MemoryTerminal;
+  int Rows() const override { return rows > 0 ? rows : MemoryTerminal::Rows(); }
+  int rows = 0;
+};
+
+// A viewer core over the in-memory terminal, started, with the launcher over fakes.
+struct LauncherRig {
+  explicit LauncherRig(const BookBuilder& builder, bool colour = true,
+                       ProcessRunner* realRunner = nullptr)
+      : terminal(25, colour),
+        book(builder.BuildImage()),
+        core(terminal, book, {}),
+        launcher(core, realRunner ? *realRunner : runner, SwapServices{store, disk, memory}) {
+    core.screen.Start();
+    core.StartViewer();
+  }
+  const Console& console() const { return core.screen.console; }
+  // A row of what the terminal last showed, that is, at the last wait for a key.
+  std::string ShownRow(int row) const {
+    std::string text;
+    for (int col = 1; col <= 80; ++col)
+      text += static_cast<char>(Shown(col, row).ch);
+    return text;
+  }
+  const ScreenCell& Shown(int col, int row) const {
+    return terminal.PresentedCells()[static_cast<size_t>((row - 1) * 80 + col - 1)];
+  }
+
+  SizedTerminal terminal;
+  BookImage book;
+  ViewerCore core;
+  FakeStore store;
+  FakeDisk disk;
+  FakeMemory memory;
+  FakeRunner runner;
+  Launcher launcher;
+};
+
+BookBuilder TwoProgramBook() {
+  BookBuilder builder;
+  builder.Line("Intro").Line("[X:first one]First").Line("plain").Line("[X -P :second]Second");
+  builder.Line("more").Line("[X -p:third x]Third");
+  for (int i = 0; i < 40; ++i)
+    builder.Line("filler " + std::to_string(i));
+  return builder;
+}
+
+const std::string kPauseLine(std::string(21, ' ') + "Press any key to return to text viewer");
+
+TEST(Launcher, AWindowWithoutProgramLinesOnlyRedraws) {
+  LauncherRig rig(BookBuilder().Line("one").Line("two"));
+  std::vector<ScreenCell> before = rig.console().Cells();
+  rig.launcher.OpenLauncher();
+  EXPECT_EQ(rig.console().Cells(), before);
+  EXPECT_TRUE(rig.runner.runs.empty());
+  EXPECT_EQ(rig.terminal.Suspends(), 0);
+}
+
+TEST(Launcher, ASingleProgramLineRunsAtOnceAndTheScreenComesBack) {
+  LauncherRig rig(BookBuilder().Line("text").Line("[X:Prog  Some Args]Run it"));
+  std::vector<ScreenCell> before = rig.console().Cells();
+  rig.launcher.OpenLauncher();
+  ASSERT_EQ(rig.runner.runs.size(), 1u);
+  EXPECT_EQ(rig.runner.runs[0].path, "PROG");
+  EXPECT_EQ(rig.runner.runs[0].arguments, "Some Args");
+  EXPECT_EQ(rig.runner.lines, (std::vector<std::string>{"Executing PROG", kPauseLine}));
+  EXPECT_EQ(rig.runner.keyWaits, 1);
+  EXPECT_EQ(rig.terminal.Suspends(), 1);
+  EXPECT_EQ(rig.terminal.Resumes(), 1);
+  EXPECT_EQ(rig.console().Cells(), before) << ScreenDump(rig.console());
+  EXPECT_EQ(rig.console().CursorTop(), 0);
+}
+
+TEST(Launcher, NoPauseOptionSkipsThePause) {
+  LauncherRig rig(BookBuilder().Line("[X -p :prog]x"));
+  rig.launcher.OpenLauncher();
+  EXPECT_EQ(rig.runner.lines, std::vector<std::string>{"Executing PROG"});
+  EXPECT_EQ(rig.runner.keyWaits, 0);
+}
+
+TEST(Launcher, ThePromptAndTheHighlightOfTheFirstProgramLine) {
+  for (bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "monochrome");
+    LauncherRig rig(TwoProgramBook(), colour);
+    std::string secondRow = RowText(rig.console(), 3);
+    rig.terminal.QueueKeys("<Esc>");
+    rig.launcher.OpenLauncher();
+    EXPECT_EQ(rig.ShownRow(25),
+              " Select program to execute with arrow keys, Press Enter or X to execute, or Esc ");
+    EXPECT_EQ(rig.Shown(1, 25).attr, colour ? 0x4E : 0x70);
+    EXPECT_EQ(rig.ShownRow(3), secondRow);
+    for (int col = 1; col <= 80; ++col) {
+      ASSERT_EQ(rig.Shown(col, 3).attr, colour ? 0x30 : 0x70) << col;
+    }
+    EXPECT_NE(rig.Shown(1, 5).attr, colour ? 0x30 : 0x70);
+    EXPECT_TRUE(rig.runner.runs.empty());
+  }
+}
+
+TEST(Launcher, ArrowKeysMoveTheChoiceWithWrapAndEnterOrXRunsIt) {
+  struct Case {
+    const char* keys;
+    const char* program;  // nullptr: nothing runs
+  };
+  const Case cases[] = {
+      {"<Enter>", "FIRST"},
+      {"<Down><Enter>", "SECOND"},
+      {"<Right><Right>X", "THIRD"},
+      {"<Down><Down><Down>x", "FIRST"},
+      {"<Up><Enter>", "THIRD"},
+      {"<Left><Left><Enter>", "SECOND"},
+      {"a<PgDn><Down><Enter>", "SECOND"},
+      {"<Down><Esc>", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    LauncherRig rig(TwoProgramBook());
+    std::vector<ScreenCell> before = rig.console().Cells();
+    rig.terminal.QueueKeys(c.keys);
+    rig.launcher.OpenLauncher();
+    EXPECT_EQ(rig.terminal.KeysLeft(), 0u);
+    if (c.program) {
+      ASSERT_EQ(rig.runner.runs.size(), 1u);
+      EXPECT_EQ(rig.runner.runs[0].path, c.program);
+    } else {
+      EXPECT_TRUE(rig.runner.runs.empty());
+    }
+    EXPECT_EQ(rig.console().Cells(), before);
+  }
+}
+
+TEST(Launcher, MovingTheHighlightRestoresTheRowLeft) {
+  LauncherRig rig(TwoProgramBook());
+  std::string before = testing::RowAttributes(rig.console(), 3);
+  uint16_t current = 0;
+  rig.launcher.MoveProgramSelection(current, true);
+  EXPECT_EQ(current, 2);
+  rig.launcher.MoveProgramSelection(current, true);
+  EXPECT_EQ(current, 4);
+  EXPECT_EQ(testing::RowAttributes(rig.console(), 3), before);
+  EXPECT_EQ(testing::AttrAt(rig.console(), 80, 5), 0x30);
+}
+
+TEST(Launcher, OnlyTextLinesInTheWindowAreProgramLines) {
+  BookBuilder builder;
+  builder.Line("[X:a]").Picture({{0x07, '[', 1}, {0x07, 'X', 1}, {0x07, ':', 1}}, false);
+  builder.Line(" [X:b]").Line("[x:c]");
+  for (int i = 0; i < 30; ++i)
+    builder.Line("filler");
+  builder.Line("[X:late]Late");
+  LauncherRig rig(builder);
+  EXPECT_TRUE(rig.launcher.IsProgramLine(1));
+  for (uint16_t line : {0, 2, 3, 4, 5, 40, 1000})
+    EXPECT_FALSE(rig.launcher.IsProgramLine(line));
+  // Line 35 is below the window: the window holds one program line, which runs at once.
+  rig.launcher.OpenLauncher();
+  ASSERT_EQ(rig.runner.runs.size(), 1u);
+  EXPECT_EQ(rig.runner.runs[0].path, "A");
+  // Scrolled into view, it is in the list again, and line 1 is out of it.
+  rig.core.page.TopLine = 20;
+  rig.launcher.OpenLauncher();
+  ASSERT_EQ(rig.runner.runs.size(), 2u);
+  EXPECT_EQ(rig.runner.runs[1].path, "LATE");
+}
+
+struct MessageCase {
+  const char* line;
+  int result;
+  std::vector<std::pair<int, std::string>> rows;
+};
+
+TEST(Launcher, FailedStartsShowTheirMessageAndWaitForAKey) {
+  const MessageCase cases[] = {
+      {"[X:nothing]x", 2, {{10, "NOTHING not found.  Press any key."}}},
+      {"[X:big]x",
+       8,
+       {{10, "Not enough memory to run program."},
+        {11, "Consider increasing the availability of"},
+        {12, "either EMS memory or disk space on current drive."},
+        {13, "Press any key."}}},
+      {"[X:locked]x", 5, {{10, "Cannot execute LOCKED   Press any key."}}},
+      {"[X:swap]x", kNotSwappedOut, {{10, "Cannot execute SWAP   Press any key."}}},
+      {"[X -P prog]x", 0, {{10, "Cannot execute [X -P prog]   Press any key."}}},
+      {"[X:prog x", 0, {{10, "Cannot execute [X:prog x   Press any key."}}},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    LauncherRig rig(BookBuilder().Line("text").Line(c.line));
+    std::vector<ScreenCell> before = rig.console().Cells();
+    rig.runner.result = c.result;
+    rig.terminal.QueueKeys("q");
+    rig.launcher.OpenLauncher();
+    EXPECT_EQ(rig.terminal.KeysLeft(), 0u);
+    for (int row = 1; row <= 25; ++row) {
+      std::string expected(80, ' ');
+      uint8_t attr = 0x07;
+      for (const auto& [messageRow, text] : c.rows) {
+        if (messageRow != row) continue;
+        expected.replace((80 - text.size()) / 2, text.size(), text);
+        attr = 0x0E;
+      }
+      EXPECT_EQ(rig.ShownRow(row), expected) << row;
+      EXPECT_EQ(rig.Shown(40, row).attr, row == 10 ? 0x0E : attr) << row;
+    }
+    EXPECT_EQ(rig.runner.keyWaits, 0);
+    EXPECT_EQ(rig.console().Cells(), before);
+  }
+}
+
+TEST(Launcher, AChildThatResizesTheTerminalGetsTheViewerAtTheNewSize) {
+  LauncherRig rig(BookBuilder().Line("[X -p :prog]x").Line("second"));
+  rig.runner.duringRun = [&rig] { rig.terminal.rows = 30; };
+  rig.launcher.OpenLauncher();
+  EXPECT_EQ(rig.core.ScreenRows, 30);
+  EXPECT_EQ(rig.console().ScreenRows(), 30);
+  EXPECT_EQ(RowText(rig.console(), 30, 1, 4), " L: ");
+  EXPECT_EQ(RowText(rig.console(), 3, 1, 6), "second");
+}
+
+// The real runner with the normal screen recorded instead of the terminal's.
+class RecordingSystemRunner : public SystemProcessRunner {
+ public:
+  explicit RecordingSystemRunner(std::string searchList) : searchList_(std::move(searchList)) {}
+  std::string SearchList() const override { return searchList_; }
+  void WriteLine(std::string_view text) override { lines.emplace_back(text); }
+  void WaitForKey() override { ++keyWaits; }
+  std::vector<std::string> lines;
+  int keyWaits = 0;
+
+ private:
+  std::string searchList_;
+};
+
+TEST(Launcher, RunsARealProgramFoundWithoutRegardToCase) {
+  ScratchDir dir;
+  dir.File("write.sh", "#!/bin/sh\nprintf '%s' \"$2\" > \"$1\"\n", true);
+  std::string out = dir.Path("out.txt");
+  RecordingSystemRunner runner(dir.path());
+  LauncherRig rig(BookBuilder().Line("[X:Write.SH " + out + " Hello]Write"), true, &runner);
+  std::vector<ScreenCell> before = rig.console().Cells();
+  rig.launcher.OpenLauncher();
+  std::ifstream in(out);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Hello");
+  EXPECT_EQ(runner.lines, (std::vector<std::string>{"Executing WRITE.SH", kPauseLine}));
+  EXPECT_EQ(runner.keyWaits, 1);
+  EXPECT_EQ(rig.console().Cells(), before);
+  EXPECT_TRUE(dir.EntriesStartingWith("lxswap").empty());
+}
+
+TEST(Launcher, AMissingProgramIsReportedNotFound) {
+  ScratchDir dir;
+  RecordingSystemRunner runner(dir.path());
+  LauncherRig rig(BookBuilder().Line("[X:nosuchprog]x"), true, &runner);
+  rig.terminal.QueueKeys("<Enter>");
+  rig.launcher.OpenLauncher();
+  EXPECT_EQ(rig.ShownRow(10),
+            std::string(21, ' ') + "NOSUCHPROG not found.  Press any key." + std::string(22, ' '));
+  EXPECT_EQ(runner.lines, std::vector<std::string>{"Executing NOSUCHPROG"});
+}
+
+}  // namespace
+}  // namespace quire
