@@ -65,12 +65,18 @@ void Keyboard::SetEditCursor() {
   }
 }
 
+// Writes text from the field's first column, cut to the field's width (a default text can be
+// longer than the field; it must not run on past the field and wrap).
+void Keyboard::WriteField(const Field& field, std::string_view text) {
+  WriteAt(field.firstColumn, field.row, text.substr(0, static_cast<size_t>(field.maxLen)));
+}
+
 // Deletes the character at pos, rewrites the text and a blank over its old end, and leaves the
 // cursor where it was.
 void Keyboard::DeleteAt(Field& field) {
   const int column = console_.ConsoleColumn();
   if (field.pos <= field.Length()) field.text.erase(static_cast<size_t>(field.pos - 1), 1);
-  WriteAt(field.firstColumn, field.row, field.text + " ");
+  WriteField(field, field.text + " ");
   console_.ConsoleGoto(column, field.row);
 }
 
@@ -93,7 +99,7 @@ void Keyboard::TypeChar(Field& field, uint8_t key) {
   if (field.Length() >= field.maxLen || field.text.size() >= kMaxText) return;
   const int column = console_.ConsoleColumn();
   field.text.insert(static_cast<size_t>(field.pos - 1), 1, c);
-  WriteAt(field.firstColumn, field.row, field.text);
+  WriteField(field, field.text);
   if (field.pos == field.maxLen) {
     console_.ConsoleGoto(column, field.row);
   } else {
@@ -151,7 +157,7 @@ std::string Keyboard::EditLine(int column, int row, int maxLen, const std::strin
   console_.ConsoleGoto(column, row);
   field.firstColumn = console_.ConsoleColumn();
   field.row = console_.ConsoleRow();
-  WriteAt(field.firstColumn, field.row, field.text);
+  WriteField(field, field.text);
   SetEditCursor();
   field.pos = field.Length() + 1;
   bool firstKey = true;
@@ -176,7 +182,7 @@ std::string Keyboard::EditLine(int column, int row, int maxLen, const std::strin
       }
     } else if (plain && key == kEsc) {
       field.text = initial.substr(0, kMaxText);
-      WriteAt(field.firstColumn, field.row, field.text);
+      WriteField(field, field.text);
       const int pad = field.maxLen - field.Length();
       if (pad > 0) console_.ConsoleWrite(std::string(static_cast<size_t>(pad), ' '));
     } else if (!plain) {
@@ -200,7 +206,7 @@ void Keyboard::PromptField(int column, int row, int maxLen, std::string_view pro
   console_.ConsoleWrite(std::string(static_cast<size_t>(std::max(maxLen, 0)), ' '));
   text = EditLine(column + static_cast<int>(prompt.size()), row, maxLen, text, lastKey);
   console_.ConsoleAttribute = saved;
-  WriteAt(column, row, std::string(prompt) + text);
+  WriteAt(column, row, std::string(prompt) + text.substr(0, static_cast<size_t>(maxLen)));
   const int pad = maxLen - static_cast<int>(text.size());
   if (pad > 0) console_.ConsoleWrite(std::string(static_cast<size_t>(pad), ' '));
 }

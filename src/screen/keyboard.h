@@ -64,6 +64,7 @@ class Keyboard {
 
  private:
   struct Field;
+  void WriteField(const Field& field, std::string_view text);
   void DeleteAt(Field& field);
   void TypeChar(Field& field, uint8_t key);
   void MoveInField(Field& field, uint8_t scanCode);

@@ -118,6 +118,15 @@ TEST_F(KeyboardTest, AskLineDrawsPromptAndFieldOnTheBottomRow) {
   EXPECT_EQ(screen.console.CursorTop(), 0) << "cursor hidden afterwards";
 }
 
+TEST_F(KeyboardTest, ADefaultLongerThanTheFieldStaysInsideIt) {
+  screen.output.PutText(1, 24, 0x07, "row above");
+  terminal.QueueKeys("<End><Esc>");
+  const std::string initial(80, 'w');
+  EXPECT_EQ(keys.AskLine("Text to find: ", initial), initial);
+  EXPECT_EQ(RowText(screen.console, 24, 1, 9), "row above") << "nothing scrolled";
+  EXPECT_EQ(RowText(screen.console, 25, 16, 52), std::string(37, 'w'));
+}
+
 TEST_F(KeyboardTest, PromptFieldColoursWhileEditing) {
   terminal.QueueKeys("<Enter>");
   screen.console.ConsoleAttribute = 0x4E;
