@@ -63,7 +63,7 @@ class Compiler {
  private:
   struct Origin {
     int line;
-    size_t rawSize;  // text lines: their bytes before compression; 0 for pictures
+    std::optional<std::string> text;  // nothing for a picture line
   };
 
   void Statement(const SourceLine& line);
@@ -130,7 +130,8 @@ CompiledBook Compiler::Result(const std::vector<uint8_t>& image) const {
       ++end;
     const Origin& origin = i < book_.size() ? book_[i] : backdrop_[i - book_.size()];
     book.storedBytes += end - start + 1;
-    book.rawBytes += (origin.rawSize != 0 ? origin.rawSize : end - start) + 1;
+    book.rawBytes += (origin.text ? origin.text->size() : end - start) + 1;
+    if (i < book_.size()) book.texts.push_back(origin.text);
   }
   book.image = image;
   return book;
@@ -323,7 +324,7 @@ void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
     throw SourceError(sourceLine, 1,
                       "a text line cannot begin with \u2190 (1Bh), which marks a picture line");
   }
-  (backdrop ? backdrop_ : book_).push_back({sourceLine, text.size()});
+  (backdrop ? backdrop_ : book_).push_back({sourceLine, text});
   if (book_.size() + backdrop_.size() > kMaxLines) {
     throw SourceError(sourceLine, 1, "more than 16800 lines, backdrop lines included");
   }
@@ -337,7 +338,7 @@ void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
 
 void Compiler::AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool colours,
                           bool backdrop) {
-  (backdrop ? backdrop_ : book_).push_back({sourceLine, 0});
+  (backdrop ? backdrop_ : book_).push_back({sourceLine, std::nullopt});
   if (book_.size() + backdrop_.size() > kMaxLines) {
     throw SourceError(sourceLine, 1, "more than 16800 lines, backdrop lines included");
   }

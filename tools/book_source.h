@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct CompiledBook {
   int sections = 0;
   size_t rawBytes = 0;     // the text as it would be stored without compression, 0Dh included
   size_t storedBytes = 0;  // the text as stored
+  // Each book line as given to the image before compression; nothing for a picture line.
+  std::vector<std::optional<std::string>> texts;
 };
 
 // Compiles a book source; a fault is a SourceError with its line and column.

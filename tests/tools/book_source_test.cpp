@@ -1,0 +1,257 @@
+// The book source compiler: every construct of the format reaches the image as the source says,
+// every line of a compiled book (the manual included) decodes back to its text, and every fault
+// is reported at its line and column.
+#include "tools/book_source.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "book/text_decoder.h"
+#include "tools/source_error.h"
+
+namespace quire::tools {
+namespace {
+
+std::string TabsAsBlanks(const std::string& text) {
+  std::string out;
+  for (const char c : text)
+    out += c == '\t' ? std::string(8, ' ') : std::string(1, c);
+  return out.substr(0, 255);
+}
+
+// Every text line decodes to what the compiler gave the image.
+void ExpectRoundTrip(const CompiledBook& compiled) {
+  const BookImage book(compiled.image);
+  ASSERT_EQ(ValidateImage(compiled.image), std::nullopt);
+  TextDecoder decoder(book);
+  ASSERT_EQ(compiled.texts.size(), book.LineCount());
+  for (uint16_t line = 1; line <= book.LineCount(); ++line) {
+    const std::string text = decoder.LineText(line, true);
+    EXPECT_EQ(decoder.PictureLine(), !compiled.texts[line - 1].has_value()) << "line " << line;
+    if (compiled.texts[line - 1]) {
+      EXPECT_EQ(text, TabsAsBlanks(*compiled.texts[line - 1])) << "line " << line;
+    }
+  }
+}
+
+std::vector<std::string> Texts(const std::string& source) {
+  const CompiledBook compiled = CompileBook(source);
+  ExpectRoundTrip(compiled);
+  const BookImage book(compiled.image);
+  TextDecoder decoder(book);
+  std::vector<std::string> texts;
+  for (uint16_t line = 1; line <= book.LineCount(); ++line)
+    texts.push_back(decoder.LineText(line, true));
+  return texts;
+}
+
+TEST(BookSource, HeaderFieldsReachTheImage) {
+  const CompiledBook compiled = CompileBook(
+      "@title Das Büchlein\n@margin 3\n@scheme 5\n@colours 70 1F 1E 1A 1B\n@menu-style 8\n"
+      "@menu-colour 2F\n@menu-highlight 4E\n@heading First heading\n@heading Second\n"
+      "@info Info one\n@info\n@print 2\n@page-break ^\n@compressed no\n@section Only\ntext\n");
+  const BookImage book(compiled.image);
+  EXPECT_EQ(book.BookTitle(),
+            "Das B\x81"
+            "chlein");
+  EXPECT_EQ(book.Margin(), 3);
+  EXPECT_EQ(book.SchemeNumber(), 5);
+  EXPECT_EQ(book.OwnColours(OwnColour::Bar), 0x70);
+  EXPECT_EQ(book.OwnColours(OwnColour::Underline), 0x1B);
+  EXPECT_EQ(book.MenuStyle(), 8);
+  EXPECT_EQ(book.MenuColour(), 0x2F);
+  EXPECT_EQ(book.MenuHighlight(), 0x4E);
+  EXPECT_EQ(book.HeadingCount(), 2);
+  EXPECT_EQ(book.MenuHeadings(2), "Second");
+  EXPECT_EQ(book.InfoCount(), 2);
+  EXPECT_EQ(book.InfoLines(2), "");
+  EXPECT_EQ(book.PrintPermission(), 2);
+  EXPECT_EQ(book.PageBreakChar(), '^');
+  EXPECT_FALSE(book.Compressed());
+  EXPECT_EQ(book.SectionCount(), 1);
+}
+
+TEST(BookSource, ParagraphsAreReflowedToTheWidthLeftByTheMargin) {
+  std::string words;
+  for (int i = 0; i < 40; ++i)
+    words += "word" + std::to_string(i) + (i % 7 == 6 ? "\n" : " ");
+  const auto texts = Texts("@margin 10\n" + words + "\n\nnext paragraph\n");
+  std::string joined;
+  size_t i = 0;
+  for (; i < texts.size() && !texts[i].empty(); ++i) {
+    EXPECT_LE(texts[i].size(), 70u);
+    if (!texts[i + 1].empty()) {
+      EXPECT_GT(texts[i].size() + 8, 70u) << "the next word would have fitted: " << texts[i];
+    }
+    joined += (joined.empty() ? "" : " ") + texts[i];
+  }
+  std::string expected = words;
+  std::replace(expected.begin(), expected.end(), '\n', ' ');
+  EXPECT_EQ(joined + " ", expected);
+  ASSERT_EQ(texts.size(), i + 2);
+  EXPECT_EQ(texts.back(), "next paragraph");
+}
+
+TEST(BookSource, EmphasisOpenAtABreakIsClosedAndOpenedAgain) {
+  const auto texts =
+      Texts(std::string(70, 'a') + " {b}bold words that " + std::string(70, 'b') + " run{/b} on\n");
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], std::string(70, 'a') +
+                          " \x06"
+                          "bold\x05");
+  EXPECT_EQ(texts[1],
+            "\x06"
+            "words that\x05");
+  EXPECT_EQ(texts[2], "\x06" + std::string(70, 'b') + " run\x05 on");
+}
+
+TEST(BookSource, LinesThatStandAsTheyAre) {
+  const auto texts = Texts(
+      "joined\nwith this\n  indented stays\n-C-screen only\n[X-P:echo hi]Say hi\n"
+      "tab\there\n@verbatim\nkept   as {i}is{/i}\n@end\n@@at sign\n{{b} literal\nform\x0C"
+      "feed\n"
+      "@page\n");
+  EXPECT_EQ(texts, (std::vector<std::string>{"joined with this", "  indented stays",
+                                             "-C-screen only", "[X-P:echo hi]Say hi",
+                                             "tab        here", "kept   as \x10is\x11",
+                                             "@at sign {b} literal form\x0C"
+                                             "feed",
+                                             "~"}));
+}
+
+TEST(BookSource, PicturesAreDrawnAsRuns) {
+  const CompiledBook compiled = CompileBook(
+      "@picture\n╔══╗ ☺\n@end\n@ink R 4F\n@picture colours\n@ink g 2A\n▓▓▓▓  x\nRRgg   \n@end\n");
+  const BookImage book(compiled.image);
+  TextDecoder decoder(book);
+  auto runs = [&](uint16_t line) {
+    std::vector<std::tuple<int, int, int>> out;
+    size_t pos = decoder.LineStart(line);
+    decoder.LineKind(pos);
+    for (++pos; decoder.CurrentBlock()[pos] != code::kLineEnd;) {
+      const PictureRun run = decoder.ReadRun(pos, 0);
+      out.emplace_back(run.attribute, run.character, run.count);
+    }
+    return out;
+  };
+  using R = std::vector<std::tuple<int, int, int>>;
+  EXPECT_EQ(runs(1), (R{{0, 0xC9, 1}, {0, 0xCD, 2}, {0, 0xBB, 1}, {0, ' ', 1}, {0, 0x01, 1}}));
+  EXPECT_FALSE(decoder.ColourPictureLine());
+  EXPECT_EQ(runs(2), (R{{0x4F, 0xB2, 2}, {0x2A, 0xB2, 2}, {0x07, ' ', 2}, {0x07, 'x', 1}}));
+  EXPECT_TRUE(decoder.ColourPictureLine());
+}
+
+TEST(BookSource, BackdropLinesFollowTheBookAndSectionsStartWhereTheyBegin) {
+  const CompiledBook compiled = CompileBook(
+      "intro\n@section One\na\nb\n@backdrop\n░░ menu ░░\n@picture\n▒▒▒▒\n@end\n@end\n@section "
+      "Two\nc\n");
+  const BookImage book(compiled.image);
+  EXPECT_EQ(book.LineCount(), 3);
+  EXPECT_EQ(book.BackdropLines(), 2);
+  EXPECT_EQ(book.SectionStarts(1), 2);
+  EXPECT_EQ(book.SectionStarts(2), 3);
+  EXPECT_EQ(compiled.backdropLines, 2);
+  TextDecoder decoder(book);
+  decoder.LineKind(decoder.LineStart(5));
+  EXPECT_TRUE(decoder.PlainPictureLine());
+}
+
+TEST(BookSource, LinesWithHighCharactersBecomeLiteralAndStillDecode) {
+  const CompiledBook compiled = CompileBook("Grüße, a line with é and ─────\nthe plain line\n");
+  ExpectRoundTrip(compiled);
+  const BookImage book(compiled.image);
+  TextDecoder decoder(book);
+  EXPECT_EQ(decoder.CurrentBlock()[decoder.LineStart(1)], code::kLiteral);
+  EXPECT_NE(decoder.CurrentBlock()[decoder.LineStart(2)], code::kLiteral);
+}
+
+TEST(BookSource, TheManualDecodesBackLineByLine) {
+  std::ifstream in(QUIRE_BOOKS_DIR "/manual.qb", std::ios::binary);
+  std::stringstream source;
+  source << in.rdbuf();
+  const CompiledBook compiled = CompileBook(source.str());
+  ExpectRoundTrip(compiled);
+  EXPECT_GE(compiled.sections, 8);
+}
+
+struct Fault {
+  const char* name;
+  std::string source;
+  int line;
+  int column;
+  std::string message;
+};
+
+class Faults : public testing::TestWithParam<Fault> {};
+
+TEST_P(Faults, AreReportedAtTheirPlace) {
+  try {
+    CompileBook(GetParam().source);
+    FAIL() << "no error";
+  } catch (const SourceError& e) {
+    EXPECT_EQ(std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.what(),
+              std::to_string(GetParam().line) + ":" + std::to_string(GetParam().column) + ": " +
+                  GetParam().message);
+  }
+}
+
+std::string Repeated(const std::string& line, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += line;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, Faults,
+    testing::Values(
+        Fault{"NoCp437Form", "one\nsnow ☃ man\n", 2, 6,
+              "character U+2603 has no code page 437 form"},
+        Fault{"ControlCharacter", "a\x01z\n", 1, 2,
+              "control character U+0001 has no code page 437 form"},
+        Fault{"InvalidUtf8", "ab\xC3\n", 1, 3, "invalid UTF-8"},
+        Fault{"ReadsAsCode", "love ♥\n", 1, 6,
+              "character U+2665 would read as a control code in a text line; draw it in a picture"},
+        Fault{"PictureMarkerFirst", "← back\n", 1, 1,
+              "a text line cannot begin with \u2190 (1Bh), which marks a picture line"},
+        Fault{"TitleTooLong", "@title " + std::string(31, 't') + "\n", 1, 38,
+              "the title is 31 characters long, at most 30"},
+        Fault{"SectionTitleTooLong", "@section " + std::string(41, 's') + "\nx\n", 1, 50,
+              "a section title is 41 characters long, at most 40"},
+        Fault{"InfoTooLong", "@info " + std::string(59, 'i') + "\n", 1, 65,
+              "an info line is 59 characters long, at most 58"},
+        Fault{"TooManyHeadings", Repeated("@heading h\n", 4), 4, 1, "more than 3 menu headings"},
+        Fault{"TooManyInfoLines", Repeated("@info i\n", 11), 11, 1, "more than 10 info lines"},
+        Fault{"TooManySections", Repeated("@section s\nx\n", 57), 113, 1, "more than 56 sections"},
+        Fault{"TooManyLines", Repeated("x\n\n", 8400) + "y\n", 16801, 1,
+              "more than 16800 lines, backdrop lines included"},
+        Fault{"TooManyBackdropLines", "@backdrop\n" + Repeated("x\n", 256) + "@end\n", 257, 1,
+              "more than 255 backdrop lines"},
+        Fault{"TextBlocksFull", Repeated(" " + std::string(60000, 'x') + "\n", 3), 3, 1,
+              "text blocks full: line 3 of 60002 bytes does not fit in the 129024 bytes of both "
+              "blocks"},
+        Fault{"SectionWithoutLines", "@section A\n@section B\nx\n", 1, 1,
+              "section \"A\" has no lines"},
+        Fault{"HeaderAfterText", "text\n@margin 2\n", 2, 1,
+              "header field @margin after the text has begun"},
+        Fault{"BadNumber", "@scheme 19\n", 1, 9, "expected a number from 0 to 18"},
+        Fault{"BadColour", "@colours 70 1F 1G 1A 1B\n", 1, 16,
+              "expected a colour of two hex digits"},
+        Fault{"ColoursTooMany", "@colours 70 1F 1E 1A 1B 1C\n", 1, 25,
+              "@colours takes five colours"},
+        Fault{"UnknownDirective", "@chapter x\n", 1, 2, "unknown directive @chapter"},
+        Fault{"UnclosedPicture", "a\n@picture\n##\n", 2, 1, "@picture has no @end"},
+        Fault{"UndefinedInk", "@picture colours\n##\nZ\n@end\n", 3, 1,
+              "ink letter has no colour: define it with @ink"},
+        Fault{"MissingInkLine", "@picture colours\n##\n@end\n", 3, 1,
+              "an ink line must follow every art line"},
+        Fault{"TabInPicture", "@picture\n#\t#\n@end\n", 2, 2,
+              "a picture cannot hold a tab: draw blanks"},
+        Fault{"BadPageBreak", "@page-break ab\n", 1, 13,
+              "the page-break character must be one printable ASCII character other than {"}),
+    [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quire::tools

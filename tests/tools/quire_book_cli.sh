@@ -1,0 +1,43 @@
+#!/bin/sh
+# quire-book from the command line: image, dump, attach, extract, build; errors exit 1 and leave
+# no output file behind. Usage: quire_book_cli.sh QUIRE_BOOK MANUAL_SOURCE
+set -u
+tool=$1
+manual=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$tool" --version | grep -q '^quire-book ' || fail "--version"
+"$tool" --help | grep -q 'quire-book build SOURCE' || fail "--help"
+
+"$tool" image "$manual" -o "$dir/manual.img" > "$dir/out" || fail "image"
+grep -q 'bytes raw, .* stored' "$dir/out" || fail "image prints the sizes"
+[ "$(wc -c < "$dir/manual.img")" -eq 165984 ] || fail "image size"
+"$tool" dump "$dir/manual.img" | grep -q '^LineCount' || fail "dump of an image"
+
+printf 'a stand-in viewer\n' > "$dir/viewer"
+"$tool" attach "$dir/manual.img" -o "$dir/book" --viewer "$dir/viewer" || fail "attach"
+[ -x "$dir/book" ] || fail "attach makes an executable"
+"$tool" extract "$dir/book" -o "$dir/back.img" || fail "extract"
+cmp -s "$dir/manual.img" "$dir/back.img" || fail "extract gives back the attached image"
+"$tool" dump "$dir/book" | grep -q '^SectionCount' || fail "dump of a book executable"
+"$tool" build "$manual" -o "$dir/built" --viewer "$dir/viewer" > /dev/null || fail "build"
+cmp -s "$dir/book" "$dir/built" || fail "build equals image then attach"
+
+printf '@title ok\nsnow \342\230\203\n' > "$dir/bad.qb"
+"$tool" image "$dir/bad.qb" -o "$dir/bad.img" 2> "$dir/err" && fail "a bad source succeeds"
+grep -q "bad.qb:2:6: character U+2603 has no code page 437 form" "$dir/err" || fail "error text: $(cat "$dir/err")"
+[ ! -e "$dir/bad.img" ] || fail "output left behind"
+[ "$(ls "$dir" | grep -c tmp)" -eq 0 ] || fail "temporary file left behind"
+
+head -c 1000 "$dir/book" > "$dir/cut"
+tail -c 20000 "$dir/book" >> "$dir/cut"
+"$tool" extract "$dir/cut" -o "$dir/cut.img" 2> "$dir/err" && fail "a damaged book extracts"
+grep -q "damaged book: attached image is cut short" "$dir/err" || fail "damage text: $(cat "$dir/err")"
+[ ! -e "$dir/cut.img" ] || fail "output left behind for a damaged book"
+
+head -c 100 "$dir/manual.img" > "$dir/short.img"
+"$tool" attach "$dir/short.img" -o "$dir/x" --viewer "$dir/viewer" 2> /dev/null && fail "a short image attaches"
+"$tool" frobnicate 2> /dev/null && fail "an unknown command succeeds"
+echo "quire-book command line: ok"
