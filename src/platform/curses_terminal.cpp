@@ -237,10 +237,14 @@ void CursesTerminal::DrawCell(int column, int row, ScreenCell cell) {
 }
 
 // Colour pairs are made as cells need them. A cell whose character cannot be seen takes a pair
-// of its background with any foreground and is drawn blank, which keeps 8-colour terminals (63
-// pairs) within their pairs; should they still run out, any pair of the background serves.
+// of its background with any foreground and is drawn blank. An 8-colour terminal has 63 pairs
+// for 64 looks (56 of two colours, 8 bold on their own dark form): light magenta on magenta,
+// the one least used, is drawn as a magenta blank. Should pairs still run out, any pair of the
+// background serves.
 short CursesTerminal::PairOf(const CellLook& look, bool& blank) {
   if (depth_ == ColourDepth::kNone) return 0;
+  constexpr int kMagenta = 5;
+  if (look.fg == look.bg && look.bg == kMagenta && COLOR_PAIRS <= 64) blank = true;
   int fg = look.fg;
   if (blank) fg = TerminalColour(look.bg == TerminalColour(0, depth_) ? 7 : 0, depth_);
   int key = fg << 8 | look.bg;

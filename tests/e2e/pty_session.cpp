@@ -1,0 +1,382 @@
+#include "e2e/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/memory_terminal.h"
+
+namespace quire::e2e {
+namespace {
+
+constexpr std::array<uint32_t, 16> kVgaPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::array<int, 8> kPcOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int NearestPc(uint8_t red, uint8_t green, uint8_t blue) {
+  int best = 0;
+  long bestDistance = -1;
+  for (int pc = 0; pc < 16; ++pc) {
+    long dr = red - static_cast<long>(kVgaPalette[pc] >> 16);
+    long dg = green - static_cast<long>((kVgaPalette[pc] >> 8) & 0xFF);
+    long db = blue - static_cast<long>(kVgaPalette[pc] & 0xFF);
+    long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = pc;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+int PcColour(const VTermScreen* screen, VTermColor colour, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+    return -1;
+  }
+  if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) {
+    return kPcOfAnsi[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
+  }
+  vterm_screen_convert_color_to_rgb(screen, &colour);
+  return NearestPc(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
+}
+
+// The terminal key and modifiers of an extended PC key; unichar for the Alt letters.
+struct ExtendedKey {
+  uint8_t scan;
+  VTermKey key;
+  int modifiers;
+  uint32_t unichar = 0;
+};
+
+VTermKey Function(int n) {
+  return static_cast<VTermKey>(VTERM_KEY_FUNCTION(n));
+}
+
+std::vector<ExtendedKey> ExtendedKeys() {
+  std::vector<ExtendedKey> keys = {
+      {0x47, VTERM_KEY_HOME, 0},   {0x48, VTERM_KEY_UP, 0},       {0x49, VTERM_KEY_PAGEUP, 0},
+      {0x4B, VTERM_KEY_LEFT, 0},   {0x4D, VTERM_KEY_RIGHT, 0},    {0x4F, VTERM_KEY_END, 0},
+      {0x50, VTERM_KEY_DOWN, 0},   {0x51, VTERM_KEY_PAGEDOWN, 0}, {0x52, VTERM_KEY_INS, 0},
+      {0x53, VTERM_KEY_DEL, 0},    {0x73, VTERM_KEY_LEFT, 4},     {0x74, VTERM_KEY_RIGHT, 4},
+      {0x75, VTERM_KEY_END, 4},    {0x76, VTERM_KEY_PAGEDOWN, 4}, {0x77, VTERM_KEY_HOME, 4},
+      {0x84, VTERM_KEY_PAGEUP, 4}, {0x0F, VTERM_KEY_TAB, 1},      {0x85, Function(11), 0},
+      {0x86, Function(12), 0}};
+  for (int n = 1; n <= 10; ++n) {
+    VTermKey f = Function(n);
+    keys.push_back({static_cast<uint8_t>(0x3A + n), f, 0});
+    keys.push_back({static_cast<uint8_t>(0x53 + n), f, VTERM_MOD_SHIFT});
+    keys.push_back({static_cast<uint8_t>(0x5D + n), f, VTERM_MOD_CTRL});
+    keys.push_back({static_cast<uint8_t>(0x67 + n), f, VTERM_MOD_ALT});
+  }
+  constexpr std::string_view kLettersByScan = "QWERTYUIOP....ASDFGHJKL.....ZXCVBNM";
+  for (size_t i = 0; i < kLettersByScan.size(); ++i) {
+    if (kLettersByScan[i] == '.') continue;
+    keys.push_back({static_cast<uint8_t>(0x10 + i), VTERM_KEY_NONE, VTERM_MOD_ALT,
+                    static_cast<uint32_t>(kLettersByScan[i] - 'A' + 'a')});
+  }
+  return keys;
+}
+
+}  // namespace
+
+struct VtScreenCallbacks {
+  static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* screen = static_cast<VtScreen*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) screen->cursorVisible_ = value->boolean;
+    if (prop == VTERM_PROP_ALTSCREEN) screen->altScreen_ = value->boolean;
+    return 1;
+  }
+};
+
+VtScreen::VtScreen(int rows, int columns)
+    : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  static VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = VtScreenCallbacks::SetTermProp;
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+}
+
+VtScreen::~VtScreen() {
+  vterm_free(vt_);
+}
+
+void VtScreen::Feed(std::string_view bytes) {
+  if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+void VtScreen::Resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vt_, rows, columns);
+}
+
+CellInfo VtScreen::Cell(int column, int row) const {
+  VTermScreenCell cell{};
+  CellInfo info;
+  if (vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell) == 0) return info;
+  info.codePoint = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+  std::optional<uint8_t> byte = Cp437FromUnicode(info.codePoint);
+  info.ch = byte ? *byte : -1;
+  info.fg = PcColour(screen_, cell.fg, true);
+  info.bg = PcColour(screen_, cell.bg, false);
+  info.bold = cell.attrs.bold;
+  info.underline = cell.attrs.underline != 0;
+  info.reverse = cell.attrs.reverse;
+  info.blink = cell.attrs.blink;
+  return info;
+}
+
+std::string VtScreen::RowText(int row, int first, int last) const {
+  if (last == 0) last = columns_;
+  std::string text;
+  for (int column = first; column <= last; ++column) {
+    int ch = Cell(column, row).ch;
+    text += ch < 0 ? '?' : static_cast<char>(ch);
+  }
+  return text;
+}
+
+std::string VtScreen::Dump() const {
+  std::string dump;
+  for (int row = 1; row <= rows_; ++row)
+    dump += "|" + RowText(row) + "|\n";
+  return dump;
+}
+
+int VtScreen::CursorColumn() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+int VtScreen::CursorRow() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+std::string VtScreen::KeyBytes(std::string_view script) {
+  static const std::vector<ExtendedKey> extended = ExtendedKeys();
+  for (KeyPress key : ParseKeys(script)) {
+    if (key.extended) {
+      bool found = false;
+      for (const ExtendedKey& e : extended) {
+        if (e.scan != key.code) continue;
+        auto mod = static_cast<VTermModifier>(e.modifiers);
+        if (e.unichar != 0) {
+          vterm_keyboard_unichar(vt_, e.unichar, mod);
+        } else {
+          vterm_keyboard_key(vt_, e.key, mod);
+        }
+        found = true;
+        break;
+      }
+      if (!found) throw std::invalid_argument("no terminal key for that extended key");
+    } else if (key.code == 13) {
+      vterm_keyboard_key(vt_, VTERM_KEY_ENTER, VTERM_MOD_NONE);
+    } else if (key.code == 8) {
+      vterm_keyboard_key(vt_, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE);
+    } else if (key.code == 9) {
+      vterm_keyboard_key(vt_, VTERM_KEY_TAB, VTERM_MOD_NONE);
+    } else if (key.code == 27) {
+      vterm_keyboard_key(vt_, VTERM_KEY_ESCAPE, VTERM_MOD_NONE);
+    } else if (key.code >= 1 && key.code <= 26) {
+      vterm_keyboard_unichar(vt_, 'a' + key.code - 1, VTERM_MOD_CTRL);
+    } else {
+      vterm_keyboard_unichar(vt_, Cp437Glyph(key.code), VTERM_MOD_NONE);
+    }
+  }
+  std::string bytes(vterm_output_get_buffer_current(vt_), '\0');
+  bytes.resize(vterm_output_read(vt_, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+std::string SttyOf(int fd) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fd, 0);
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    execlp("stty", "stty", "-g", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, n);
+  close(out[0]);
+  waitpid(pid, nullptr, 0);
+  return text;
+}
+
+PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.columns) {
+  if (options.program.empty()) throw std::runtime_error("no program to run");
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+    throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+  }
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  initialStty_ = SttyOf(slave_);
+  std::vector<std::string> args = options.args;
+  args.insert(args.begin(), options.program);
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork failed");
+  if (child_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, 0);
+    dup2(slave_, 1);
+    dup2(slave_, 2);
+    unsetenv("NO_COLOR");
+    setenv("TERM", options.term.c_str(), 1);
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    for (const std::string& e : options.env)
+      putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv;
+    for (std::string& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);  // the signal tests end programs that would dump core
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+}
+
+PtySession::~PtySession() {
+  if (!ended_ && child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  close(master_);
+  close(slave_);
+}
+
+void PtySession::Pump(int timeoutMs) {
+  pollfd fd{master_, POLLIN, 0};
+  if (poll(&fd, 1, timeoutMs) <= 0) return;
+  char buffer[8192];
+  ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) return;
+  received_ += static_cast<size_t>(n);
+  screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+}
+
+void PtySession::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error("cannot write to the terminal");
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void PtySession::Type(std::string_view script) {
+  for (KeyPress key : ParseKeys(script)) {
+    std::string one = key.extended ? "<s00>" : "<x00>";
+    constexpr char kHex[] = "0123456789ABCDEF";
+    one[2] = kHex[key.code >> 4];
+    one[3] = kHex[key.code & 15];
+    Send(screen_.KeyBytes(one));
+    Pump(0);
+    if (!key.extended && key.code == 27) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(KeyDecoder::kEscapeDelayMs * 3));
+    }
+  }
+}
+
+bool PtySession::WaitSettled(int quietMs, int timeoutMs) {
+  auto start = std::chrono::steady_clock::now();
+  auto quietSince = start;
+  size_t seen = received_;
+  for (;;) {
+    auto now = std::chrono::steady_clock::now();
+    if (now - quietSince >= std::chrono::milliseconds(quietMs)) return true;
+    if (now - start >= std::chrono::milliseconds(timeoutMs)) return false;
+    Pump(10);
+    if (received_ != seen) {
+      seen = received_;
+      quietSince = std::chrono::steady_clock::now();
+    }
+  }
+}
+
+bool PtySession::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Pump(10);
+  }
+  return true;
+}
+
+bool PtySession::WaitForText(int row, std::string_view text, int timeoutMs) {
+  return WaitFor([&] { return RowText(row).find(text) != std::string::npos; }, timeoutMs);
+}
+
+bool PtySession::Running() {
+  if (ended_) return false;
+  int status = 0;
+  if (waitpid(child_, &status, WNOHANG) != child_) return true;
+  ended_ = true;
+  status_.exited = WIFEXITED(status);
+  status_.code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+  status_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return false;
+}
+
+ExitStatus PtySession::WaitExit(int timeoutMs) {
+  if (!WaitFor([this] { return !Running(); }, timeoutMs)) {
+    throw std::runtime_error("the program did not end\n" + screen_.Dump());
+  }
+  WaitSettled(20, 1000);
+  return status_;
+}
+
+void PtySession::Resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+  screen_.Resize(rows, columns);
+}
+
+void PtySession::Signal(int sig) {
+  kill(child_, sig);
+}
+
+std::string PtySession::SttyState() const {
+  return SttyOf(slave_);
+}
+
+}  // namespace quire::e2e

@@ -1,0 +1,129 @@
+// The ncursesw terminal seen through a terminal emulator: glyphs, colours, keys, sizes, and the
+// terminal's modes after every way out, with the test pattern program.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/pty_session.h"
+
+namespace quire::e2e {
+namespace {
+
+SessionOptions Pattern(std::string term = "xterm-256color", int rows = 25, int columns = 80) {
+  SessionOptions options;
+  options.program = QUIRE_TEST_PATTERN_PATH;
+  options.term = std::move(term);
+  options.rows = rows;
+  options.columns = columns;
+  return options;
+}
+
+// Starts the pattern and waits until it has drawn its status row.
+void Start(PtySession& session, int row = 25) {
+  ASSERT_TRUE(session.WaitForText(row, "K0 --")) << session.Screen().Dump();
+  session.WaitSettled(50);
+}
+
+class EachTerm : public ::testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(Terms, EachTerm, ::testing::Values("xterm-256color", "xterm"));
+
+TEST_P(EachTerm, EveryByteShowsItsGlyph) {
+  PtySession session(Pattern(GetParam()));
+  Start(session);
+  for (int b = 0; b < 256; ++b) {
+    int expected = b == 0 || b == 0xFF ? ' ' : b;
+    EXPECT_EQ(session.Cell(1 + b % 32, 2 + b / 32).ch, expected)
+        << "byte " << b << " shows U+" << std::hex
+        << session.Cell(1 + b % 32, 2 + b / 32).codePoint;
+  }
+}
+
+TEST_P(EachTerm, EveryAttributeShowsItsColours) {
+  bool full = std::string(GetParam()) == "xterm-256color";
+  PtySession session(Pattern(GetParam()));
+  Start(session);
+  for (int a = 0; a < 256; ++a) {
+    CellInfo cell = session.Cell(41 + a % 16, 2 + a / 16);
+    int fore = a & 15, back = a >> 4;  // bit 7: a bright background
+    if (!full) {
+      fore &= 7;
+      back &= 7;
+    }
+    bool bold = !full && (a & 8) != 0;
+    std::string where = "attribute " + std::to_string(a);
+    EXPECT_EQ(cell.bg, back) << where;
+    EXPECT_EQ(cell.bold, bold) << where;
+    // Nothing of the character can be seen; on 8 colours (63 pairs) light magenta on magenta
+    // is a magenta blank too.
+    if (fore == back && (!bold || back == 5)) {
+      EXPECT_EQ(cell.ch, ' ') << where;
+    } else {
+      EXPECT_EQ(cell.fg, fore) << where;
+      EXPECT_EQ(cell.ch, 'X') << where;
+    }
+  }
+}
+
+TEST(Terminal, FrameStylesAndPopup) {
+  PtySession session(Pattern());
+  Start(session);
+  struct Style {
+    uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
+  };
+  const Style styles[] = {
+      {0x20, 0x20, 0x20, 0x20, 0x20, 0x20}, {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},
+      {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}, {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA},
+      {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3}, {'A', 'A', 'A', 'A', 'A', 'A'}};
+  for (int i = 0; i < 6; ++i) {
+    int x = 1 + 6 * i;
+    const Style& s = styles[i];
+    std::string top = {char(s.topLeft), char(s.horizontal), char(s.horizontal), char(s.horizontal),
+                       char(s.topRight)};
+    std::string middle = {char(s.vertical), ' ', ' ', ' ', char(s.vertical)};
+    std::string bottom = {char(s.bottomLeft), char(s.horizontal), char(s.horizontal),
+                          char(s.horizontal), char(s.bottomRight)};
+    EXPECT_EQ(session.RowText(11, x, x + 4), top) << "style " << i;
+    EXPECT_EQ(session.RowText(12, x, x + 4), middle) << "style " << i;
+    EXPECT_EQ(session.RowText(13, x, x + 4), bottom) << "style " << i;
+    EXPECT_EQ(session.Cell(x, 11).fg, 14);
+    EXPECT_EQ(session.Cell(x, 11).bg, 1);
+  }
+  EXPECT_EQ(session.RowText(20, 63, 67), "Popup");
+  EXPECT_EQ(session.RowText(19, 61, 62), "\xDA\xC4");
+  EXPECT_EQ(session.Cell(65, 21).bg, 1);
+  EXPECT_EQ(session.Cell(59, 20).bg, 0) << "shadow left of the popup";
+  EXPECT_EQ(session.Cell(70, 23).bg, 0) << "shadow below the popup";
+}
+
+TEST(Terminal, MonochromeAsTheMonochromeAdapter) {
+  SessionOptions options = Pattern();
+  options.env = {"NO_COLOR=1"};
+  PtySession session(options);
+  Start(session);
+  auto at = [&](int a) { return session.Cell(41 + a % 16, 2 + a / 16); };
+  EXPECT_TRUE(at(0x70).reverse);
+  EXPECT_TRUE(at(0x01).underline);
+  EXPECT_TRUE(at(0x0F).bold);
+  EXPECT_FALSE(at(0x07).bold || at(0x07).underline || at(0x07).reverse);
+  EXPECT_EQ(at(0x00).ch, ' ');
+  EXPECT_EQ(at(0x1E).fg, -1);
+  EXPECT_EQ(at(0x1E).bg, -1);
+}
+
+TEST(Terminal, BlinkModeMakesBitSevenBlink) {
+  SessionOptions options = Pattern();
+  options.args = {"--blink"};
+  PtySession session(options);
+  Start(session);
+  CellInfo cell = session.Cell(41 + 0xCE % 16, 2 + 0xCE / 16);
+  EXPECT_TRUE(cell.blink);
+  EXPECT_EQ(cell.bg, 4);
+  EXPECT_EQ(cell.fg, 14);
+}
+
+}  // namespace
+}  // namespace quire::e2e

@@ -1,0 +1,126 @@
+// The test pattern of the end-to-end tests, drawn through the screen toolkit on the ncursesw
+// terminal: all 256 glyphs (rows 2..9, columns 1..32, byte = 32 × (row − 2) + column − 1), all
+// 16 × 16 attributes (rows 2..17, columns 41..56, attribute = 16 × (row − 2) + column − 41, an
+// 'X' each), the frame styles 0..4 and 65 (rows 11..13, columns 1..35, six columns apiece), and a
+// shadowed popup (columns 60..75, rows 19..22). Row 25 reports what it read: "K<count> <pair>
+// R<rows> Z<resizes>", the pair as two hex bytes for an extended key ("00 3B") or one.
+//
+// Keys: Q ends (exit code 0); S scrolls rows 2..24 up one line and writes row 24; ! runs the
+// command given after --child through /bin/sh with the terminal handed over. --blink makes
+// bit 7 blink.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/curses_terminal.h"
+#include "screen/console.h"
+#include "screen/popups.h"
+#include "screen/screen_output.h"
+
+namespace {
+
+using quire::Console;
+
+class TestPattern {
+ public:
+  TestPattern(Console& console, const char* child)
+      : console_(console), output_(console), popups_(console, output_), child_(child) {
+    popups_.InitPopups();
+  }
+
+  void Draw() {
+    output_.ClearRect(1, 1, 80, console_.ScreenRows(), 7, 0);
+    for (int b = 0; b < 256; ++b) {
+      output_.PutText(1 + b % 32, 2 + b / 32, 0x07, std::string(1, static_cast<char>(b)));
+    }
+    for (int a = 0; a < 256; ++a)
+      output_.PutText(41 + a % 16, 2 + a / 16, a, "X");
+    const int styles[] = {0, 1, 2, 3, 4, 65};
+    for (int i = 0; i < 6; ++i)
+      output_.DrawFrame(1 + 6 * i, 11, 5 + 6 * i, 13, 14, 1, styles[i]);
+    popups_.OpenPopup(60, 19, 75, 22, 15, 1, 6);
+    output_.PutText(63, 20, 0x1F, "Popup");
+    Report();
+  }
+
+  void Run() {
+    for (;;) {
+      uint8_t code = console_.ReadConsoleChar();
+      bool extended = code == 0;
+      if (extended) code = console_.ReadConsoleChar();
+      ++keys_;
+      std::snprintf(pair_, sizeof pair_, extended ? "00 %02X" : "%02X", code);
+      if (!extended && code == 'Q') return;
+      if (!extended && code == 'S') Scroll();
+      if (!extended && code == '!') RunChild();
+      Report();
+    }
+  }
+
+  void Resized() {
+    ++resizes_;
+    while (popups_.PopupCount() > 0)
+      popups_.ClosePopup();
+    Draw();
+  }
+
+ private:
+  void Report() {
+    char text[81];
+    std::snprintf(text, sizeof text, "K%d %s R%d Z%d", keys_, pair_, console_.ScreenRows(),
+                  resizes_);
+    output_.ClearRect(1, console_.ScreenRows(), 80, console_.ScreenRows(), 7, 0);
+    output_.PutText(1, console_.ScreenRows(), 0x07, text);
+  }
+
+  void Scroll() {
+    console_.SetConsoleWindow(1, 2, 80, 24);
+    console_.DeleteConsoleLine();
+    ++scrolls_;
+    output_.PutText(1, 24, 0x1E, "scrolled " + std::to_string(scrolls_));
+    console_.SetConsoleWindow(1, 1, 80, console_.ScreenRows());
+  }
+
+  void RunChild() {
+    if (child_ == nullptr) return;
+    console_.terminal().Suspend();
+    pid_t pid = fork();
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", child_, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    waitpid(pid, nullptr, 0);
+    console_.terminal().Resume();
+  }
+
+  Console& console_;
+  quire::ScreenOutput output_;
+  quire::Popups popups_;
+  const char* child_;
+  int keys_ = 0;
+  int resizes_ = 0;
+  int scrolls_ = 0;
+  char pair_[8] = "--";
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool blink = false;
+  const char* child = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--blink") == 0) blink = true;
+    if (std::strcmp(argv[i], "--child") == 0 && i + 1 < argc) child = argv[++i];
+  }
+  quire::CursesTerminal terminal;
+  Console console(terminal);
+  console.SetBlink(blink);
+  TestPattern pattern(console, child);
+  console.SetResizeHandler([&] { pattern.Resized(); });
+  pattern.Draw();
+  pattern.Run();
+  return 0;
+}
