@@ -1,13 +1,14 @@
 // LPT1 on a POSIX system. A path is opened without blocking and appended to; a character device
-// that answers LPGETSTATUS (the lp and usblp drivers) reports its status lines, any other path
-// is ready when it can be opened for writing. A spooler is started directly with posix_spawnp, its
-// output thrown away, and fed through a non-blocking pipe. Every write waits at most the time
-// limit, and SIGPIPE is held back around it so that a spooler that ends early cannot end the
-// viewer.
+// that answers LPGETSTATUS (the lp and usblp drivers) or, once claimed, PPRSTATUS (a ppdev port)
+// reports its status lines, any other path is ready when it can be opened for writing. A spooler is
+// started directly with posix_spawnp, its output thrown away, and fed through a non-blocking pipe.
+// Every write waits at most the time limit, and SIGPIPE is held back around it so that a spooler
+// that ends early cannot end the viewer.
 #include "platform/printer_port.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <linux/ppdev.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -68,6 +69,17 @@ bool ProgramOnPath(const std::string& program) {
     start = end + 1;
   }
   return false;
+}
+
+// The status lines of a parallel port device, or -1 when the device reports none.
+int PortLines(int fd) {
+  int lines = 0;
+  if (::ioctl(fd, LPGETSTATUS, &lines) == 0) return lines;
+  if (::ioctl(fd, PPCLAIM) != 0) return -1;
+  unsigned char status = 0;
+  int result = ::ioctl(fd, PPRSTATUS, &status);
+  ::ioctl(fd, PPRELEASE);
+  return result == 0 ? status : -1;
 }
 
 std::string ParentDirectory(const std::string& path) {
@@ -163,11 +175,8 @@ uint8_t SystemPrinterPort::PathStatus() const {
   if (S_ISDIR(st.st_mode)) return printer_status::kIoError;
   int fd = ::open(target_.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return printer_status::kIoError;
-  uint8_t status = printer_status::kReady;
-  int lines = 0;
-  if (S_ISCHR(st.st_mode) && ::ioctl(fd, LPGETSTATUS, &lines) == 0) {
-    status = PcStatusFromPortLines(lines);
-  }
+  int lines = S_ISCHR(st.st_mode) ? PortLines(fd) : -1;
+  uint8_t status = lines >= 0 ? PcStatusFromPortLines(lines) : printer_status::kReady;
   ::close(fd);
   return status;
 }
@@ -178,6 +187,10 @@ void SystemPrinterPort::BeginPrintout() {
   if (target_.kind == PrinterTarget::Kind::Path) {
     fd_ = ::open(target_.path.c_str(),
                  O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    // A ppdev port takes bytes only while it is claimed; other devices refuse the request.
+    struct stat st {};
+    claimed_ =
+        fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode) && ::ioctl(fd_, PPCLAIM) == 0;
   } else if (target_.kind == PrinterTarget::Kind::Command) {
     StartSpooler();
   }
@@ -254,6 +267,8 @@ bool SystemPrinterPort::WriteWithin(std::string_view bytes, int limitMs) {
 
 void SystemPrinterPort::EndPrintout() {
   if (fd_ < 0) return;
+  if (claimed_) ::ioctl(fd_, PPRELEASE);
+  claimed_ = false;
   ::close(fd_);
   fd_ = -1;
   ReapSpoolers(true);

@@ -77,6 +77,7 @@ class SystemPrinterPort : public PrinterPort {
   PrinterTarget target_;
   int writeLimitMs_;
   int fd_ = -1;
+  bool claimed_ = false;  // fd_ is a ppdev port claimed for the printout
   // After a write ran out of time, later writes do not wait until one succeeds again, so a
   // stuck printer costs one time limit, not one per byte.
   bool stalled_ = false;
