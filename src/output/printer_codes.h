@@ -14,78 +14,48 @@ enum class PrinterModel { HP, Epson };
 // length command, followed by one byte holding the length when it is not empty.
 using PrinterCodeTable = std::array<std::string_view, 7>;
 
+// No page-length command for HP.
 inline constexpr PrinterCodeTable kHpCodes = {"\x1b(s5B", "\x1b(s0B", "\x1b(s1S", "\x1b(s0S",
                                               "\x1b&dD",  "\x1b&d@",  ""};
 
-inline constexpr PrinterCodeTable kEpsonCodes = {std::string_view("\x1b"
-                                                                  "E",
-                                                                  2),
-                                                 std::string_view("\x1b"
-                                                                  "F",
-                                                                  2),
-                                                 std::string_view("\x1b"
-                                                                  "4",
-                                                                  2),
-                                                 std::string_view("\x1b"
-                                                                  "5",
-                                                                  2),
-                                                 std::string_view("\x1b-\x01", 3),
-                                                 std::string_view("\x1b-\x00", 3),
-                                                 std::string_view("\x1b"
-                                                                  "C",
-                                                                  2)};
+// ESC "E", ESC "F", ESC "4", ESC "5", ESC "-" 1, ESC "-" 0, ESC "C".
+inline constexpr PrinterCodeTable kEpsonCodes = {"\x1b\x45",
+                                                 "\x1b\x46",
+                                                 "\x1b\x34",
+                                                 "\x1b\x35",
+                                                 std::string_view("\x1b\x2d\x01", 3),
+                                                 std::string_view("\x1b\x2d\x00", 3),
+                                                 "\x1b\x43"};
 
 constexpr const PrinterCodeTable& PrinterCodesFor(PrinterModel model) {
   return model == PrinterModel::HP ? kHpCodes : kEpsonCodes;
 }
 
+// The attribute codes in slot order: bold, italic, underline, each on then off.
+inline constexpr std::array<uint8_t, 6> kSlotCodes = {0x06, 0x05, 0x10, 0x11, 0x03, 0x04};
+
 // The slot for an attribute code, or -1 for any other character.
 constexpr int CodeSlot(uint8_t ch) {
-  switch (ch) {
-    case 0x06:
-      return 0;
-    case 0x05:
-      return 1;
-    case 0x10:
-      return 2;
-    case 0x11:
-      return 3;
-    case 0x03:
-      return 4;
-    case 0x04:
-      return 5;
-    default:
-      return -1;
+  for (size_t slot = 0; slot < kSlotCodes.size(); ++slot) {
+    if (kSlotCodes[slot] == ch) return static_cast<int>(slot);
   }
+  return -1;
 }
 
-// The plain stand-in for one of the eighteen replaced line-drawing characters, or 0.
+// The eighteen replaced line-drawing characters: ─ ═; │ ║; the single and double corners, the
+// side pieces and the crossings. Every other piece is sent as it is.
+inline constexpr std::string_view kDashLines = "\xC4\xCD";
+inline constexpr std::string_view kBarLines = "\xB3\xBA";
+inline constexpr std::string_view kCrossLines =
+    "\xDA\xBF\xC0\xD9\xC9\xBB\xC8\xBC\xC3\xB4\xCC\xB9\xC5\xCE";
+
+// The plain stand-in for a replaced line-drawing character, or 0.
 constexpr char AlternativeLineChar(uint8_t ch) {
-  switch (ch) {
-    case 0xC4:
-    case 0xCD:
-      return '-';
-    case 0xB3:
-    case 0xBA:
-      return '|';
-    case 0xDA:
-    case 0xBF:
-    case 0xC0:
-    case 0xD9:
-    case 0xC9:
-    case 0xBB:
-    case 0xC8:
-    case 0xBC:
-    case 0xC3:
-    case 0xB4:
-    case 0xCC:
-    case 0xB9:
-    case 0xC5:
-    case 0xCE:
-      return '+';
-    default:
-      return 0;
-  }
+  const char c = static_cast<char>(ch);
+  if (kDashLines.find(c) != std::string_view::npos) return '-';
+  if (kBarLines.find(c) != std::string_view::npos) return '|';
+  if (kCrossLines.find(c) != std::string_view::npos) return '+';
+  return 0;
 }
 
 }  // namespace quire
