@@ -303,12 +303,17 @@ TEST(PrintText, PauseAfterEachPageAsksToContinue) {
 
 TEST(PrintText, BannerShowsWhilePrinting) {
   OutputRig rig(NumberedBook(3).PrintPermission(1));
-  rig.Keys("HW13<Enter>YN");
-  rig.RowWhenWaiting([&] { rig.output.PrintText(); });
-  rig.Keys("Y");
-  rig.output.printing.PrintingBanner();
-  EXPECT_EQ(rig.CommandRow().substr(0, 34), "  PRINTING (press Esc to cancel)  ");
-  EXPECT_EQ(AttrAt(rig.viewer.console(), 1, 25), 0x1E);
+  std::string row;
+  uint8_t attribute = 0;
+  rig.printer.onFormFeed = [&] {
+    row = rig.CommandRow();
+    attribute = AttrAt(rig.viewer.console(), 1, 25);
+  };
+  rig.Keys("HW13<Enter>NN");
+  rig.output.PrintText();
+  EXPECT_EQ(row.substr(0, 34), "  PRINTING (press Esc to cancel)  ");
+  EXPECT_EQ(attribute, 0x1E) << "yellow on blue";
+  EXPECT_EQ(rig.CommandRow().substr(0, 4), " L: ") << "the row is restored at the end";
 }
 
 TEST(PrintText, EscapeBetweenLinesStopsWithoutClosingLines) {
