@@ -37,8 +37,24 @@ std::string WithParameters(const std::string& capability, int a, int b = 0) {
   return value != nullptr ? value : std::string();
 }
 
-void Put(const std::string& text) {
-  if (!text.empty()) putp(text.c_str());
+// Writes a terminfo string straight to the terminal, without its padding marks ("$<5>"). It is
+// used only while ncurses holds no unwritten output (before an update, before endwin).
+void Put(int tty, const std::string& text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t end = text.compare(i, 2, "$<") == 0 ? text.find('>', i) : std::string::npos;
+    if (end != std::string::npos) {
+      i = end;
+    } else {
+      bytes += text[i];
+    }
+  }
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(tty, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
 }
 
 [[noreturn]] void TerminalGone() {
@@ -274,33 +290,33 @@ void CursesTerminal::ShowCursor(int cell) {
   }
   if ((cell >= 0) != (cursorCell_ >= 0) || cursorCell_ == -2) {
     if (cell >= 0) {
-      Put(Capability("cnorm"));
-      Put(cursorShape_);
+      Put(tty_, Capability("cnorm"));
+      Put(tty_, cursorShape_);
     } else {
-      Put(Capability("civis"));
+      Put(tty_, Capability("civis"));
     }
   }
   cursorCell_ = cell;
 }
 
-void CursesTerminal::NoteScroll(int top, int bottom, int lines) {
+void CursesTerminal::NoteScroll(int top, int bottom, int by) {
   if (suspended_ || window_ == nullptr) return;
-  if (top < 1 || bottom > rows_ || top >= bottom || lines == 0 || std::abs(lines) > bottom - top) {
+  if (top < 1 || bottom > rows_ || top >= bottom || by == 0 || std::abs(by) > bottom - top) {
     return;
   }
   wsetscrreg(window_, top - 1, bottom - 1);
   scrollok(window_, TRUE);
-  wscrl(window_, lines);
+  wscrl(window_, by);
   scrollok(window_, FALSE);
   wsetscrreg(window_, 0, rows_ - 1);
   // The rows the window moved keep what they showed; the rows it opened are not known.
   auto row = [this](int r) { return shown_.begin() + (r - 1) * kScreenColumns; };
-  if (lines > 0) {
-    std::copy(row(top + lines), row(bottom + 1), row(top));
-    std::fill(row(bottom + 1 - lines), row(bottom + 1), kUnknownCell);
+  if (by > 0) {
+    std::copy(row(top + by), row(bottom + 1), row(top));
+    std::fill(row(bottom + 1 - by), row(bottom + 1), kUnknownCell);
   } else {
-    std::copy_backward(row(top), row(bottom + 1 + lines), row(bottom + 1));
-    std::fill(row(top), row(top - lines), kUnknownCell);
+    std::copy_backward(row(top), row(bottom + 1 + by), row(bottom + 1));
+    std::fill(row(top), row(top - by), kUnknownCell);
   }
 }
 
@@ -385,8 +401,8 @@ void CursesTerminal::DelayMs(int ms) {
 
 void CursesTerminal::Suspend() {
   if (suspended_) return;
-  Put(cursorReset_);
-  Put(Capability("cnorm"));
+  Put(tty_, cursorReset_);
+  Put(tty_, Capability("cnorm"));
   endwin();
   tcsetattr(tty_, TCSADRAIN, &original_);
   suspended_ = true;
@@ -408,8 +424,8 @@ void CursesTerminal::Resume() {
 void CursesTerminal::Restore() {
   if (screen_ != nullptr) {
     if (!suspended_) {
-      Put(cursorReset_);
-      Put(Capability("cnorm"));
+      Put(tty_, cursorReset_);
+      Put(tty_, Capability("cnorm"));
       endwin();
     }
     if (window_ != nullptr) delwin(window_);

@@ -1,0 +1,178 @@
+// The ncursesw terminal's output and idle cost, measured on a pseudo-terminal in this process:
+// bytes written for an unchanged screen, for a one-line scroll of rows 2..24 with one new row
+// (against drawing those 23 rows afresh), and the CPU time of waiting for a key.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/curses_terminal.h"
+
+namespace quire {
+namespace {
+
+constexpr int kRows = 25;
+
+// A CursesTerminal on a fresh pseudo-terminal, and the bytes it writes.
+class PtyTerminal {
+ public:
+  PtyTerminal() {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_CTYPE", "C.UTF-8", 1);
+    winsize size{};
+    size.ws_row = kRows;
+    size.ws_col = kScreenColumns;
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
+    terminal_ = std::make_unique<CursesTerminal>(slave_);
+    Drain();
+  }
+  ~PtyTerminal() {
+    terminal_.reset();
+    Drain();
+    close(master_);
+    close(slave_);
+  }
+  CursesTerminal& terminal() { return *terminal_; }
+  int master() const { return master_; }
+
+  // Reads until the terminal has been quiet for a while; returns the bytes read.
+  size_t Drain() {
+    size_t total = 0;
+    char buffer[65536];
+    pollfd fd{master_, POLLIN, 0};
+    while (poll(&fd, 1, 20) > 0) {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      total += static_cast<size_t>(n);
+    }
+    return total;
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::unique_ptr<CursesTerminal> terminal_;
+};
+
+// A page as the viewer draws it: a title row, text rows with a few bold words, a command row.
+std::vector<ScreenCell> Page(int firstLine) {
+  std::vector<ScreenCell> cells(kScreenColumns * kRows, ScreenCell{' ', 0x1E});
+  for (int row = 2; row <= kRows - 1; ++row) {
+    std::string text = "Line " + std::to_string(firstLine + row) +
+                       ": the quick brown fox jumps over the lazy dog, and again, and again.";
+    for (int col = 0; col < kScreenColumns; ++col) {
+      ScreenCell& cell = cells[(row - 1) * kScreenColumns + col];
+      cell.ch = col < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[col]) : ' ';
+      cell.attr = col >= 20 && col < 25 ? 0x1F : 0x17;
+    }
+  }
+  return cells;
+}
+
+ScreenImage Image(const std::vector<ScreenCell>& cells) {
+  ScreenImage image;
+  image.cells = cells;
+  image.rows = kRows;
+  return image;
+}
+
+void BM_UnchangedFlush(benchmark::State& state) {
+  PtyTerminal pty;
+  std::vector<ScreenCell> page = Page(0);
+  pty.terminal().Present(Image(page));
+  pty.Drain();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    pty.terminal().Present(Image(page));
+    state.PauseTiming();
+    bytes += pty.Drain();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / state.iterations());
+}
+BENCHMARK(BM_UnchangedFlush)->Iterations(20);
+
+// One scroll of rows 2..24 by a line, then the new row 24, as DeleteConsoleLine and the page
+// view do it.
+void BM_ScrollOneLine(benchmark::State& state) {
+  PtyTerminal pty;
+  size_t bytes = 0;
+  int line = 0;
+  pty.terminal().Present(Image(Page(line)));
+  pty.Drain();
+  for (auto _ : state) {
+    std::vector<ScreenCell> next = Page(++line);
+    pty.terminal().NoteScroll(2, kRows - 1, 1);
+    pty.terminal().Present(Image(next));
+    state.PauseTiming();
+    bytes += pty.Drain();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / state.iterations());
+}
+BENCHMARK(BM_ScrollOneLine)->Iterations(20);
+
+// Rows 2..24 drawn afresh over blank rows: what the scroll would cost without the terminal's
+// own scrolling.
+void BM_RedrawTextRows(benchmark::State& state) {
+  PtyTerminal pty;
+  size_t bytes = 0;
+  std::vector<ScreenCell> blank(kScreenColumns * kRows, ScreenCell{' ', 0x1E});
+  int line = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    pty.terminal().Present(Image(blank));
+    pty.Drain();
+    std::vector<ScreenCell> page = Page(++line);
+    for (int col = 0; col < kScreenColumns; ++col)
+      page[col] = blank[col];
+    state.ResumeTiming();
+    pty.terminal().Present(Image(page));
+    state.PauseTiming();
+    bytes += pty.Drain();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / state.iterations());
+}
+BENCHMARK(BM_RedrawTextRows)->Iterations(20);
+
+double ThreadCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// ReadInput waiting range(0) ms for a key typed by another thread; the CPU time of the waiting
+// thread, scaled to a minute.
+void BM_IdleWait(benchmark::State& state) {
+  PtyTerminal pty;
+  const int waitMs = static_cast<int>(state.range(0));
+  double cpuMs = 0;
+  for (auto _ : state) {
+    std::thread typist([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+      ssize_t written = write(pty.master(), "x", 1);
+      (void)written;
+    });
+    double before = ThreadCpuMs();
+    pty.terminal().ReadInput();
+    cpuMs += ThreadCpuMs() - before;
+    typist.join();
+  }
+  state.counters["cpu_ms_per_minute"] =
+      benchmark::Counter(cpuMs / state.iterations() * 60000.0 / waitMs);
+}
+BENCHMARK(BM_IdleWait)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quire
+
+BENCHMARK_MAIN();
