@@ -150,7 +150,8 @@ int Launcher::RunHandedOver(const ProgramLine& program) {
 void Launcher::BringScreenBack() {
   Console& console = core_.screen.console;
   console.terminal().Resume();
-  if (console.terminal().Rows() != console.ScreenRows()) console.SetTextMode(console.VideoMode(), false);
+  if (console.terminal().Rows() != console.ScreenRows())
+    console.SetTextMode(console.VideoMode(), false);
   core_.ResetTextScreen();
 }
 

@@ -23,7 +23,7 @@ uint64_t Checksum(std::span<const uint8_t> bytes) {
                      : code == swap_exit::kFileSwapInFailed
                          ? "it could not be read back from the swap file"
                          : "it could not be read back from expanded memory";
-  throw ProgramEnd{code, std::string("The viewer ended after running a program: ") + what + "."};
+  throw ProgramEnd{code, std::string("quire: ended after running a program: ") + what + ".\n"};
 }
 
 std::string DirectoryOf(const std::string& path) {

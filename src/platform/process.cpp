@@ -287,8 +287,9 @@ void SystemProcessRunner::WriteLine(std::string_view text) {
   WriteAll(terminal.output(), TerminalText(text) + "\n");
 }
 
-// One key on the normal screen: no echo, no line editing, typed-ahead keys dropped first; the
-// rest of a key's escape sequence is read too, so none of it reaches the viewer.
+// One key on the normal screen, Ctrl-C and Ctrl-Z included, a key typed ahead too: no echo, no
+// line editing; the rest of a key's escape sequence is read as well, so none of it reaches the
+// viewer.
 void SystemProcessRunner::WaitForKey() {
   TerminalFile terminal;
   const int fd = terminal.input();
@@ -296,10 +297,10 @@ void SystemProcessRunner::WaitForKey() {
   bool tty = ::tcgetattr(fd, &saved) == 0;
   if (tty) {
     termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    ::tcsetattr(fd, TCSAFLUSH, &raw);
+    ::tcsetattr(fd, TCSANOW, &raw);
   }
   char buffer[64];
   while (::read(fd, buffer, 1) < 0 && errno == EINTR) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -184,6 +185,10 @@ class ScratchDir {
   std::string Directory(const std::string& name) {
     std::filesystem::create_directories(Path(name));
     return Path(name);
+  }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   // Names of the entries whose names start with the prefix.
   std::vector<std::string> EntriesStartingWith(const std::string& prefix) const {
