@@ -226,8 +226,6 @@ void CursesTerminal::Present(const ScreenImage& image) {
   int cursorCell = visible ? (image_.cursorRow - 1) * kScreenColumns + image_.cursorColumn - 1 : -1;
   if (!changed && cursorCell == cursorCell_) return;
   ShowCursor(cursorCell);
-  wnoutrefresh(window_);
-  doupdate();
 }
 
 void CursesTerminal::DrawCell(int column, int row, ScreenCell cell) {
@@ -281,6 +279,8 @@ short CursesTerminal::PairOf(const CellLook& look, bool& blank) {
   return 0;
 }
 
+// Places the cursor for the update that follows; shows or hides it once that update is out (so
+// that on entering the program's screen it is hidden there, not on the shell's screen).
 void CursesTerminal::ShowCursor(int cell) {
   if (cell >= 0) {
     leaveok(window_, FALSE);
@@ -288,6 +288,8 @@ void CursesTerminal::ShowCursor(int cell) {
   } else {
     leaveok(window_, TRUE);
   }
+  wnoutrefresh(window_);
+  doupdate();
   if ((cell >= 0) != (cursorCell_ >= 0) || cursorCell_ == -2) {
     if (cell >= 0) {
       Put(tty_, Capability("cnorm"));

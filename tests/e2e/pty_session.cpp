@@ -100,6 +100,9 @@ struct VtScreenCallbacks {
     auto* screen = static_cast<VtScreen*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) screen->cursorVisible_ = value->boolean;
     if (prop == VTERM_PROP_ALTSCREEN) screen->altScreen_ = value->boolean;
+    if (prop == VTERM_PROP_CURSORSHAPE) {
+      screen->cursorUnderline_ = value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+    }
     return 1;
   }
 };

@@ -55,6 +55,7 @@ class VtScreen {
   int CursorColumn() const;
   int CursorRow() const;
   bool CursorVisible() const { return cursorVisible_; }
+  bool CursorUnderline() const { return cursorUnderline_; }
   bool AltScreen() const { return altScreen_; }
   // The bytes a terminal sends for the keys of a script.
   std::string KeyBytes(std::string_view script);
@@ -64,6 +65,7 @@ class VtScreen {
   VTermScreen* screen_;
   int rows_, columns_;
   bool cursorVisible_ = true;
+  bool cursorUnderline_ = false;
   bool altScreen_ = false;
   friend struct VtScreenCallbacks;
 };

@@ -99,6 +99,15 @@ TEST(Terminal, FrameStylesAndPopup) {
   EXPECT_EQ(session.Cell(70, 23).bg, 0) << "shadow below the popup";
 }
 
+TEST(Terminal, CursorIsAnUnderlineWhereTheProgramPutsIt) {
+  PtySession session(Pattern());
+  Start(session);
+  EXPECT_TRUE(session.Screen().CursorVisible());
+  EXPECT_TRUE(session.Screen().CursorUnderline());
+  EXPECT_EQ(session.Screen().CursorColumn(), 1);
+  EXPECT_EQ(session.Screen().CursorRow(), 1);
+}
+
 TEST(Terminal, MonochromeAsTheMonochromeAdapter) {
   SessionOptions options = Pattern();
   options.env = {"NO_COLOR=1"};
