@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs every fuzzer for a bounded time from its committed seed corpus (tests/fuzz/corpus/NAME),
+# Runs every fuzzer for a bounded time from its committed seed corpus (tests/fuzz/corpus/NAME for
+# the fuzzer NAME_fuzzer),
 # which stays as it is: new inputs go to a scratch directory. Exits non-zero when a fuzzer finds
 # a crash, and names the input that caused it.
 # Usage: scripts/run-fuzzers.sh BUILD_DIR   (a build configured with clang and -DQUIRE_FUZZ=ON)
@@ -19,7 +20,7 @@ run() {
   mkdir -p "$scratch/$name" "$scratch/$name-crash"
   echo "run-fuzzers: $name for $seconds s"
   if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$scratch/$name-crash/" \
-      "$@" "$scratch/$name" "$root/tests/fuzz/corpus/$name" > "$scratch/$name.log" 2>&1; then
+      "$@" "$scratch/$name" "$root/tests/fuzz/corpus/${name%_fuzzer}" > "$scratch/$name.log" 2>&1; then
     tail -n 40 "$scratch/$name.log"
     mkdir -p "$build/fuzz-crashes"
     cp "$scratch/$name-crash/"* "$build/fuzz-crashes/" 2> /dev/null || true

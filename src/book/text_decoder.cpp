@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
 
 #include "book/fragment_table.h"
 
@@ -112,9 +114,11 @@ std::string TextDecoder::LineText(uint16_t line, bool keepCodes) {
       std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(length), 8, ' ');
       length += 8;
     } else if (fragments && IsFragmentCode(b)) {
-      const std::string_view entry = FragmentText(b);
-      std::copy(entry.begin(), entry.end(), text.begin() + static_cast<std::ptrdiff_t>(length));
-      length += entry.size();
+      // All six character slots are copied at once (a fixed-size copy); the length says how
+      // many of them count.
+      const Fragment& entry = FragmentTable[b - kFirstFragmentCode];
+      std::memcpy(text.data() + length, entry.chars, sizeof entry.chars);
+      length += entry.length;
     } else if (keepCodes || !IsAttributeCode(b)) {
       text[length++] = static_cast<char>(b);
     }
