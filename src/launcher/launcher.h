@@ -29,8 +29,6 @@ class Launcher {
   void MoveProgramSelection(uint16_t& current, bool down);
   void RunProgramLine(const std::string& line);
 
-  SwapExec& swap() { return swap_; }
-
  private:
   int WindowLastLine() const;
   void ChooseAndRun();

@@ -85,7 +85,7 @@ bool SwapExec::PrepareSwap(const std::string& swapFileName) {
   if (swapFileName.empty()) return false;
   SwapFileName = swapFileName;
   if (services_.disk.FreeSpace(DirectoryOf(swapFileName)) > BytesToSwap) {
-    file_ = services_.disk.CreateExclusive(swapFileName);
+    file_ = services_.disk.CreateExclusive(SwapFileName);
     if (file_) {
       FileInUse = true;
       return true;

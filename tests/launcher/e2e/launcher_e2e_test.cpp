@@ -1,8 +1,9 @@
 // The launcher of a real book executable in a pseudo-terminal: "X" on a window with two program
 // lines, the second chosen with Down and run for real (a script that writes a file and leaves
 // the terminal in raw mode), the pause, and the viewer's screen back cell for cell; then the
-// missing program's message. No swap file outlives the runs.
+// missing program's message. No swap file outlives the runs, nor a termination during a child.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <string>
@@ -90,6 +91,29 @@ TEST_P(LauncherEndToEnd, RunsAProgramLineAndComesBack) {
   EXPECT_EQ(session.SttyState(), session.InitialStty());
   EXPECT_TRUE(dir.EntriesStartingWith("swap/lxswap").empty());
   EXPECT_TRUE(std::filesystem::is_empty(swapDir));
+}
+
+TEST(LauncherSignals, TerminationDuringAChildLeavesNoSwapFile) {
+  ScratchDir dir;
+  std::string swapDir = dir.Directory("swap");
+  std::string out = dir.Path("listing.txt");
+  dir.File("killer", "#!/bin/sh\nls \"$QUIRE_SWAPDIR\" > \"$1\"\nkill -TERM $PPID\n", true);
+  dir.File("book.qb", "@title Termination\n[X:KILLER " + out + "]End the viewer\n");
+  const std::string build = std::string(QUIRE_BOOK_PATH) + " build " + dir.Path("book.qb") +
+                            " -o " + dir.Path("book") + " --viewer " + QUIRE_PATH + " > /dev/null";
+  ASSERT_EQ(std::system(build.c_str()), 0) << build;
+
+  SessionOptions options;
+  options.program = dir.Path("book");
+  options.env = {"QUIRE_SWAPDIR=" + swapDir, "QUIRE_EMS=off",
+                 "PATH=" + dir.path() + ":" + std::getenv("PATH")};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText(25, " L: ")) << session.Screen().Dump();
+  session.Type("X");
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 128 + SIGTERM);
+  EXPECT_EQ(testing::ScratchDir::Contents(out), "lxswap1.$$$\n");
+  EXPECT_TRUE(std::filesystem::is_empty(swapDir));
+  EXPECT_EQ(session.SttyState(), session.InitialStty());
 }
 
 }  // namespace
