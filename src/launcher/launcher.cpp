@@ -31,7 +31,7 @@ uint8_t ToUpper(uint8_t key) {
 Launcher::Launcher(ViewerCore& core, ProcessRunner& runner, SwapServices services)
     : core_(core), runner_(runner), swap_(BookRegion(core), services, runner) {}
 
-int Launcher::WindowLastLine() const {
+int Launcher::LastWindowLine() const {
   return core_.page.TopLine + core_.ScreenRows - 3;
 }
 
@@ -44,7 +44,7 @@ bool Launcher::IsProgramLine(uint16_t line) {
 void Launcher::OpenLauncher() {
   int count = 0;
   uint16_t first = 0;
-  for (int line = core_.page.TopLine; line <= WindowLastLine(); ++line) {
+  for (int line = core_.page.TopLine; line <= LastWindowLine(); ++line) {
     if (!IsProgramLine(static_cast<uint16_t>(line))) continue;
     if (count++ == 0) first = static_cast<uint16_t>(line);
   }
@@ -77,10 +77,10 @@ void Launcher::ChooseAndRun() {
 
 void Launcher::MoveProgramSelection(uint16_t& current, bool down) {
   const int top = core_.page.TopLine;
-  const int last = WindowLastLine();
+  const int last = LastWindowLine();
   if (current >= top) core_.page.DrawLine(current, current - top + 2);
   // At most one round of the window: a window without program lines leaves no highlight.
-  for (int step = top; step <= last + 1; ++step) {
+  for (int steps = 0; steps <= last - top; ++steps) {
     if (down) {
       current = current == last ? top : current + 1;
     } else {

@@ -30,7 +30,8 @@ class Launcher {
   void RunProgramLine(const std::string& line);
 
  private:
-  int WindowLastLine() const;
+  // TopLine + ScreenRows − 3, past the book's end too.
+  int LastWindowLine() const;
   void ChooseAndRun();
   void RunLine(uint16_t line);
   void HighlightRow(int row);
