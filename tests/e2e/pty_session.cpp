@@ -93,6 +93,46 @@ std::vector<ExtendedKey> ExtendedKeys() {
   return keys;
 }
 
+// The job-control shell in miniature: runs the program in its own process group in the
+// foreground, reports each stop on notify and continues the program when control says so; ends
+// as the program ended.
+[[noreturn]] void Supervise(char** argv, int notify, int control) {
+  signal(SIGTTOU, SIG_IGN);
+  int go[2];
+  if (pipe(go) != 0) _exit(127);
+  pid_t program = fork();
+  if (program == 0) {
+    setpgid(0, 0);
+    char c;
+    close(go[1]);
+    if (read(go[0], &c, 1) != 1) _exit(127);
+    signal(SIGTTOU, SIG_DFL);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  setpgid(program, program);
+  tcsetpgrp(0, program);
+  close(go[0]);
+  if (write(go[1], "g", 1) != 1) _exit(127);
+  for (;;) {
+    int status = 0;
+    if (waitpid(program, &status, WUNTRACED) < 0) _exit(127);
+    if (WIFSTOPPED(status)) {
+      tcsetpgrp(0, getpgrp());
+      char c = 's';
+      if (write(notify, &c, 1) != 1 || read(control, &c, 1) != 1) _exit(127);
+      tcsetpgrp(0, program);
+      kill(-program, SIGCONT);
+    } else if (WIFEXITED(status)) {
+      _exit(WEXITSTATUS(status));
+    } else {
+      signal(WTERMSIG(status), SIG_DFL);
+      kill(getpid(), WTERMSIG(status));
+      _exit(127);
+    }
+  }
+}
+
 }  // namespace
 
 struct VtScreenCallbacks {
@@ -247,6 +287,9 @@ PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.c
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   initialStty_ = SttyOf(slave_);
+  if (options.jobControl && (pipe2(notify_, O_CLOEXEC) != 0 || pipe2(control_, O_CLOEXEC) != 0)) {
+    throw std::runtime_error("pipe failed");
+  }
   std::vector<std::string> args = options.args;
   args.insert(args.begin(), options.program);
   child_ = fork();
@@ -271,6 +314,7 @@ PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.c
     signal(SIGPIPE, SIG_DFL);
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);  // the signal tests end programs that would dump core
+    if (options.jobControl) Supervise(argv.data(), notify_[1], control_[0]);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -281,11 +325,16 @@ PtySession::~PtySession() {
     kill(child_, SIGKILL);
     waitpid(child_, nullptr, 0);
   }
-  close(master_);
-  close(slave_);
+  for (int fd : {master_, slave_, notify_[0], notify_[1], control_[0], control_[1]}) {
+    if (fd >= 0) close(fd);
+  }
 }
 
 void PtySession::Pump(int timeoutMs) {
+  if (master_ < 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    return;
+  }
   pollfd fd{master_, POLLIN, 0};
   if (poll(&fd, 1, timeoutMs) <= 0) return;
   char buffer[8192];
@@ -376,6 +425,30 @@ void PtySession::Resize(int rows, int columns) {
 
 void PtySession::Signal(int sig) {
   kill(child_, sig);
+}
+
+void PtySession::Hangup() {
+  close(master_);
+  master_ = -1;
+}
+
+bool PtySession::WaitStopped(int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd fd{notify_[0], POLLIN, 0};
+    if (poll(&fd, 1, 0) > 0) {
+      char c;
+      WaitSettled(50, 1000);
+      return read(notify_[0], &c, 1) == 1;
+    }
+    Pump(10);
+  }
+  return false;
+}
+
+void PtySession::Continue() {
+  char c = 'c';
+  if (write(control_[1], &c, 1) != 1) throw std::runtime_error("the supervisor is gone");
 }
 
 std::string PtySession::SttyState() const {

@@ -77,6 +77,10 @@ struct SessionOptions {
   int columns = 80;
   std::string term = "xterm-256color";
   std::vector<std::string> env;  // NAME=value added to (or replacing in) the environment
+  // Run the program as a shell with job control does, in its own foreground process group
+  // under a supervisor, so that Ctrl-Z stops it (WaitStopped, Continue). Signal and the exit
+  // status then go through the supervisor.
+  bool jobControl = false;
 };
 
 struct ExitStatus {
@@ -115,6 +119,12 @@ class PtySession {
 
   void Resize(int rows, int columns);
   void Signal(int sig);
+  // The terminal goes away: its master side is closed (the program gets SIGHUP).
+  void Hangup();
+  // With job control: waits until the program has stopped, reading its output; and continues
+  // it in the foreground, as `fg` does.
+  bool WaitStopped(int timeoutMs = 5000);
+  void Continue();
   // The terminal's modes as `stty -g` prints them: now, and before the program started.
   std::string SttyState() const;
   const std::string& InitialStty() const { return initialStty_; }
@@ -126,6 +136,8 @@ class PtySession {
 
   int master_ = -1;
   int slave_ = -1;
+  int notify_[2] = {-1, -1};   // supervisor to harness: the program stopped
+  int control_[2] = {-1, -1};  // harness to supervisor: continue it
   pid_t child_ = -1;
   bool ended_ = false;
   ExitStatus status_;

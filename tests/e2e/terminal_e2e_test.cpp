@@ -68,6 +68,22 @@ TEST_P(EachTerm, EveryAttributeShowsItsColours) {
   }
 }
 
+TEST(Terminal, WithoutUtf8LineDrawingAndAsciiStandIns) {
+  SessionOptions options = Pattern();
+  options.env = {"LANG=C"};
+  PtySession session(options);
+  Start(session);
+  struct StandIn {
+    int byte, shown;
+  };
+  for (StandIn s :
+       {StandIn{0xDA, 0xDA}, StandIn{0xC9, 0xDA}, StandIn{0xCD, 0xC4}, StandIn{0xBA, 0xB3},
+        StandIn{0xC5, 0xC5}, StandIn{0xD9, 0xD9}, StandIn{0x9C, 0x9C}, StandIn{0x82, 'e'},
+        StandIn{0x01, 'o'}, StandIn{0x41, 'A'}, StandIn{0xFF, ' '}}) {
+    EXPECT_EQ(session.Cell(1 + s.byte % 32, 2 + s.byte / 32).ch, s.shown) << "byte " << s.byte;
+  }
+}
+
 TEST(Terminal, FrameStylesAndPopup) {
   PtySession session(Pattern());
   Start(session);

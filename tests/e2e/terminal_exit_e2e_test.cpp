@@ -79,6 +79,35 @@ TEST(Terminal, ChildGetsTheTerminalsOwnModesAndTheScreenComesBack) {
   rmdir(dir);
 }
 
+TEST(Terminal, CtrlZStopsWithTheTerminalRestoredAndRedrawsOnContinuing) {
+  SessionOptions options = Pattern();
+  options.jobControl = true;
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText(25, "K0 --"));
+  session.Send("\x1a");
+  ASSERT_TRUE(session.WaitStopped()) << session.Screen().Dump();
+  EXPECT_EQ(session.SttyState(), session.InitialStty());
+  EXPECT_FALSE(session.Screen().AltScreen());
+  EXPECT_TRUE(session.Screen().CursorVisible());
+  session.Continue();
+  EXPECT_TRUE(session.WaitFor([&] { return session.Screen().AltScreen(); }));
+  EXPECT_TRUE(session.WaitForText(25, "K0 -- R25")) << session.Screen().Dump();
+  EXPECT_EQ(session.Cell(2, 2).ch, 1);
+  EXPECT_EQ(session.RowText(20, 63, 67), "Popup");
+  session.Type("a");
+  EXPECT_TRUE(session.WaitForText(25, "K1 61")) << "the keyboard works again";
+  session.Type("Q");
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
+  EXPECT_EQ(session.SttyState(), session.InitialStty());
+}
+
+TEST(Terminal, TerminalThatGoesAwayEndsTheProgram) {
+  PtySession session(Pattern());
+  ASSERT_TRUE(session.WaitForText(25, "K0 --"));
+  session.Hangup();
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 128 + SIGHUP);
+}
+
 TEST(Terminal, CentredInAWiderTerminalAndANoticeWhenTooSmall) {
   PtySession session(Pattern(30, 100));
   ASSERT_TRUE(session.WaitForText(30, "K0 -- R30 Z0")) << session.Screen().Dump();
