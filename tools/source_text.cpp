@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "book/text_decoder.h"
 #include "platform/cp437.h"
@@ -41,6 +42,12 @@ uint8_t OffCode(uint8_t on) {
 
 bool IsOnCode(uint8_t b) {
   return b == code::kBoldOn || b == code::kItalicOn || b == code::kUnderlineOn;
+}
+
+// A line that begins with "-C-" or "[X" is read as a screen-only or a program line, so a word
+// that begins so never starts a reflowed line: the word before it goes down with it.
+bool StartsAsPrefix(const std::string& word) {
+  return word.starts_with("-C-") || word.starts_with("[X");
 }
 
 }  // namespace
@@ -141,40 +148,48 @@ int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar) {
 }
 
 std::vector<std::string> Reflow(const std::string& paragraph, int width, uint8_t pageBreakChar) {
-  std::vector<std::string> lines;
-  std::string line;
-  int lineWidth = 0;
-  uint8_t emphasis = 0;  // the on code in force at the start of the current word, 0 for none
-  auto finishLine = [&](uint8_t open) {
-    if (open != 0) line.push_back(static_cast<char>(OffCode(open)));
-    lines.push_back(line);
-    line = open != 0 ? std::string(1, static_cast<char>(open)) : std::string();
-    lineWidth = 0;
-  };
-  size_t i = 0;
-  while (i < paragraph.size()) {
-    if (paragraph[i] == ' ') {
-      ++i;
-      continue;
-    }
+  std::vector<std::string> words;
+  for (size_t i = 0; i < paragraph.size();) {
     const size_t end = std::min(paragraph.find(' ', i), paragraph.size());
-    const std::string word = paragraph.substr(i, end - i);
-    const int wordWidth = DisplayWidth(word, pageBreakChar);
-    if (lineWidth > 0 && lineWidth + 1 + wordWidth > width) finishLine(emphasis);
-    if (lineWidth > 0) {
-      line.push_back(' ');
+    if (end > i) words.push_back(paragraph.substr(i, end - i));
+    i = end + 1;
+  }
+  // Greedy filling into lines of word indices [first, last).
+  std::vector<std::pair<size_t, size_t>> spans;
+  size_t first = 0;
+  int lineWidth = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const int wordWidth = DisplayWidth(words[i], pageBreakChar);
+    if (i > first && lineWidth + 1 + wordWidth > width) {
+      size_t cut = i;
+      if (StartsAsPrefix(words[i]) && i - first >= 2) --cut;
+      spans.emplace_back(first, cut);
+      first = cut;
+      lineWidth = 0;
+      for (size_t k = first; k < i; ++k)
+        lineWidth += DisplayWidth(words[k], pageBreakChar) + 1;
+    } else if (i > first) {
       ++lineWidth;
     }
-    line += word;
     lineWidth += wordWidth;
-    for (const char c : word) {
-      const auto b = static_cast<uint8_t>(c);
-      if (IsOnCode(b)) emphasis = b;
-      if (IsAttributeCode(b) && !IsOnCode(b)) emphasis = 0;
-    }
-    i = end;
   }
-  if (!line.empty()) lines.push_back(line);
+  if (first < words.size()) spans.emplace_back(first, words.size());
+  // Emphasis still on at a line's end is closed there and opened again on the next line.
+  std::vector<std::string> lines;
+  uint8_t emphasis = 0;
+  for (const auto& [from, to] : spans) {
+    std::string line = emphasis != 0 ? std::string(1, static_cast<char>(emphasis)) : "";
+    for (size_t k = from; k < to; ++k) {
+      if (k > from) line.push_back(' ');
+      line += words[k];
+      for (const char c : words[k]) {
+        const auto b = static_cast<uint8_t>(c);
+        if (IsAttributeCode(b)) emphasis = IsOnCode(b) ? b : 0;
+      }
+    }
+    if (emphasis != 0) line.push_back(static_cast<char>(OffCode(emphasis)));
+    lines.push_back(line);
+  }
   return lines;
 }
 

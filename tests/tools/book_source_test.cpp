@@ -107,6 +107,13 @@ TEST(BookSource, EmphasisOpenAtABreakIsClosedAndOpenedAgain) {
   EXPECT_EQ(texts[2], "\x06" + std::string(70, 'b') + " run\x05 on");
 }
 
+TEST(BookSource, NoReflowedLineBeginsAsAProgramOrScreenOnlyLine) {
+  EXPECT_EQ(Texts(std::string(70, 'a') + " bb [Xnot-a-program] end\n"),
+            (std::vector<std::string>{std::string(70, 'a'), "bb [Xnot-a-program] end"}));
+  EXPECT_EQ(Texts(std::string(70, 'a') + " bb -C-not-screen-only\n"),
+            (std::vector<std::string>{std::string(70, 'a'), "bb -C-not-screen-only"}));
+}
+
 TEST(BookSource, LinesThatStandAsTheyAre) {
   const auto texts = Texts(
       "joined\nwith this\n  indented stays\n-C-screen only\n[X-P:echo hi]Say hi\n"
