@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WayOut{"CtrlBackslash", [](PtySession& s) { s.Send("\x1c"); }, 128 + SIGQUIT},
                       WayOut{"Term", [](PtySession& s) { s.Signal(SIGTERM); }, 128 + SIGTERM},
                       WayOut{"Hangup", [](PtySession& s) { s.Signal(SIGHUP); }, 128 + SIGHUP},
+                      WayOut{"Exit", [](PtySession& s) { s.Type("X"); }, 3},
                       WayOut{"Abort", [](PtySession& s) { s.Signal(SIGABRT); }, 128 + SIGABRT}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
@@ -98,6 +99,17 @@ TEST(Terminal, CtrlZStopsWithTheTerminalRestoredAndRedrawsOnContinuing) {
   EXPECT_TRUE(session.WaitForText(25, "K1 61")) << "the keyboard works again";
   session.Type("Q");
   EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
+  EXPECT_EQ(session.SttyState(), session.InitialStty());
+}
+
+TEST(Terminal, UnknownTerminalTypeIsNamedAndTheTerminalLeftAlone) {
+  SessionOptions options = Pattern();
+  options.term = "no-such-terminal";
+  PtySession session(options);
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 1);
+  EXPECT_NE(session.Screen().Dump().find("unknown terminal type \"no-such-terminal\""),
+            std::string::npos)
+      << session.Screen().Dump();
   EXPECT_EQ(session.SttyState(), session.InitialStty());
 }
 

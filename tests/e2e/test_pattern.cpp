@@ -5,14 +5,18 @@
 // shadowed popup (columns 60..75, rows 19..22). Row 25 reports what it read: "K<count> <pair>
 // R<rows> Z<resizes>", the pair as two hex bytes for an extended key ("00 3B") or one.
 //
-// Keys: Q ends (exit code 0); S scrolls rows 2..24 up one line and writes row 24; ! runs the
+// Keys: Q ends (exit code 0); X calls exit(3) at once, leaving the terminal to the exit
+// handlers; S scrolls rows 2..24 up one line and writes row 24; ! runs the
 // command given after --child through /bin/sh with the terminal handed over. --blink makes
 // bit 7 blink.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "platform/curses_terminal.h"
@@ -54,6 +58,7 @@ class TestPattern {
       ++keys_;
       std::snprintf(pair_, sizeof pair_, extended ? "00 %02X" : "%02X", code);
       if (!extended && code == 'Q') return;
+      if (!extended && code == 'X') std::exit(3);
       if (!extended && code == 'S') Scroll();
       if (!extended && code == '!') RunChild();
       Report();
@@ -115,7 +120,14 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--blink") == 0) blink = true;
     if (std::strcmp(argv[i], "--child") == 0 && i + 1 < argc) child = argv[++i];
   }
-  quire::CursesTerminal terminal;
+  std::unique_ptr<quire::CursesTerminal> opened;
+  try {
+    opened = std::make_unique<quire::CursesTerminal>();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "test pattern: %s\n", e.what());
+    return 1;
+  }
+  quire::CursesTerminal& terminal = *opened;
   Console console(terminal);
   console.SetBlink(blink);
   TestPattern pattern(console, child);
