@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -151,8 +152,11 @@ VtScreen::VtScreen(int rows, int columns)
     : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
-  static VTermScreenCallbacks callbacks{};
-  callbacks.settermprop = VtScreenCallbacks::SetTermProp;
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks c{};
+    c.settermprop = VtScreenCallbacks::SetTermProp;
+    return c;
+  }();
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
@@ -218,39 +222,45 @@ int VtScreen::CursorRow() const {
 }
 
 std::string VtScreen::KeyBytes(std::string_view script) {
-  static const std::vector<ExtendedKey> extended = ExtendedKeys();
-  for (KeyPress key : ParseKeys(script)) {
-    if (key.extended) {
-      bool found = false;
-      for (const ExtendedKey& e : extended) {
-        if (e.scan != key.code) continue;
-        auto mod = static_cast<VTermModifier>(e.modifiers);
-        if (e.unichar != 0) {
-          vterm_keyboard_unichar(vt_, e.unichar, mod);
-        } else {
-          vterm_keyboard_key(vt_, e.key, mod);
-        }
-        found = true;
-        break;
-      }
-      if (!found) throw std::invalid_argument("no terminal key for that extended key");
-    } else if (key.code == 13) {
-      vterm_keyboard_key(vt_, VTERM_KEY_ENTER, VTERM_MOD_NONE);
-    } else if (key.code == 8) {
-      vterm_keyboard_key(vt_, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE);
-    } else if (key.code == 9) {
-      vterm_keyboard_key(vt_, VTERM_KEY_TAB, VTERM_MOD_NONE);
-    } else if (key.code == 27) {
-      vterm_keyboard_key(vt_, VTERM_KEY_ESCAPE, VTERM_MOD_NONE);
-    } else if (key.code >= 1 && key.code <= 26) {
-      vterm_keyboard_unichar(vt_, 'a' + key.code - 1, VTERM_MOD_CTRL);
-    } else {
-      vterm_keyboard_unichar(vt_, Cp437Glyph(key.code), VTERM_MOD_NONE);
-    }
-  }
+  for (KeyPress key : ParseKeys(script))
+    PressKey(key);
   std::string bytes(vterm_output_get_buffer_current(vt_), '\0');
   bytes.resize(vterm_output_read(vt_, bytes.data(), bytes.size()));
   return bytes;
+}
+
+std::string VtScreen::KeyBytes(KeyPress key) {
+  PressKey(key);
+  std::string bytes(vterm_output_get_buffer_current(vt_), '\0');
+  bytes.resize(vterm_output_read(vt_, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+void VtScreen::PressKey(KeyPress key) {
+  static const std::vector<ExtendedKey> extended = ExtendedKeys();
+  if (key.extended) {
+    auto found = std::find_if(extended.begin(), extended.end(),
+                              [&](const ExtendedKey& e) { return e.scan == key.code; });
+    if (found == extended.end()) throw std::invalid_argument("no terminal key for that key");
+    auto mod = static_cast<VTermModifier>(found->modifiers);
+    if (found->unichar != 0) {
+      vterm_keyboard_unichar(vt_, found->unichar, mod);
+    } else {
+      vterm_keyboard_key(vt_, found->key, mod);
+    }
+  } else if (key.code == 13) {
+    vterm_keyboard_key(vt_, VTERM_KEY_ENTER, VTERM_MOD_NONE);
+  } else if (key.code == 8) {
+    vterm_keyboard_key(vt_, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE);
+  } else if (key.code == 9) {
+    vterm_keyboard_key(vt_, VTERM_KEY_TAB, VTERM_MOD_NONE);
+  } else if (key.code == 27) {
+    vterm_keyboard_key(vt_, VTERM_KEY_ESCAPE, VTERM_MOD_NONE);
+  } else if (key.code >= 1 && key.code <= 26) {
+    vterm_keyboard_unichar(vt_, 'a' + key.code - 1, VTERM_MOD_CTRL);
+  } else {
+    vterm_keyboard_unichar(vt_, Cp437Glyph(key.code), VTERM_MOD_NONE);
+  }
 }
 
 std::string SttyOf(int fd) {
@@ -355,11 +365,7 @@ void PtySession::Send(std::string_view bytes) {
 
 void PtySession::Type(std::string_view script) {
   for (KeyPress key : ParseKeys(script)) {
-    std::string one = key.extended ? "<s00>" : "<x00>";
-    constexpr char kHex[] = "0123456789ABCDEF";
-    one[2] = kHex[key.code >> 4];
-    one[3] = kHex[key.code & 15];
-    Send(screen_.KeyBytes(one));
+    Send(screen_.KeyBytes(key));
     Pump(0);
     if (!key.extended && key.code == 27) {
       std::this_thread::sleep_for(std::chrono::milliseconds(KeyDecoder::kEscapeDelayMs * 3));

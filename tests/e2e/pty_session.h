@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -57,10 +59,13 @@ class VtScreen {
   bool CursorVisible() const { return cursorVisible_; }
   bool CursorUnderline() const { return cursorUnderline_; }
   bool AltScreen() const { return altScreen_; }
-  // The bytes a terminal sends for the keys of a script.
+  // The bytes a terminal sends for the keys of a script, or for one key.
   std::string KeyBytes(std::string_view script);
+  std::string KeyBytes(KeyPress key);
 
  private:
+  void PressKey(KeyPress key);
+
   VTerm* vt_;
   VTermScreen* screen_;
   int rows_, columns_;
