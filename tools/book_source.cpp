@@ -237,8 +237,8 @@ void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
   }
 }
 
-// The lines of a block up to its @end: verbatim text, a picture, or the backdrop (verbatim text
-// and pictures drawn behind the section menu).
+// The lines of a block up to its @end: verbatim text (where only @end is a directive), a
+// picture, or the backdrop (verbatim text, pictures, @ink and comments).
 void Compiler::Block(const SourceLine& opening, const std::u32string& kind, size_t value,
                      bool backdrop) {
   if (kind == U"picture") {
@@ -254,8 +254,12 @@ void Compiler::Block(const SourceLine& opening, const std::u32string& kind, size
         NextBlockLine(opening, kind == U"backdrop" ? "@backdrop" : "@verbatim");
     const auto d = ParseDirective(line);
     if (d && d->name == U"end") return;
-    if (d && d->name == U"picture" && kind == U"backdrop") {
+    if (d && kind == U"backdrop" && d->name == U"picture") {
       PictureBlock(line, d->valueColumn, true);
+      continue;
+    }
+    if (d && kind == U"backdrop" && (d->name == U"ink" || d->name == U"#")) {
+      BodyDirective(*d, line);
       continue;
     }
     const size_t from = line.chars.starts_with(U"@@") ? 1 : 0;

@@ -152,8 +152,8 @@ TEST(BookSource, PicturesAreDrawnAsRuns) {
 
 TEST(BookSource, BackdropLinesFollowTheBookAndSectionsStartWhereTheyBegin) {
   const CompiledBook compiled = CompileBook(
-      "intro\n@section One\na\nb\n@backdrop\n░░ menu ░░\n@picture\n▒▒▒▒\n@end\n@end\n@section "
-      "Two\nc\n");
+      "intro\n@section One\na\nb\n@backdrop\n░░ menu ░░\n@ink w 1F\n@# note\n@picture colours\n"
+      "▒▒▒▒\nwwww\n@end\n@end\n@section Two\nc\n");
   const BookImage book(compiled.image);
   EXPECT_EQ(book.LineCount(), 3);
   EXPECT_EQ(book.BackdropLines(), 2);
@@ -162,7 +162,7 @@ TEST(BookSource, BackdropLinesFollowTheBookAndSectionsStartWhereTheyBegin) {
   EXPECT_EQ(compiled.backdropLines, 2);
   TextDecoder decoder(book);
   decoder.LineKind(decoder.LineStart(5));
-  EXPECT_TRUE(decoder.PlainPictureLine());
+  EXPECT_TRUE(decoder.ColourPictureLine());
 }
 
 TEST(BookSource, LinesWithHighCharactersBecomeLiteralAndStillDecode) {

@@ -37,6 +37,20 @@ tail -c 20000 "$dir/book" >> "$dir/cut"
 grep -q "damaged book: attached image is cut short" "$dir/err" || fail "damage text: $(cat "$dir/err")"
 [ ! -e "$dir/cut.img" ] || fail "output left behind for a damaged book"
 
+# An image written by hand in the layout: one line "Hand made" in text block 1; the header
+# block starts at 129024 (BlockLastLine[1] at +2463, LineCount at +2477, LineOffsets[1] at +2479).
+head -c 165984 /dev/zero > "$dir/hand.img"
+printf 'Hand made\r' | dd of="$dir/hand.img" conv=notrunc status=none
+printf '\001\000' | dd of="$dir/hand.img" bs=1 seek=131487 conv=notrunc status=none
+printf '\001\000' | dd of="$dir/hand.img" bs=1 seek=131501 conv=notrunc status=none
+"$tool" attach "$dir/hand.img" -o "$dir/hand" --viewer "$dir/viewer" || fail "attach a hand-made image"
+"$tool" dump "$dir/hand" | grep -q '|Hand made|' || fail "dump of the hand-made book"
+
+printf '\377\377' | dd of="$dir/hand.img" bs=1 seek=131503 conv=notrunc status=none
+"$tool" attach "$dir/hand.img" -o "$dir/bad" --viewer "$dir/viewer" 2> "$dir/err" && fail "a damaged image attaches"
+grep -q "damaged book: LineOffsets\[1\] = 65535 lies outside text block 1" "$dir/err" || fail "damage text: $(cat "$dir/err")"
+[ ! -e "$dir/bad" ] || fail "output left behind for a damaged image"
+
 head -c 100 "$dir/manual.img" > "$dir/short.img"
 "$tool" attach "$dir/short.img" -o "$dir/x" --viewer "$dir/viewer" 2> /dev/null && fail "a short image attaches"
 "$tool" frobnicate 2> /dev/null && fail "an unknown command succeeds"
