@@ -153,6 +153,15 @@ inline constexpr std::array<Fragment, 128> FragmentTable = {{
     {2, {'b', 'l'}},                      // FEh "bl"
 }};
 
+static_assert(
+    [] {
+      for (const Fragment& f : FragmentTable) {
+        if (f.length > sizeof f.chars) return false;
+      }
+      return true;
+    }(),
+    "a fragment holds at most six characters");
+
 inline std::string_view FragmentText(uint8_t code) {
   return FragmentTable[code - kFirstFragmentCode].Text();
 }

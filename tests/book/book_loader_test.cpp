@@ -67,9 +67,7 @@ TEST(BookLoader, DamagedAttachmentsAreRefusedWithTheReason) {
 TEST(BookLoader, ReadsTheAttachmentFromAFile) {
   const auto dir = std::filesystem::temp_directory_path();
   const std::string path =
-      (dir /
-       ("quire_loader_test_" + std::to_string(std::random_device()())))
-          .string();
+      (dir / ("quire_loader_test_" + std::to_string(std::random_device()()))).string();
   const auto image = Image("from a file");
   const auto file = AttachImage(kProgram, image);
   std::ofstream(path, std::ios::binary)
