@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -28,11 +29,24 @@ void Start(PtySession& session, int row = 25) {
   session.WaitSettled(50);
 }
 
-class EachTerm : public ::testing::TestWithParam<const char*> {};
-INSTANTIATE_TEST_SUITE_P(Terms, EachTerm, ::testing::Values("xterm-256color", "xterm"));
+struct Term {
+  const char* name;
+  bool sixteen;  // 16 colours or more; else 8, bright foregrounds in bold
+};
+class EachTerm : public ::testing::TestWithParam<Term> {};
+INSTANTIATE_TEST_SUITE_P(Terms, EachTerm,
+                         ::testing::Values(Term{"xterm-256color", true}, Term{"xterm", false},
+                                           Term{"rxvt-unicode-256color", true},
+                                           Term{"rxvt-unicode", true}, Term{"screen", false},
+                                           Term{"linux", false}),
+                         [](const ::testing::TestParamInfo<Term>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST_P(EachTerm, EveryByteShowsItsGlyph) {
-  PtySession session(Pattern(GetParam()));
+  PtySession session(Pattern(GetParam().name));
   Start(session);
   for (int b = 0; b < 256; ++b) {
     int expected = b == 0 || b == 0xFF ? ' ' : b;
@@ -43,8 +57,8 @@ TEST_P(EachTerm, EveryByteShowsItsGlyph) {
 }
 
 TEST_P(EachTerm, EveryAttributeShowsItsColours) {
-  bool full = std::string(GetParam()) == "xterm-256color";
-  PtySession session(Pattern(GetParam()));
+  bool full = GetParam().sixteen;
+  PtySession session(Pattern(GetParam().name));
   Start(session);
   for (int a = 0; a < 256; ++a) {
     CellInfo cell = session.Cell(41 + a % 16, 2 + a / 16);
