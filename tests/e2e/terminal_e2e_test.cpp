@@ -57,17 +57,17 @@ TEST_P(EachTerm, EveryByteShowsItsGlyph) {
 }
 
 TEST_P(EachTerm, EveryAttributeShowsItsColours) {
-  bool full = GetParam().sixteen;
+  bool sixteen = GetParam().sixteen;
   PtySession session(Pattern(GetParam().name));
   Start(session);
   for (int a = 0; a < 256; ++a) {
     CellInfo cell = session.Cell(41 + a % 16, 2 + a / 16);
     int fore = a & 15, back = a >> 4;  // bit 7: a bright background
-    if (!full) {
+    if (!sixteen) {
       fore &= 7;
       back &= 7;
     }
-    bool bold = !full && (a & 8) != 0;
+    bool bold = !sixteen && (a & 8) != 0;
     std::string where = "attribute " + std::to_string(a);
     EXPECT_EQ(cell.bg, back) << where;
     EXPECT_EQ(cell.bold, bold) << where;
