@@ -73,7 +73,7 @@ class Compiler {
   void FlushParagraph();
   void AddText(int sourceLine, const std::string& text, bool backdrop = false);
   void AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool colours, bool backdrop);
-  void Block(const SourceLine& opening, const std::u32string& kind, size_t value, bool backdrop);
+  void Block(const SourceLine& opening, const std::u32string& kind, size_t value);
   void PictureBlock(const SourceLine& opening, size_t value, bool backdrop);
   void CloseSection();
   const SourceLine& NextBlockLine(const SourceLine& opening, const char* kind);
@@ -231,7 +231,7 @@ void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
   } else if (d.name == U"page") {
     AddText(line.line, std::string(1, static_cast<char>(pageBreak_)));
   } else if (d.name == U"verbatim" || d.name == U"picture" || d.name == U"backdrop") {
-    Block(line, d.name, d.valueColumn, false);
+    Block(line, d.name, d.valueColumn);
   } else {
     throw SourceError(line.line, 2, "unknown directive @" + Narrow(d.name));
   }
@@ -239,31 +239,26 @@ void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
 
 // The lines of a block up to its @end: verbatim text (where only @end is a directive), a
 // picture, or the backdrop (verbatim text, pictures, @ink and comments).
-void Compiler::Block(const SourceLine& opening, const std::u32string& kind, size_t value,
-                     bool backdrop) {
+void Compiler::Block(const SourceLine& opening, const std::u32string& kind, size_t value) {
   if (kind == U"picture") {
-    PictureBlock(opening, value, backdrop);
+    PictureBlock(opening, value, false);
     return;
   }
-  if (kind == U"backdrop" && backdrop) {
-    throw SourceError(opening.line, 1, "@backdrop inside @backdrop");
-  }
-  const bool intoBackdrop = backdrop || kind == U"backdrop";
+  const bool backdrop = kind == U"backdrop";
   for (;;) {
-    const SourceLine& line =
-        NextBlockLine(opening, kind == U"backdrop" ? "@backdrop" : "@verbatim");
+    const SourceLine& line = NextBlockLine(opening, backdrop ? "@backdrop" : "@verbatim");
     const auto d = ParseDirective(line);
     if (d && d->name == U"end") return;
-    if (d && kind == U"backdrop" && d->name == U"picture") {
+    if (d && backdrop && d->name == U"picture") {
       PictureBlock(line, d->valueColumn, true);
       continue;
     }
-    if (d && kind == U"backdrop" && (d->name == U"ink" || d->name == U"#")) {
+    if (d && backdrop && (d->name == U"ink" || d->name == U"#")) {
       BodyDirective(*d, line);
       continue;
     }
     const size_t from = line.chars.starts_with(U"@@") ? 1 : 0;
-    AddText(line.line, StoredText(line, from), intoBackdrop);
+    AddText(line.line, StoredText(line, from), backdrop);
   }
 }
 
