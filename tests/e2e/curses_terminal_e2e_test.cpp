@@ -1,0 +1,119 @@
+// The ncursesw terminal in this process on a pseudo-terminal read by libvterm: scrolling hints
+// of every direction and size, and hints that make no sense, always end in the presented image.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_session.h"
+#include "platform/curses_terminal.h"
+
+namespace quire::e2e {
+namespace {
+
+class InProcessTerminal : public ::testing::Test {
+ protected:
+  static constexpr int kRows = 25;
+
+  void SetUp() override {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_CTYPE", "C.UTF-8", 1);
+    winsize size{};
+    size.ws_row = kRows;
+    size.ws_col = kScreenColumns;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    terminal_ = std::make_unique<CursesTerminal>(slave_);
+  }
+  void TearDown() override {
+    terminal_.reset();
+    close(master_);
+    close(slave_);
+  }
+
+  void Show(const std::vector<ScreenCell>& cells) {
+    ScreenImage image;
+    image.cells = cells;
+    image.rows = kRows;
+    terminal_->Present(image);
+    char buffer[65536];
+    pollfd fd{master_, POLLIN, 0};
+    while (poll(&fd, 1, 30) > 0) {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+  }
+
+  // Row r of the image: its own letters and an attribute of its own.
+  static std::vector<ScreenCell> Page(int first) {
+    std::vector<ScreenCell> cells(kScreenColumns * kRows);
+    for (int row = 0; row < kRows; ++row) {
+      for (int col = 0; col < kScreenColumns; ++col) {
+        cells[row * kScreenColumns + col] = {static_cast<uint8_t>('A' + (first + row) % 26),
+                                             static_cast<uint8_t>(0x0F | (first + row) % 7 << 4)};
+      }
+    }
+    return cells;
+  }
+
+  void ExpectShown(const std::vector<ScreenCell>& cells, const std::string& what) {
+    for (int row = 1; row <= kRows; ++row) {
+      std::string expected;
+      for (int col = 0; col < kScreenColumns; ++col) {
+        expected += static_cast<char>(cells[(row - 1) * kScreenColumns + col].ch);
+      }
+      ASSERT_EQ(screen_.RowText(row), expected) << what << ", row " << row;
+      ASSERT_EQ(screen_.Cell(1, row).bg, cells[(row - 1) * kScreenColumns].attr >> 4) << what;
+    }
+  }
+
+  int master_ = -1, slave_ = -1;
+  std::unique_ptr<CursesTerminal> terminal_;
+  VtScreen screen_{kRows, kScreenColumns};
+};
+
+TEST_F(InProcessTerminal, ScrollHintsEndInThePresentedImage) {
+  struct Hint {
+    int top, bottom, lines;
+  };
+  std::vector<ScreenCell> page = Page(0);
+  Show(page);
+  for (Hint h : {Hint{2, 24, 1}, Hint{2, 24, -1}, Hint{2, 24, 3}, Hint{1, 25, -2}, Hint{5, 10, 5},
+                 Hint{10, 11, -1}}) {
+    // What the program did: the rows of the region moved, the opened rows filled afresh.
+    std::vector<ScreenCell> next = page;
+    for (int row = h.top; row <= h.bottom; ++row) {
+      int from = row + h.lines;
+      for (int col = 0; col < kScreenColumns; ++col) {
+        ScreenCell& cell = next[(row - 1) * kScreenColumns + col];
+        cell = from >= h.top && from <= h.bottom ? page[(from - 1) * kScreenColumns + col]
+                                                 : ScreenCell{'#', 0x4F};
+      }
+    }
+    terminal_->NoteScroll(h.top, h.bottom, h.lines);
+    Show(next);
+    ExpectShown(next, "scroll " + std::to_string(h.top) + ".." + std::to_string(h.bottom) + " by " +
+                          std::to_string(h.lines));
+    page = next;
+  }
+}
+
+TEST_F(InProcessTerminal, HintsThatMakeNoSenseAreIgnored) {
+  Show(Page(0));
+  for (auto [top, bottom, lines] :
+       {std::tuple{0, 24, 1}, std::tuple{2, 26, 1}, std::tuple{10, 5, 1}, std::tuple{2, 24, 0},
+        std::tuple{2, 24, 23}, std::tuple{2, 24, -40}, std::tuple{-5, 300, 2}}) {
+    terminal_->NoteScroll(top, bottom, lines);
+  }
+  std::vector<ScreenCell> next = Page(3);
+  Show(next);
+  ExpectShown(next, "after hints outside the screen");
+}
+
+}  // namespace
+}  // namespace quire::e2e
