@@ -24,12 +24,12 @@ constexpr int kRows = 25;
 // A CursesTerminal on a fresh pseudo-terminal, and the bytes it writes.
 class PtyTerminal {
  public:
-  PtyTerminal() {
+  explicit PtyTerminal(int columns = kScreenColumns) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LC_CTYPE", "C.UTF-8", 1);
     winsize size{};
     size.ws_row = kRows;
-    size.ws_col = kScreenColumns;
+    size.ws_col = static_cast<unsigned short>(columns);
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
     terminal_ = std::make_unique<CursesTerminal>(slave_);
     Drain();
@@ -100,9 +100,9 @@ void BM_UnchangedFlush(benchmark::State& state) {
 BENCHMARK(BM_UnchangedFlush)->Iterations(20);
 
 // One scroll of rows 2..24 by a line, then the new row 24, as DeleteConsoleLine and the page
-// view do it.
+// view do it; on a terminal range(0) columns wide.
 void BM_ScrollOneLine(benchmark::State& state) {
-  PtyTerminal pty;
+  PtyTerminal pty(static_cast<int>(state.range(0)));
   size_t bytes = 0;
   int line = 0;
   pty.terminal().Present(Image(Page(line)));
@@ -117,12 +117,12 @@ void BM_ScrollOneLine(benchmark::State& state) {
   }
   state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / state.iterations());
 }
-BENCHMARK(BM_ScrollOneLine)->Iterations(20);
+BENCHMARK(BM_ScrollOneLine)->Arg(80)->Arg(120)->Iterations(20);
 
 // Rows 2..24 drawn afresh over blank rows: what the scroll would cost without the terminal's
 // own scrolling.
 void BM_RedrawTextRows(benchmark::State& state) {
-  PtyTerminal pty;
+  PtyTerminal pty(static_cast<int>(state.range(0)));
   size_t bytes = 0;
   std::vector<ScreenCell> blank(kScreenColumns * kRows, ScreenCell{' ', 0x1E});
   int line = 0;
@@ -141,7 +141,7 @@ void BM_RedrawTextRows(benchmark::State& state) {
   }
   state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / state.iterations());
 }
-BENCHMARK(BM_RedrawTextRows)->Iterations(20);
+BENCHMARK(BM_RedrawTextRows)->Arg(80)->Arg(120)->Iterations(20);
 
 double ThreadCpuMs() {
   rusage usage{};
