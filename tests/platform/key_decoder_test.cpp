@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,29 @@ TEST(KeyDecoder, UnfinishedSequenceIsDroppedWhenTheDelayPasses) {
   decoder.Feed('O', 200);
   decoder.Expire(300);  // ESC O and nothing more: Alt-O
   EXPECT_EQ(decoder.TakeKey(), (KeyPress{0x18, true}));
+}
+
+// Whatever came before, once the escape delay has passed the next key reads as itself.
+TEST(KeyDecoder, AnyBytesLeaveTheDecoderReadyForTheNextKey) {
+  std::mt19937 random(437);
+  for (int round = 0; round < 2000; ++round) {
+    KeyDecoder decoder(round % 2 == 0);
+    uint64_t now = 0;
+    int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) {
+      uint8_t byte = random() % 3 == 0 ? "\x1b[O;~1P"[random() % 8] : random() % 256;
+      now += random() % 30;
+      decoder.Feed(byte, now);
+    }
+    decoder.Expire(now + KeyDecoder::kEscapeDelayMs);
+    while (decoder.HasKey())
+      decoder.TakeKey();
+    for (char c : std::string("\x1b[1;5D"))
+      decoder.Feed(static_cast<uint8_t>(c), now + 100);
+    ASSERT_TRUE(decoder.HasKey()) << "round " << round;
+    EXPECT_EQ(decoder.TakeKey(), (KeyPress{0x73, true})) << "round " << round;
+    EXPECT_FALSE(decoder.HasKey());
+  }
 }
 
 TEST(KeyDecoder, WithoutUtf8HighBytesAreLatin1) {
