@@ -73,6 +73,9 @@ class BookImage {
   // Text block 1 or 2.
   std::span<const uint8_t> TextBlock(int block) const;
   std::span<const uint8_t> Bytes() const { return bytes_; }
+  // The image's memory as the region that the swap sets aside while a program runs and copies
+  // back afterwards; nothing else writes through it.
+  std::span<uint8_t> SwapRegion() { return bytes_; }
 
  private:
   uint8_t Byte(size_t offset) const;

@@ -15,13 +15,6 @@ constexpr std::string_view kPressAnyKey = "Press any key.";
 // A refused line is named by its launch tag, cut so that the message fits the row.
 constexpr size_t kShownTag = 48;
 
-// The book image as the region that is set aside while a child runs. The image is the viewer's
-// own memory; it is read-only only to the rest of the viewer.
-std::span<uint8_t> BookRegion(ViewerCore& core) {
-  std::span<const uint8_t> bytes = core.book.Bytes();
-  return {const_cast<uint8_t*>(bytes.data()), bytes.size()};
-}
-
 uint8_t ToUpper(uint8_t key) {
   return key >= 'a' && key <= 'z' ? key - ('a' - 'A') : key;
 }
@@ -29,7 +22,7 @@ uint8_t ToUpper(uint8_t key) {
 }  // namespace
 
 Launcher::Launcher(ViewerCore& core, ProcessRunner& runner, SwapServices services)
-    : core_(core), runner_(runner), swap_(BookRegion(core), services, runner) {}
+    : core_(core), runner_(runner), swap_(core.book.SwapRegion(), services, runner) {}
 
 int Launcher::LastWindowLine() const {
   return core_.page.TopLine + core_.ScreenRows - 3;

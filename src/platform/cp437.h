@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace quire {
 
@@ -23,5 +24,8 @@ NarrowGlyph Cp437Narrow(uint8_t byte);
 // The byte whose glyph is the code point; none when code page 437 has no such character. A
 // blank gives 20h, so 00h and FFh are never the answer.
 std::optional<uint8_t> Cp437FromUnicode(char32_t codePoint);
+
+// Appends the UTF-8 form of a code point of the Basic Multilingual Plane (all glyphs are there).
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace quire

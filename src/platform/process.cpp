@@ -90,19 +90,6 @@ std::optional<std::string> Resolve(std::string base, std::string_view relative) 
   return base;
 }
 
-void EncodeUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Code page 437 text as the terminal's characters: UTF-8 glyphs in a UTF-8 locale, ASCII
 // stand-ins otherwise; plain ASCII stays as it is.
 std::string TerminalText(std::string_view text) {
@@ -113,7 +100,7 @@ std::string TerminalText(std::string_view text) {
     if (byte >= 0x20 && byte < 0x7F) {
       out += c;
     } else if (utf8) {
-      EncodeUtf8(Cp437Glyph(byte), out);
+      AppendUtf8(out, Cp437Glyph(byte));
     } else {
       out += Cp437Narrow(byte).ascii;
     }

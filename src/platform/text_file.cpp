@@ -23,19 +23,6 @@ constexpr size_t kBufferSize = 1024;
 constexpr size_t kEndMarkWindow = 128;
 constexpr char kEndOfFile = 0x1A;
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // True when the name is a file that nobody may write.
 bool ReadOnlyFile(const std::string& name) {
   struct stat st {};
