@@ -3,10 +3,12 @@
 // longer text, with one word that occurs only near its end. Written as a plain file for less and
 // compiled by quire-book into a book for Quire. Measured per repetition: the time from start to
 // the first full screen, from PgDn to the settled screen, the bytes written for PgDn and for one
-// line down, and the time of a find of the rare word from its last key to the settled screen.
-// Prints the medians and the ratio Quire / less.
+// line down, the time of a find of the rare word from its last key to the settled screen, and
+// the program's peak resident memory. Prints the medians and the ratio Quire / less.
 //
 // Usage: compare_less [repetitions]   (7 unless given)
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -111,6 +113,29 @@ double TimeUntil(PtySession& session, const Screen& want, Clock::time_point star
   return MsSince(start);
 }
 
+// The peak resident memory in KB of the program running in the terminal: the one child of this
+// process (VmHWM of /proc/PID/status), 0 when it cannot be read.
+double ChildPeakKb() {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string fields;
+    std::getline(stat, fields);
+    const size_t close = fields.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(fields.c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
+    if (parent != static_cast<long>(getpid())) continue;
+    std::ifstream status(entry.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("VmHWM:")) return std::atof(line.c_str() + 6);
+    }
+  }
+  return 0;
+}
+
 struct Program {
   std::string name;
   SessionOptions options;
@@ -118,7 +143,7 @@ struct Program {
 };
 
 struct Figures {
-  std::vector<double> startMs, pageMs, pageBytes, lineBytes, findMs;
+  std::vector<double> startMs, pageMs, pageBytes, lineBytes, findMs, peakKb;
 };
 
 struct References {
@@ -169,6 +194,7 @@ void MeasureOnce(const Program& p, const References& r, Figures& f) {
   session.Type(p.findGo);
   f.findMs.push_back(TimeUntil(session, r.found, start));
   session.WaitSettled(150);
+  f.peakKb.push_back(ChildPeakKb());
   session.Type(p.quit);
   session.WaitExit();
 }
@@ -234,6 +260,7 @@ int Main(int repetitions) {
   PrintRow("bytes written for PgDn", q.pageBytes, l.pageBytes, "%9.0f");
   PrintRow("bytes written for one line down", q.lineBytes, l.lineBytes, "%9.0f");
   PrintRow("find near the end, key to screen (ms)", q.findMs, l.findMs, "%9.2f");
+  PrintRow("peak resident memory (KB)", q.peakKb, l.peakKb, "%9.0f");
   return 0;
 }
 
