@@ -41,10 +41,9 @@ class LauncherBook : public ::testing::Test {
 
   // Waits until the viewer's screen is back, then compares every row.
   static void ExpectBack(PtySession& session, const std::vector<std::string>& page) {
-    EXPECT_TRUE(session.WaitFor([&] { return AllRows(session) == page; }))
-        << session.Screen().Dump();
+    EXPECT_TRUE(WaitForRows(session, page)) << session.Screen().Dump();
     session.WaitSettled(50);
-    EXPECT_EQ(AllRows(session), page) << session.Screen().Dump();
+    EXPECT_EQ(AllRows(session), page) << "nothing drawn after it\n" << session.Screen().Dump();
     EXPECT_TRUE(session.Screen().AltScreen());
   }
 

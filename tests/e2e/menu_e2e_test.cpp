@@ -108,8 +108,7 @@ TEST_F(MenuBook, EscThenNoOrEscKeepsTheSameMenu) {
     ASSERT_TRUE(session.WaitForText(13, "Quit ? (Y/N)")) << session.Screen().Dump();
     EXPECT_EQ(session.RowText(13, 35, 46), "Quit ? (Y/N)");
     session.Type(answer);
-    session.WaitSettled();
-    EXPECT_EQ(AllRows(session), before) << answer << "\n" << session.Screen().Dump();
+    EXPECT_TRUE(WaitForRows(session, before)) << answer << "\n" << session.Screen().Dump();
     EXPECT_EQ(session.Cell(kTitleColumn, kFirstItemRow + 1).bg, 15) << "Beta still highlighted";
     EXPECT_TRUE(session.Running()) << answer;
   }
@@ -170,8 +169,7 @@ TEST_P(HelpKeys, ShowTheHelpFileOrSayItIsMissing) {
         << session.Screen().Dump();
   }
   session.Type("x");
-  session.WaitSettled();
-  EXPECT_EQ(AllRows(session), page) << session.Screen().Dump();
+  EXPECT_TRUE(WaitForRows(session, page)) << session.Screen().Dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -145,8 +145,7 @@ TEST_F(ReadingBook, EscThenNoAnswersTheQuitQuestionAndReadsOn) {
   session.Type("<Esc>");
   ASSERT_TRUE(session.WaitForText(25, "  Quit? (Y/N) Y  ")) << session.Screen().Dump();
   session.Type("N");
-  session.WaitSettled();
-  EXPECT_EQ(AllRows(session), before) << session.Screen().Dump();
+  EXPECT_TRUE(WaitForRows(session, before)) << session.Screen().Dump();
   EXPECT_TRUE(session.Running());
 }
 

@@ -93,4 +93,9 @@ inline std::vector<std::string> AllRows(const PtySession& session) {
   return rows;
 }
 
+// Waits until the screen shows exactly these rows.
+inline bool WaitForRows(PtySession& session, const std::vector<std::string>& rows) {
+  return session.WaitFor([&] { return AllRows(session) == rows; });
+}
+
 }  // namespace quire::e2e
