@@ -78,8 +78,19 @@ inline std::vector<RunSpec> Runs(ByteReader& in) {
 constexpr const char* kPrograms[] = {"[X:ls -l]",  "[X-P:true]", "[X-S:nosuch x]",
                                      "[X-P-S:sh]", "[X:]",       "[Xbroken"};
 
+// The book's sections as they are opened, never more than the layout holds.
+struct Sections {
+  BookBuilder& book;
+  int count = 0;
+  void Open(const std::string& title) {
+    if (count == kMaxSections) return;
+    book.Section(title);
+    ++count;
+  }
+};
+
 // One book line after its kind byte.
-inline void AddLine(BookBuilder& book, ByteReader& in, int number) {
+inline void AddLine(BookBuilder& book, Sections& sections, ByteReader& in, int number) {
   const uint8_t kind = in.Next();
   switch (kind % 12) {
     case 0:
@@ -104,7 +115,8 @@ inline void AddLine(BookBuilder& book, ByteReader& in, int number) {
       book.Line(std::string(kPrograms[in.Next() % std::size(kPrograms)]) + " run it");
       break;
     case 8:
-      book.Section(TextBytes(in, in.Next() % 44)).Line(TextBytes(in, in.Next() % 20));
+      sections.Open(TextBytes(in, in.Next() % 44));
+      book.Line(TextBytes(in, in.Next() % 20));
       break;
     case 9:
       book.Line("");
@@ -161,8 +173,16 @@ inline BookBuilder FuzzBook(ByteReader& in, FuzzSetup& setup, StandInServices& s
 
   ByteReader lines = in.Take(2 * static_cast<size_t>(in.Next()));
   const int count = 1 + lines.Next() % 64 * ((extras & 0x80) != 0 ? 40 : 1);
-  for (int i = 1; i <= count; ++i)
-    fuzz_detail::AddLine(book, lines, i);
+  // From 80h on, a section opens every 1 to 8 lines besides those the lines open themselves,
+  // so that the menu gets its two- and three-column layouts.
+  const uint8_t every = lines.Next();
+  fuzz_detail::Sections sections{book};
+  for (int i = 1; i <= count; ++i) {
+    if (every >= 0x80 && (i - 1) % (every % 8 + 1) == 0) {
+      sections.Open("Part " + std::to_string(i) + fuzz_detail::TextBytes(lines, every % 5));
+    }
+    fuzz_detail::AddLine(book, sections, lines, i);
+  }
   if ((flags & 0x40) != 0) {
     for (int i = 0; i < 1 + lines.Next() % 20; ++i)
       book.Backdrop("Backdrop " + fuzz_detail::TextBytes(lines, lines.Next() % 30));
