@@ -1,10 +1,10 @@
 // Signals and terminal faults in a real terminal, wherever the reader may be: in the main loop,
-// at the find prompt, in the section menu, at the question of a send over an existing file, and
-// while a program runs with the viewer swapped out to its swap file. INT, TERM, HUP and QUIT end
-// the viewer by the signal with the terminal's modes as they were, no swap file and no file
-// touched by a send that never began; INT and QUIT typed while a program runs are the program's,
-// and the viewer comes back. Ctrl-Z stops the viewer with the terminal given back and redraws
-// its screen on fg; a terminal that goes away ends it.
+// at the find prompt, in the section menu, at the question of a send over an existing file, in a
+// printout paused after its first page, and while a program runs with the viewer swapped out to its
+// swap file. INT, TERM, HUP and QUIT end the viewer by the signal with the terminal's modes as they
+// were, no swap file and no file touched by a send that never began; INT and QUIT typed while a
+// program runs are the program's, and the viewer comes back. Ctrl-Z stops the viewer with the
+// terminal given back and redraws its screen on fg; a terminal that goes away ends it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -25,12 +25,13 @@ constexpr std::string_view kPause = "Press any key to return to text viewer";
 // The program of the book's one program line: it notes its process id, then waits.
 constexpr std::string_view kChildScript = "#!/bin/sh\necho $$ > child.pid\nexec sleep 30\n";
 
+// Two sections; the first holds the program line and more lines than a short printed page.
 std::string SignalBookSource(const std::string& dir) {
-  return "@title Signal check\n@print 2\n@section First\nThe first line of the first section.\n"
-         "[X:" +
-         dir +
-         "/child.sh]    A program that waits\nThe last line of the first section.\n"
-         "@section Second\nThe second section.\n";
+  std::string source = "@title Signal check\n@print 2\n@section First\n[X:" + dir +
+                       "/child.sh]    A program that waits\n@verbatim\n";
+  for (int i = 1; i <= 30; ++i)
+    source += "Line " + std::to_string(i) + " of the first section.\n";
+  return source + "@end\n@section Second\nThe second section.\n";
 }
 
 bool ScreenHas(const PtySession& session, std::string_view text) {
@@ -41,7 +42,7 @@ bool DirectoryEmpty(const std::string& path) {
   return std::filesystem::is_empty(path);
 }
 
-enum class Place { MainLoop, FindPrompt, Menu, SendQuestion, Child };
+enum class Place { MainLoop, FindPrompt, Menu, SendQuestion, Printout, Child };
 
 struct Interrupt {
   const char* name;
@@ -66,6 +67,7 @@ class Signals : public ::testing::Test {
   void SetUp() override {
     swapDir_ = dir_->Path("swap-" + std::to_string(++sessions_));
     std::filesystem::create_directory(swapDir_);
+    std::filesystem::remove(dir_->Path("printer.out"));
     EndProgramLeftRunning();
   }
   void TearDown() override { EndProgramLeftRunning(); }
@@ -83,6 +85,7 @@ class Signals : public ::testing::Test {
     SessionOptions options = BookSession(book_, dir_->Root());
     options.env.push_back("QUIRE_SWAPDIR=" + swapDir_);
     options.env.push_back("QUIRE_EMS=off");  // the swap goes to the swap file
+    options.env.push_back("QUIRE_PRINTER=" + dir_->Path("printer.out"));
     options.jobControl = jobControl;
     return options;
   }
@@ -114,6 +117,12 @@ class Signals : public ::testing::Test {
         ASSERT_TRUE(session.WaitForText(25, "Filename to send to: ")) << session.Screen().Dump();
         session.Type("kept.txt<Enter>");
         ASSERT_TRUE(session.WaitForText(25, "File already exists")) << session.Screen().Dump();
+        break;
+      case Place::Printout:  // stopped after its first page, at the pause question
+        session.Type("P<Enter><Enter>");
+        ASSERT_TRUE(session.WaitForText(25, "Printing page length: ")) << session.Screen().Dump();
+        session.Type("20<Enter>Y<Enter>");
+        ASSERT_TRUE(session.WaitForText(25, "Continue with next page")) << session.Screen().Dump();
         break;
       case Place::Child:
         session.Type("X");
@@ -147,13 +156,19 @@ TEST_P(EachInterrupt, EndsByTheSignalWithTheTerminalRestoredAndNoSwapFile) {
   if (GetParam().place == Place::SendQuestion) {
     EXPECT_EQ(FileText(dir_->Path("kept.txt")), "kept\n") << "the send never began";
   }
+  if (GetParam().place == Place::Printout) {
+    EXPECT_NE(FileText(dir_->Path("printer.out")).find("Line 1 of the first section."),
+              std::string::npos)
+        << "the first page went out before the pause";
+  }
 }
 
 std::vector<Interrupt> AllInterrupts() {
   const std::pair<const char*, Place> places[] = {{"MainLoop", Place::MainLoop},
                                                   {"FindPrompt", Place::FindPrompt},
                                                   {"Menu", Place::Menu},
-                                                  {"SendQuestion", Place::SendQuestion}};
+                                                  {"SendQuestion", Place::SendQuestion},
+                                                  {"Printout", Place::Printout}};
   const std::pair<const char*, int> signals[] = {
       {"Int", SIGINT}, {"Term", SIGTERM}, {"Hup", SIGHUP}, {"Quit", SIGQUIT}};
   static std::vector<std::string> names;
