@@ -66,11 +66,11 @@ void ScreenOutput::EnableBlink(int kind) {
 }
 
 // Calls write(cell, i) for the count consecutive cells from (column, row) that lie on the screen.
-// From a column inside the screen the run goes on at column 1 of the next row; from a column
-// outside it, only the cells of that row that fall inside the screen are written.
+// From a cell inside the screen the run goes on at column 1 of the next row; from a cell outside
+// it, only the cells of that row that fall inside the screen are written.
 template <typename Write>
 void ForEachCell(Console& console, int column, int row, size_t count, Write write) {
-  const bool wraps = column >= 1 && column <= kScreenColumns;
+  const bool wraps = console.InScreen(column, row);
   const long size = static_cast<long>(console.Cells().size());
   long offset = static_cast<long>(row - 1) * kScreenColumns + (column - 1);
   for (size_t i = 0; i < count; ++i, ++offset) {

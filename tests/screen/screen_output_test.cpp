@@ -41,9 +41,10 @@ TEST_F(ScreenOutputTest, PutTextRunsOnIntoTheNextRowAndStopsAtTheLastCell) {
   EXPECT_EQ(RowAttributes(console, 4, 1, 4), "1F1F1F1F");
   out.PutText(78, 25, 0x70, "abcdef");  // the last cell of the screen ends the run
   EXPECT_EQ(RowText(console, 25, 78, 80), "abc");
-  out.PutText(1, 0, 0x70, "zz");   // above the screen: nothing
-  out.PutText(1, 40, 0x70, "zz");  // below it: nothing
-  EXPECT_EQ(RowText(console, 1, 1, 2), "  ");
+  out.PutText(1, 0, 0x70, "zz");           // above the screen: nothing
+  out.PutText(1, 40, 0x70, "zz");          // below it: nothing
+  out.PutText(75, 0, 0x70, "0123456789");  // from above the screen: no run into row 1
+  EXPECT_EQ(RowText(console, 1, 1, 4), "    ");
 }
 
 TEST_F(ScreenOutputTest, PutCharsAndPaintCellsChangeOneHalfOfTheCell) {
