@@ -134,8 +134,9 @@ void Keyboard::MoveInField(Field& field, uint8_t scanCode) {
       field.pos = 1;
       break;
     case scan::kEnd: {
+      // An empty field of width 0 keeps pos at 1: there is no cell before the field to step to.
       const int length = field.Length();
-      if (length < field.maxLen) {
+      if (length < field.maxLen || length == 0) {
         console_.ConsoleGoto(field.firstColumn + length, field.row);
         field.pos = length + 1;
       } else {

@@ -71,6 +71,7 @@ TEST_F(KeyboardTest, EditingCases) {
       {"tilde and high codes are not text", "", 10, true, "a~<xB5>b<Enter>", "ab"},
       {"escape gives back the initial text", "abc", 10, true, "xyz<Esc>", "abc"},
       {"a field of width 0 takes nothing", "", 0, true, "abc<Enter>", ""},
+      {"End in a field of width 0 stays on it", "", 0, false, "<End>a<Del><Left><BS><Enter>", ""},
       {"up ends the edit", "abc", 10, true, "<End>H<Up>", "abcH"},
   };
   for (const Case& c : cases) {
