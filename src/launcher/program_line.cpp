@@ -39,7 +39,8 @@ std::optional<ProgramLine> ParseProgramLine(std::string_view line) {
 }
 
 std::string LocateProgram(const std::string& name, std::string_view searchList) {
-  if (name.empty() || EntryExists(name)) return name;
+  if (name.empty()) return name;
+  if (auto entry = FindEntry(name)) return *entry;
   if (auto found = FindProgramFile(searchList, name)) return *found;
   if (name.find('.') == std::string::npos) {
     for (const char* extension : {".com", ".exe"}) {

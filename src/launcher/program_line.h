@@ -27,11 +27,11 @@ inline constexpr size_t kArgumentLength = 80;
 // program text, since such a line names no program for certain.
 std::optional<ProgramLine> ParseProgramLine(std::string_view line);
 
-// The name to start: an existing entry of exactly that name as it stands, else the full path of
-// a program file found along `searchList` (current directory and PATH) without regard to case,
-// the name with ".com" and then ".exe" tried when it holds no "."; else the name unchanged.
-// Program names are upper-cased while file names on this system have case, so the search must
-// ignore case for any program to be found.
+// The name to start: an existing entry of that name (of any kind, a directory too) as it is
+// spelled, without expansion; else the full path of a program file found along `searchList`
+// (current directory and PATH), the name with ".com" and then ".exe" tried when it holds no ".";
+// else the name unchanged. Program names are upper-cased while file names on this system have
+// case, so every lookup ignores case for any program to be found.
 std::string LocateProgram(const std::string& name, std::string_view searchList);
 
 }  // namespace quire

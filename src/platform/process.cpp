@@ -57,9 +57,9 @@ std::vector<std::string> Candidates(const std::string& base, const std::string& 
   return names;
 }
 
-// Walks `relative` from `base` one component at a time: directories on the way, a file that is
-// not a directory at the end.
-std::optional<std::string> Resolve(std::string base, std::string_view relative) {
+// Walks `relative` from `base` one component at a time: directories on the way; at the end a
+// file that is not a directory, or with anyKind an entry of any kind.
+std::optional<std::string> Resolve(std::string base, std::string_view relative, bool anyKind) {
   std::vector<std::string> components;
   size_t start = 0;
   while (start <= relative.size()) {
@@ -79,7 +79,8 @@ std::optional<std::string> Resolve(std::string base, std::string_view relative) 
     std::optional<std::string> chosen;
     for (const std::string& name : Candidates(base, component)) {
       std::string path = Join(base, name);
-      if (Resolves(path) && IsDirectory(path) != last) {
+      bool fits = last ? anyKind || (Resolves(path) && !IsDirectory(path)) : IsDirectory(path);
+      if (fits) {
         chosen = path;
         break;
       }
@@ -232,15 +233,23 @@ bool EntryExists(const std::string& path) {
   return !path.empty() && ::lstat(path.c_str(), &st) == 0;
 }
 
+std::optional<std::string> FindEntry(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  if (name.front() == '/') return Resolve("/", name.substr(1), true);
+  return Resolve(std::string(), name, true);
+}
+
 std::optional<std::string> FindProgramFile(std::string_view dirList, std::string_view name) {
   if (name.empty()) return std::nullopt;
-  if (name.front() == '/') return Resolve("/", name.substr(1));
+  if (name.front() == '/') return Resolve("/", name.substr(1), false);
   size_t start = 0;
   while (start <= dirList.size()) {
     size_t end = dirList.find_first_of(";:", start);
     if (end == std::string_view::npos) end = dirList.size();
     std::string dir(dirList.substr(start, end - start));
-    if (auto found = Resolve(dir == "." ? std::string() : dir, name)) return FullPath(*found);
+    if (auto found = Resolve(dir == "." ? std::string() : dir, name, false)) {
+      return FullPath(*found);
+    }
     start = end + 1;
   }
   return std::nullopt;

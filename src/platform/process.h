@@ -27,6 +27,11 @@ std::vector<std::string> SplitArguments(std::string_view text);
 // True when a directory entry of exactly this name exists (of any kind, a dangling link too).
 bool EntryExists(const std::string& path);
 
+// The entry that `name` stands for, of any kind, each name component matched without regard to
+// case (an exact spelling first): the name as it is spelled on disk, relative names left
+// relative. Nothing when there is none.
+std::optional<std::string> FindEntry(std::string_view name);
+
 // Searches a program file along a ";"- or ":"-separated directory list ("." or an empty list
 // entry is the current directory). Every name component is matched without regard to case, an
 // exact match first; a name with "/" is taken relative to each directory, an absolute one once.

@@ -112,8 +112,26 @@ TEST_F(LocateProgramTest, KeepsAnExistingEntryAndAnUnknownNameUnchanged) {
   EXPECT_EQ(LocateProgram("", List()), "");
 }
 
+// An entry of the name comes before the search even when it is a directory, which cannot be
+// started: a program of that name further along the list is not run instead.
+TEST_F(LocateProgramTest, AnEntryOfAnyKindMatchedWithoutRegardToCaseIsUsedUnexpanded) {
+  std::string directory = first.Directory("tool");
+  second.File("tool", "", true);
+  std::string upper = directory;
+  for (char& c : upper)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(LocateProgram(upper, List()), directory);
+
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(first.path());
+  std::string found = LocateProgram("TOOL", List());
+  std::filesystem::current_path(before);
+  EXPECT_EQ(found, "tool");
+}
+
 TEST_F(LocateProgramTest, SearchesTheCurrentDirectoryFirst) {
-  std::string here = first.File("here");
+  std::string here = first.File("here.com");
+  second.File("here.com");
   std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(first.path());
   std::string found = LocateProgram("HERE", ".;" + second.path());
