@@ -83,6 +83,53 @@ TEST(BookImage, ReadsEveryHeaderFieldTheBuilderWrote) {
   EXPECT_EQ(book.LineOffsets(2), 2);
 }
 
+// Each field read back from the decimal offset the layout gives it, written by hand into a blank
+// header, so that a wrong offset cannot hide behind a builder that shares it.
+TEST(BookImage, FieldsLieAtTheirLayoutOffsets) {
+  std::vector<uint8_t> image(kImageSize, 0);
+  auto put = [&](size_t offset, uint8_t value) { image[kHeader + offset] = value; };
+  put(1, 3);                                             // Margin
+  put(2, 9);                                             // SchemeNumber
+  put(7, 0x1B);                                          // OwnColours: underline
+  put(9, 0x4E);                                          // MenuHighlight
+  put(10, 1), put(11, 'T');                              // BookTitle
+  put(124, 1), put(125, 'H');                            // MenuHeadings[3]
+  put(165, 51);                                          // MenuStyle
+  put(167 + 41 * 55, 1), put(167 + 41 * 55 + 1, 'Z');    // SectionTitles[56]
+  PutWord(image, 2463, 700);                             // BlockLastLine[1]
+  PutWord(image, 2465, 800);                             // BlockLastLine[2]
+  PutWord(image, 2477, 900);                             // LineCount
+  PutWord(image, 2477 + 2 * 16800, 0x1234);              // LineOffsets[16800]
+  put(36079, 140);                                       // StartCount
+  PutWord(image, 36078 + 2 * 140, 0x4321);               // SectionStarts[140]
+  put(36360, 1);                                         // Compressed
+  put(36361, 10);                                        // InfoCount
+  put(36362 + 59 * 9, 1), put(36362 + 59 * 9 + 1, 'I');  // InfoLines[10]
+  put(36952, 2), put(36953, '^'), put(36954, 1), put(36955, 4);
+  const BookImage book(image);
+  EXPECT_EQ(book.Margin(), 3);
+  EXPECT_EQ(book.SchemeNumber(), 9);
+  EXPECT_EQ(book.OwnColours(OwnColour::Underline), 0x1B);
+  EXPECT_EQ(book.MenuHighlight(), 0x4E);
+  EXPECT_EQ(book.BookTitle(), "T");
+  EXPECT_EQ(book.MenuHeadings(3), "H");
+  EXPECT_EQ(book.MenuStyle(), 51);
+  EXPECT_EQ(book.SectionTitles(56), "Z");
+  EXPECT_EQ(book.BlockLastLine(1), 700);
+  EXPECT_EQ(book.BlockLastLine(2), 800);
+  EXPECT_EQ(book.LineCount(), 900);
+  EXPECT_EQ(book.LineOffsets(16800), 0x1234);
+  EXPECT_EQ(book.StartCount(), 140);
+  EXPECT_EQ(book.SectionStarts(140), 0x4321);
+  EXPECT_TRUE(book.Compressed());
+  EXPECT_EQ(book.InfoCount(), 10);
+  EXPECT_EQ(book.InfoLines(10), "I");
+  EXPECT_EQ(book.PrintPermission(), 2);
+  EXPECT_EQ(book.PageBreakChar(), '^');
+  EXPECT_TRUE(book.HasBackdrop());
+  EXPECT_EQ(book.BackdropLines(), 4);
+}
+
 TEST(BookImage, InMemoryChangesAndTheirLimits) {
   BookImage book(SoundImage());
   book.SetSchemeNumber(18);

@@ -77,6 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"HighBytesAreCharactersWhenUncompressed",
                    [](BookBuilder& b) { b.Compressed(false).RawLine("\x01" + kFragmentByte); }, 1,
                    true, "\x01" + kFragmentByte, false},
+        DecodeCase{"LiteralMarkerIsLookedForOnlyInATextLine",
+                   [](BookBuilder& b) {
+                     b.RawLine(S({1, 0x1B, 'A', 2}));
+                   },
+                   1, true, S({0x1B, 'A', 2}), false},
+        DecodeCase{"PageBreakCharThatIsAnAttributeCodeIsDropped",
+                   [](BookBuilder& b) {
+                     b.PageBreakChar(6).RawLine(S({'a', 6, 'b'}));
+                   },
+                   1, false, "ab", false},
         DecodeCase{"FFIsACharacter", [](BookBuilder& b) { b.RawLine("a\xFF"); }, 1, true, "a\xFF",
                    false},
         DecodeCase{"PictureEscapeGivesLineEndValue",
