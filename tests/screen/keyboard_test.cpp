@@ -138,6 +138,29 @@ TEST_F(KeyboardTest, PromptFieldColoursWhileEditing) {
   EXPECT_EQ(RowAttributes(screen.console, 10, 1, 8), "4E4E4E4E4E4E4E4E");
 }
 
+// What the terminal showed while the editor waited for the ending key: the prompt in white on the
+// caller's background without the blink bit, the field in 1Fh, or 70h on a monochrome screen.
+TEST(PromptFieldTest, ColoursWhileEditing) {
+  for (const bool colour : {true, false}) {
+    MemoryTerminal terminal(25, colour);
+    Screen screen(terminal);
+    screen.Start();
+    terminal.QueueKeys("x<Enter>");
+    screen.console.ConsoleAttribute = 0xC2;
+    std::string text;
+    uint8_t lastKey = 0;
+    screen.keyboard.PromptField(1, 10, 3, "Go:", text, lastKey);
+    const auto attr = [&](int col) { return terminal.PresentedCells()[9 * 80 + col - 1].attr; };
+    const uint8_t field = colour ? 0x1F : 0x70;
+    EXPECT_EQ(attr(1), 0x4F) << colour;
+    EXPECT_EQ(attr(3), 0x4F) << colour;
+    EXPECT_EQ(attr(4), field) << colour;
+    EXPECT_EQ(attr(6), field) << colour;
+    EXPECT_EQ(attr(7), 0x07) << colour;
+    EXPECT_EQ(terminal.PresentedCells()[9 * 80 + 3].ch, 'x') << colour;
+  }
+}
+
 TEST(TextHelpersTest, UpperCasedAndTagLength) {
   EXPECT_EQ(UpperCased("abc xyz 1"), "ABC XYZ 1");
   EXPECT_EQ(UpperCased("\x82\x85z"), "\x82\x85Z");
