@@ -127,13 +127,13 @@ void Launcher::RunProgramLine(const std::string& line) {
 // The run itself, with the terminal given to the child: the reader's normal screen shows what
 // runs, the child's output and, after a run, the pause.
 int Launcher::RunHandedOver(const ProgramLine& program) {
+  const int rows = core_.ScreenRows;
   core_.RestoreDosScreen();
   core_.screen.console.terminal().Suspend();
   runner_.WriteLine("Executing " + program.name);
   int result = swap_.RunProgram(program.name, program.arguments, program.options.NoSwap);
   if (result == dos_error::kRan && !program.options.NoPause) {
-    int indent = (kScreenColumns - static_cast<int>(kPauseText.size())) / 2;
-    runner_.WriteLine(std::string(static_cast<size_t>(indent), ' ') + std::string(kPauseText));
+    runner_.WriteCentred(rows, kPauseText);
     runner_.WaitForKey();
   }
   return result;

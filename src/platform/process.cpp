@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -17,6 +18,7 @@
 
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 
 extern char** environ;
 
@@ -281,6 +283,20 @@ std::string SystemProcessRunner::SearchList() const {
 void SystemProcessRunner::WriteLine(std::string_view text) {
   TerminalFile terminal;
   WriteAll(terminal.output(), TerminalText(text) + "\n");
+}
+
+// The viewer's 80 columns stand centred in a wider terminal, so the text is centred in them.
+void SystemProcessRunner::WriteCentred(int row, std::string_view text) {
+  TerminalFile terminal;
+  winsize size{};
+  int width = ::ioctl(terminal.output(), TIOCGWINSZ, &size) == 0 ? size.ws_col : kScreenColumns;
+  int left = width > kScreenColumns ? (width - kScreenColumns) / 2 : 0;
+  int length = static_cast<int>(text.size());
+  int column = left + 1 + (length >= kScreenColumns ? 0 : (kScreenColumns - length) / 2);
+  std::string bytes = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  // Bold yellow for terminals without the bright colours, then bright yellow where they exist.
+  bytes += "\x1b[0;1;33;93;40m" + TerminalText(text) + "\x1b[0m";
+  WriteAll(terminal.output(), bytes);
 }
 
 // One key on the normal screen, Ctrl-C and Ctrl-Z included, a key typed ahead too: no echo, no

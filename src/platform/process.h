@@ -47,9 +47,11 @@ class ProcessRunner {
   virtual int Run(const std::string& path, const std::string& arguments) = 0;
   // Where programs are searched: the current directory, then the directories of PATH.
   virtual std::string SearchList() const = 0;
-  // The normal screen, while the terminal is handed over: one line of code page 437 text, and
-  // the wait for any key.
+  // The normal screen, while the terminal is handed over: one line of code page 437 text at the
+  // cursor; code page 437 text centred in the viewer's 80 columns on row `row`, in yellow on
+  // black; and the wait for any key.
   virtual void WriteLine(std::string_view text) = 0;
+  virtual void WriteCentred(int row, std::string_view text) = 0;
   virtual void WaitForKey() = 0;
 };
 
@@ -62,6 +64,7 @@ class SystemProcessRunner : public ProcessRunner {
   int Run(const std::string& path, const std::string& arguments) override;
   std::string SearchList() const override;
   void WriteLine(std::string_view text) override;
+  void WriteCentred(int row, std::string_view text) override;
   void WaitForKey() override;
 };
 

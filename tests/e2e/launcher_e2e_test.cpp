@@ -1,7 +1,8 @@
 // The launcher in a real terminal: a window with two program lines offers both on "X" with the
 // first highlighted, Down moves the highlight, Enter runs the chosen line for real (a script
-// that writes a file) on the shell's screen with the pause message after it, and any key brings
-// the viewer's screen back exactly as it was; a missing program says so on its message screen.
+// that writes a file) on the shell's screen with the pause message on its bottom row, and any key
+// brings the viewer's screen back exactly as it was; a missing program says so on its message
+// screen.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -79,16 +80,17 @@ TEST_F(LauncherBook, RunsTheChosenProgramLineAndComesBackToTheSamePage) {
   EXPECT_FALSE(RowHighlighted(session, 3));
 
   session.Type("<Enter>");
-  // The pause stands centred on the shell's screen, below what the program wrote.
+  // The pause stands centred on the shell's bottom row in yellow on black.
   const std::string pause = std::string(21, ' ') + "Press any key to return to text viewer";
-  int pauseRow = 0;
-  ASSERT_TRUE(session.WaitFor([&] {
-    for (pauseRow = 1; pauseRow <= 25; ++pauseRow) {
-      if (session.RowText(pauseRow).starts_with(pause)) return true;
-    }
-    return false;
-  })) << session.Screen().Dump();
-  EXPECT_EQ(session.RowText(pauseRow - 1).substr(0, 10), "Executing ");
+  ASSERT_TRUE(session.WaitFor([&] { return session.RowText(25).starts_with(pause); }))
+      << session.Screen().Dump();
+  EXPECT_EQ(session.Cell(22, 25).fg, 14);
+  EXPECT_EQ(session.Cell(22, 25).bg, 0);
+  bool executingShown = false;
+  for (int row = 1; row < 25; ++row) {
+    executingShown = executingShown || session.RowText(row).starts_with("Executing ");
+  }
+  EXPECT_TRUE(executingShown) << session.Screen().Dump();
   EXPECT_FALSE(session.Screen().AltScreen()) << "the program ran on the shell's screen";
   EXPECT_EQ(FileText(dir_.Path("ran.txt")), "Written|the\n") << "arguments split at blanks";
 

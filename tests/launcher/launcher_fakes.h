@@ -142,6 +142,9 @@ class FakeRunner : public ProcessRunner {
   }
   std::string SearchList() const override { return searchList; }
   void WriteLine(std::string_view text) override { lines.emplace_back(text); }
+  void WriteCentred(int row, std::string_view text) override {
+    lines.push_back(std::to_string(row) + ":" + std::string(text));
+  }
   void WaitForKey() override { ++keyWaits; }
 
   struct Call {

@@ -72,7 +72,8 @@ BookBuilder TwoProgramBook() {
   return builder;
 }
 
-const std::string kPauseLine(std::string(21, ' ') + "Press any key to return to text viewer");
+// The pause on the bottom row of a 25-row screen.
+const std::string kPauseLine("25:Press any key to return to text viewer");
 
 TEST(Launcher, AWindowWithoutProgramLinesOnlyRedraws) {
   LauncherRig rig(BookBuilder().Line("one").Line("two"));
@@ -250,6 +251,9 @@ class RecordingSystemRunner : public SystemProcessRunner {
   explicit RecordingSystemRunner(std::string searchList) : searchList_(std::move(searchList)) {}
   std::string SearchList() const override { return searchList_; }
   void WriteLine(std::string_view text) override { lines.emplace_back(text); }
+  void WriteCentred(int row, std::string_view text) override {
+    lines.push_back(std::to_string(row) + ":" + std::string(text));
+  }
   void WaitForKey() override { ++keyWaits; }
   std::vector<std::string> lines;
   int keyWaits = 0;

@@ -98,6 +98,7 @@ struct StandInRunner : ProcessRunner {
   }
   std::string SearchList() const override { return searchList; }
   void WriteLine(std::string_view) override {}
+  void WriteCentred(int, std::string_view) override {}
   void WaitForKey() override {}
 
   int result = 0;
