@@ -46,6 +46,13 @@ int main(int argc, char** argv) {
   settings.parameters.assign(argv + 1, argv + argc);
   settings.helpDirectories = ".;" + quire::EnvironmentValue("PATH");
 
+  // A refused colour parameter ends the program before the terminal is touched, so the message
+  // also reaches a reader without a terminal.
+  if (quire::ColourParameterRefused(settings.parameters)) {
+    std::fputs(quire::kBadColourMessage.data(), stdout);
+    return 0;
+  }
+
   quire::ProgramEnd end;
   try {
     quire::SystemPrinterPort printer(quire::PrinterTargetFromEnvironment());

@@ -11,10 +11,16 @@
 namespace quire {
 namespace {
 
-constexpr std::string_view kBadColourMessage = "\nValid colours 0..18\n";
 constexpr size_t kParameterDigits = 6;
 
-// The scheme number of a command-line parameter: its first six characters, all decimal digits.
+std::string WithoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text;
+}
+
+}  // namespace
+
 std::optional<int> ParseSchemeParameter(std::string_view parameter) {
   std::string_view digits = parameter.substr(0, kParameterDigits);
   if (digits.empty()) return std::nullopt;
@@ -27,13 +33,9 @@ std::optional<int> ParseSchemeParameter(std::string_view parameter) {
   return value;
 }
 
-std::string WithoutTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ')
-    text.pop_back();
-  return text;
+bool ColourParameterRefused(const std::vector<std::string>& parameters) {
+  return parameters.size() == 1 && !ParseSchemeParameter(parameters.front());
 }
-
-}  // namespace
 
 ViewerCore::ViewerCore(Terminal& terminal, BookImage& bookImage, ViewerSettings viewerSettings)
     : screen(terminal),

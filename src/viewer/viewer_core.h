@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/book_image.h"
@@ -26,6 +28,13 @@ struct ProgramEnd {
   int code = 0;
   std::string message;
 };
+
+// The refusal of a bad colour parameter, written on standard output.
+inline constexpr std::string_view kBadColourMessage = "\nValid colours 0..18\n";
+// The scheme number of a colour parameter: its first six characters, decimal digits, 0 to 18.
+std::optional<int> ParseSchemeParameter(std::string_view parameter);
+// True when the command line holds exactly one parameter and it is no scheme number.
+bool ColourParameterRefused(const std::vector<std::string>& parameters);
 
 // What the entry block passes to the viewer from the outside world.
 struct ViewerSettings {
