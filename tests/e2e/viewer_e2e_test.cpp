@@ -3,6 +3,7 @@
 // and the scheme's colours, fills a taller terminal and follows a resize, and quits leaving the
 // terminal as it was; a bad colour number and a damaged book are refused.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -166,6 +167,15 @@ TEST_F(ReadingBook, BadColourNumbersAreRefusedWithTheValidRange) {
     EXPECT_FALSE(session.Screen().AltScreen()) << parameter;
     EXPECT_EQ(session.SttyState(), session.InitialStty()) << parameter;
   }
+}
+
+TEST_F(ReadingBook, ABadColourNumberIsRefusedWithoutATerminalToo) {
+  const std::string out = dir_->Path("colours.txt");
+  const std::string command = "setsid " + book_ + " 19 </dev/null >" + out + " 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(FileText(out), "\nValid colours 0..18\n");
 }
 
 TEST_F(ReadingBook, AGoodColourNumberChoosesTheScheme) {
