@@ -1,10 +1,16 @@
 // A long session in one Viewer: a realistic mix of keys (paging, shifts, sections, bookmark,
 // find, marking, printing, sending, the section menu, the launcher, info, help, colours and
-// terminal resizes) repeated for over a million keys must leave the heap and the open file
-// descriptors as they were once the session had warmed up.
+// terminal resizes) repeated for over a million keys must leave the heap, the address space and
+// the open file descriptors as they were once the session had warmed up. The text files, the
+// printer (a file) and the swap (anonymous expanded memory and the swap file, by turns) are the
+// system's own, in a directory of the test's; only the program run is a stand-in.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "support/robustness_driver.h"
 
@@ -25,6 +31,7 @@ constexpr bool kSanitizerBuild = false;
 
 // One round of reading, in steps that each end back in the main loop. A printout and a find
 // read the keys typed ahead (Esc stops them), so each step is typed once the one before is done.
+// @FILE@ stands for the file sent to, @RUN@ for the X that runs the program on some rounds.
 constexpr std::string_view kRound[] = {
     "<PgDn><PgDn><Down><Up><PgUp><End><Home><Right><Tab><S-Tab><Left><Del>++-S<PgDn><C-S>",
     "Fline<Enter><Enter>",
@@ -32,13 +39,16 @@ constexpr std::string_view kRound[] = {
     "B<Down><Down>",
     "P<Enter><Enter><Enter><Enter><Enter>",
     "B",
-    "T<Enter>soak.txt<Enter>",
-    "T<Enter>soak.txt<Enter>A",
-    "M<Down><Enter><Home>+X",
+    "T<Enter>@FILE@<Enter>",
+    "T<Enter>@FILE@<Enter>A",
+    "M<Down><Enter><Home>+@RUN@",
     "I<Esc><F1><Esc>H<Esc><A-C><Home>",
 };
-constexpr int kWarmUpRounds = 50;
-constexpr long kKeys = 1'000'000;  // weeks of reading at a key a second
+// A program runs every few rounds, swapped out to expanded memory and to the swap file by turns.
+constexpr int kRoundsPerRun = 4;
+constexpr int kWarmUpRounds = 2 * kRoundsPerRun * 8;
+// Weeks of reading at a key a second.
+constexpr long kKeys = 1'500'000;
 
 BookBuilder SoakBook() {
   BookBuilder book;
@@ -60,8 +70,23 @@ BookBuilder SoakBook() {
   return book;
 }
 
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 size_t HeapInUse() {
-  return mallinfo2().uordblks;
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// The process's address space in kB, as /proc/self/status tells it.
+long AddressSpaceKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmSize:")) return std::stol(line.substr(7));
+  }
+  return -1;
 }
 
 int OpenDescriptors() {
@@ -74,10 +99,40 @@ int OpenDescriptors() {
   return count;
 }
 
+// A directory of the session's own, removed with everything in it.
+struct SoakDir {
+  SoakDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quire-soak-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~SoakDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string Path(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+// The system's expanded memory, there or not as the round asks, so that runs swap to it and to
+// the swap file by turns.
+struct SwitchedStore : ExpandedStore {
+  bool Present() const override { return present && store.Present(); }
+  bool Allocate(size_t pages) override { return store.Allocate(pages); }
+  std::span<uint8_t> MapPage(size_t page) override { return store.MapPage(page); }
+  void Free() override { store.Free(); }
+
+  AnonymousStore store{StoreSettings{}};
+  bool present = true;
+};
+
 struct Session {
   Session()
-      : book(SoakBook().BuildImage()),
-        viewer(terminal, book, {{}, QUIRE_HELP_DIRECTORY}, services.services()) {
+      : files(TextConvention::Unix),
+        printer(PrinterTargetFor(dir.Path("printer.out"))),
+        disk(dir.path),
+        book(SoakBook().BuildImage()),
+        viewer(terminal, book, {{}, QUIRE_HELP_DIRECTORY},
+               {printer, files, runner, {store, disk, memory}}) {
     viewer.core.screen.Start();
     terminal.QueueKeys("<Enter>");  // the section menu at the start: the first section
     viewer.core.StartViewer();
@@ -86,14 +141,28 @@ struct Session {
   // One round; the broken invariant, or the step that ended the program or left a command
   // waiting, if any.
   std::optional<std::string> Round(int n) {
-    services.files.Delete("soak.txt");
+    files.Delete(sent);
+    store.present = n / kRoundsPerRun % 2 == 0;
+    std::error_code none;  // no printout yet in the first round
+    std::filesystem::resize_file(dir.Path("printer.out"), 0, none);
     for (std::string_view step : kRound) {
-      terminal.QueueKeys(step);
+      std::string keys(step);
+      if (size_t at = keys.find("@FILE@"); at != std::string::npos) keys.replace(at, 6, sent);
+      // X on the second section's program line, in the window after "+"
+      if (size_t at = keys.find("@RUN@"); at != std::string::npos) {
+        keys.replace(at, 5, n % kRoundsPerRun == 0 ? "X" : "");
+      }
+      Queue(keys);
       if (std::optional<std::string> failure = Run(step)) return failure;
     }
     terminal.QueueResize(n % 2 == 0 ? 31 : 25);
-    terminal.QueueKeys("<Down>");
+    Queue("<Down>");
     return Run("a resize");
+  }
+
+  void Queue(const std::string& keys) {
+    terminal.QueueKeys(keys);
+    typed += static_cast<long>(ParseKeys(keys).size());
   }
 
   std::optional<std::string> Run(std::string_view step) {
@@ -108,37 +177,45 @@ struct Session {
     return BrokenInvariant(viewer);
   }
 
+  SoakDir dir;
+  const std::string sent = dir.Path("sent.txt");
   MemoryTerminal terminal;
-  StandInServices services;
+  DiskTextFiles files;
+  SystemPrinterPort printer;
+  StandInRunner runner;
+  SwitchedStore store;
+  SystemSwapDisk disk;
+  SystemRegionMemory memory;
   BookImage book;
   Viewer viewer;
+  long typed = 0;  // keys queued so far
 };
 
-TEST(Soak, MillionsOfKeysLeaveHeapAndDescriptorsAsTheyWere) {
+TEST(Soak, ALongSessionLeavesHeapAddressSpaceAndDescriptorsAsTheyWere) {
   if (kSanitizerBuild) {
     GTEST_SKIP() << "the soak measures the heap with mallinfo2, which a sanitizer's allocator "
                     "does not report, and runs too long under it";
   }
   Session session;
-  long keysPerRound = 2;  // the resize and the key after it
-  for (std::string_view step : kRound)
-    keysPerRound += static_cast<long>(ParseKeys(step).size());
-  const int rounds = static_cast<int>(kKeys / keysPerRound) + 1;
   for (int n = 0; n < kWarmUpRounds; ++n)
     ASSERT_EQ(session.Round(n), std::nullopt) << "round " << n;
   const size_t heapBefore = HeapInUse();
   const int descriptorsBefore = OpenDescriptors();
-  const int runsBefore = session.services.runner.runs;
-  const int printoutsBefore = session.services.printer.printouts;
+  const long spaceBefore = AddressSpaceKb();
+  const int runsBefore = session.runner.runs;
+  const long typedBefore = session.typed;
 
-  for (int n = kWarmUpRounds; n < kWarmUpRounds + rounds; ++n) {
-    std::optional<std::string> broken = session.Round(n);
-    ASSERT_EQ(broken, std::nullopt) << "round " << n;
-  }
+  int n = kWarmUpRounds;
+  for (; session.typed - typedBefore < kKeys; ++n)
+    ASSERT_EQ(session.Round(n), std::nullopt) << "round " << n;
 
-  EXPECT_EQ(session.services.runner.runs - runsBefore, rounds) << "a program ran every round";
-  EXPECT_EQ(session.services.printer.printouts - printoutsBefore, rounds)
-      << "a printout every round";
+  EXPECT_EQ(session.runner.runs - runsBefore,
+            (n - kWarmUpRounds + kRoundsPerRun - 1) / kRoundsPerRun)
+      << "a program ran every few rounds";
+  EXPECT_NE(FileText(session.dir.Path("printer.out")).find("and words"), std::string::npos)
+      << "the round's printout";
+  EXPECT_NE(FileText(session.sent).find("and words"), std::string::npos) << "the round's send";
+  EXPECT_LE(AddressSpaceKb(), spaceBefore + 4096) << "address space grew from " << spaceBefore;
   EXPECT_LE(HeapInUse(), heapBefore + 64 * 1024) << "heap grew from " << heapBefore;
   EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
 }
