@@ -167,7 +167,8 @@ std::unique_ptr<TextFile> DiskTextFiles::Append(const std::string& name) {
 }
 
 bool DiskTextFiles::Delete(const std::string& name) {
-  return ::unlink(name.c_str()) == 0;
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(name.c_str()) == 0;
 }
 
 }  // namespace quire

@@ -41,6 +41,7 @@ class TextFileSystem {
   // Opens the file for appending; an end-of-file character (1Ah) among its last 128 bytes cuts
   // it at the first such byte. Nothing when it cannot be written, and then nothing changed.
   virtual std::unique_ptr<TextFile> Append(const std::string& name) = 0;
+  // Deletes a regular file; a device or a pipe of that name is left alone.
   virtual bool Delete(const std::string& name) = 0;
 };
 

@@ -134,6 +134,18 @@ TEST(TextFile, ExistsForFilesButNotForDirectories) {
   EXPECT_FALSE(files.Exists(dir.Path("there.txt")));
 }
 
+// A send cancelled after "overwrite" deletes what it wrote to; a device or a pipe of that name
+// is not the send's to remove.
+TEST(TextFile, DeleteRemovesOnlyRegularFiles) {
+  TempDir dir;
+  const std::string pipe = dir.Path("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  DiskTextFiles files(TextConvention::Unix);
+  EXPECT_FALSE(files.Delete(pipe));
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_FALSE(files.Delete(dir.Path("absent.txt")));
+}
+
 TEST(TextFile, FullDiskFailsAtTheFlushAndStaysFailed) {
   DiskTextFiles files(TextConvention::Unix);
   auto small = files.Create("/dev/full");
