@@ -115,7 +115,7 @@ inline void AddLine(BookBuilder& book, Sections& sections, ByteReader& in, int n
       book.Line(std::string(kPrograms[in.Next() % std::size(kPrograms)]) + " run it");
       break;
     case 8:
-      sections.Open(TextBytes(in, in.Next() % 44));
+      sections.Open(TextBytes(in, in.Next() % 41));  // a title holds up to 40
       book.Line(TextBytes(in, in.Next() % 20));
       break;
     case 9:
