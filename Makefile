@@ -35,8 +35,9 @@ test-asan: deps
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUIRE_FUZZ=ON -DQUIRE_TESTS=ON -DQUIRE_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets viewer_fuzz_targets
 	scripts/run-fuzzers.sh $(FUZZ_BUILD)
+	scripts/run-viewer-fuzzer.sh $(FUZZ_BUILD)
 
 bench: build
 	scripts/run-benchmarks.sh $(BUILD)
