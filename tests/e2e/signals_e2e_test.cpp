@@ -9,10 +9,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "support/e2e_books.h"
 
@@ -45,7 +44,7 @@ bool DirectoryEmpty(const std::string& path) {
 enum class Place { MainLoop, FindPrompt, Menu, SendQuestion, Printout, Child };
 
 struct Interrupt {
-  const char* name;
+  std::string name;
   Place place;
   int sig;
 };
@@ -171,14 +170,10 @@ std::vector<Interrupt> AllInterrupts() {
                                                   {"Printout", Place::Printout}};
   const std::pair<const char*, int> signals[] = {
       {"Int", SIGINT}, {"Term", SIGTERM}, {"Hup", SIGHUP}, {"Quit", SIGQUIT}};
-  static std::vector<std::string> names;
   std::vector<Interrupt> cases;
-  names.reserve(std::size(places) * std::size(signals) + 2);
   for (const auto& [placeName, place] : places) {
-    for (const auto& [signalName, sig] : signals) {
-      names.push_back(std::string(signalName) + "At" + placeName);
-      cases.push_back({names.back().c_str(), place, sig});
-    }
+    for (const auto& [signalName, sig] : signals)
+      cases.push_back({std::string(signalName) + "At" + placeName, place, sig});
   }
   cases.push_back({"TermDuringAProgram", Place::Child, SIGTERM});
   cases.push_back({"HupDuringAProgram", Place::Child, SIGHUP});
@@ -187,7 +182,7 @@ std::vector<Interrupt> AllInterrupts() {
 
 INSTANTIATE_TEST_SUITE_P(Everywhere, EachInterrupt, ::testing::ValuesIn(AllInterrupts()),
                          [](const ::testing::TestParamInfo<Interrupt>& info) {
-                           return std::string(info.param.name);
+                           return info.param.name;
                          });
 
 // Ctrl-C and Ctrl-\ while a program runs: the program ends, the viewer waits for its key and
