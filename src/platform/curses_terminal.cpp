@@ -107,14 +107,26 @@ void CursesTerminal::OpenScreen() {
     throw std::runtime_error(std::string("unknown terminal type \"") + term + "\" (TERM)");
   }
   set_term(screen_);
+  EnterScreen();
   SetModes();
   ChooseColours();
+  clearok(curscr, TRUE);
   std::string shape = Capability("Ss");
-  cursorShape_ = WithParameters(shape, 3);  // blinking underline, the PC's cursor
+  cursorShow_ = Capability("cnorm") + WithParameters(shape, 3);  // the PC's blinking underline
+  cursorHide_ = Capability("civis");
   cursorReset_ = shape.empty() ? std::string() : Capability("Se");
   idlok(stdscr, TRUE);
   TakeSize();
   Layout();
+}
+
+// Until its screen has once been left and taken back, ncurses writes out every cursor move on
+// its own; leaving and entering it here, before anything is shown, lets each update go out in
+// one write. Colours are started after that, so that taking the screen back does not reset the
+// terminal's palette.
+void CursesTerminal::EnterScreen() {
+  endwin();
+  doupdate();
 }
 
 // cbreak-like: keys one at a time without echo, Ctrl-C, Ctrl-Z and Ctrl-\ keep their signals;
@@ -196,7 +208,7 @@ void CursesTerminal::RedrawAll() {
   wnoutrefresh(stdscr);
   shown_.assign(static_cast<size_t>(kScreenColumns) * rows_, kUnknownCell);
   cursorCell_ = -2;
-  Present(image_);
+  if (!wanted_.empty()) Present(image_);  // else the first image draws the cleared screen
 }
 
 void CursesTerminal::Present(const ScreenImage& image) {
@@ -279,8 +291,7 @@ short CursesTerminal::PairOf(const CellLook& look, bool& blank) {
   return 0;
 }
 
-// Places the cursor for the update that follows; shows or hides it once that update is out (so
-// that on entering the program's screen it is hidden there, not on the shell's screen).
+// Places the cursor for the update that follows; shows or hides it once that update is out.
 void CursesTerminal::ShowCursor(int cell) {
   if (cell >= 0) {
     leaveok(window_, FALSE);
@@ -291,12 +302,7 @@ void CursesTerminal::ShowCursor(int cell) {
   wnoutrefresh(window_);
   doupdate();
   if ((cell >= 0) != (cursorCell_ >= 0) || cursorCell_ == -2) {
-    if (cell >= 0) {
-      Put(tty_, Capability("cnorm"));
-      Put(tty_, cursorShape_);
-    } else {
-      Put(tty_, Capability("civis"));
-    }
+    Put(tty_, cell >= 0 ? cursorShow_ : cursorHide_);
   }
   cursorCell_ = cell;
 }
@@ -403,8 +409,7 @@ void CursesTerminal::DelayMs(int ms) {
 
 void CursesTerminal::Suspend() {
   if (suspended_) return;
-  Put(tty_, cursorReset_);
-  Put(tty_, Capability("cnorm"));
+  Put(tty_, cursorReset_ + Capability("cnorm"));
   endwin();
   tcsetattr(tty_, TCSADRAIN, &original_);
   suspended_ = true;
@@ -426,8 +431,7 @@ void CursesTerminal::Resume() {
 void CursesTerminal::Restore() {
   if (screen_ != nullptr) {
     if (!suspended_) {
-      Put(tty_, cursorReset_);
-      Put(tty_, Capability("cnorm"));
+      Put(tty_, cursorReset_ + Capability("cnorm"));
       endwin();
     }
     if (window_ != nullptr) delwin(window_);

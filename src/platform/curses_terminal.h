@@ -48,6 +48,7 @@ class CursesTerminal : public Terminal {
   static constexpr int kUnknownCell = -1;
 
   void OpenScreen();
+  void EnterScreen();
   void SetModes();
   void ChooseColours();
   void SetGuardState();
@@ -73,7 +74,8 @@ class CursesTerminal : public Terminal {
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
   std::unordered_map<int, short> pairs_;
-  std::string cursorShape_;  // DECSCUSR for the underline cursor; empty where unsupported
+  std::string cursorShow_;  // normal cursor, then DECSCUSR for the underline where supported
+  std::string cursorHide_;
   std::string cursorReset_;
 
   int lines_ = 0, columns_ = 0;  // the terminal's size
