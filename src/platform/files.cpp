@@ -1,11 +1,15 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace quire {
@@ -24,35 +28,68 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   return path;
 }
 
+// The entry of the open directory whose name is `name`, else the first one equal to it ignoring
+// case: one pass over the entries, with no look-up of the exact name on its own.
+std::optional<std::string> MatchEntry(DIR* d, const std::string& name) {
+  std::optional<std::string> blind;
+  while (dirent* entry = ::readdir(d)) {
+    if (std::strcmp(entry->d_name, name.c_str()) == 0) return name;
+    if (!blind && ::strcasecmp(entry->d_name, name.c_str()) == 0) blind = entry->d_name;
+  }
+  return blind;
+}
+
+// A directory of a list: the same directory under a second name (a repeated PATH entry, /bin
+// as a link to /usr/bin) is searched once.
+class DirectorySearch {
+ public:
+  explicit DirectorySearch(std::string_view name) : name_(name) {}
+
+  std::optional<std::string> Find(std::string_view dir) {
+    if (name_.empty() || name_.find('/') != std::string::npos) return std::nullopt;
+    std::string dirPath = dir.empty() ? std::string(".") : std::string(dir);
+    int fd = ::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      // A directory that cannot be listed may still hold the exact name.
+      std::string exact = JoinPath(dir, name_);
+      return IsEntry(exact) ? std::optional<std::string>(exact) : std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && !seen_.insert({st.st_dev, st.st_ino}).second) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    DIR* d = ::fdopendir(fd);
+    if (d == nullptr) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    std::optional<std::string> entry = MatchEntry(d, name_);
+    ::closedir(d);
+    if (!entry) return std::nullopt;
+    return JoinPath(dir, *entry);
+  }
+
+ private:
+  std::string name_;
+  std::set<std::pair<dev_t, ino_t>> seen_;
+};
+
 }  // namespace
 
 std::optional<std::string> FindInDirectory(std::string_view dir, std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  std::string exact = JoinPath(dir, name);
-  if (IsEntry(exact)) return exact;
-  std::string dirPath = dir.empty() ? std::string(".") : std::string(dir);
-  DIR* d = ::opendir(dirPath.c_str());
-  if (d == nullptr) return std::nullopt;
-  std::optional<std::string> found;
-  std::string wanted(name);
-  while (dirent* entry = ::readdir(d)) {
-    if (::strcasecmp(entry->d_name, wanted.c_str()) == 0) {
-      found = JoinPath(dir, entry->d_name);
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
+  return DirectorySearch(name).Find(dir);
 }
 
 std::optional<std::string> SearchDirectoryList(std::string_view dirList, std::string_view name) {
+  DirectorySearch search(name);
   size_t start = 0;
   while (start <= dirList.size()) {
     size_t end = dirList.find_first_of(";:", start);
     if (end == std::string_view::npos) end = dirList.size();
     std::string_view dir = dirList.substr(start, end - start);
     if (!dir.empty()) {
-      if (auto found = FindInDirectory(dir == "." ? std::string_view() : dir, name)) {
+      if (auto found = search.Find(dir == "." ? std::string_view() : dir)) {
         return FullPath(*found);
       }
     }

@@ -39,6 +39,14 @@ TEST_F(FilesTest, DirectoryListIsSearchedInOrder) {
   EXPECT_EQ(SearchDirectoryList(b + ";" + a, "Help.Doc"), (root / "b" / "HELP.DOC").string());
   EXPECT_EQ(SearchDirectoryList("/nonexistent;" + a + ":" + b, "HELP.DOC"),
             (root / "a" / "Help.Doc").string());
+  fs::create_directories(root / "empty");
+  fs::create_directory_symlink(root / "b", root / "link");
+  const std::string empty = (root / "empty").string(), link = (root / "link").string();
+  EXPECT_EQ(SearchDirectoryList(empty + ":" + link + ":" + b, "help.doc"),
+            (root / "link" / "help.doc").string())
+      << "a directory reached through a link is searched, and named as the list names it";
+  EXPECT_EQ(SearchDirectoryList(empty + ":" + empty + ":" + a, "help.doc"),
+            (root / "a" / "Help.Doc").string());
   EXPECT_FALSE(SearchDirectoryList("", "HELP.DOC"));
   EXPECT_FALSE(SearchDirectoryList(";;", "HELP.DOC"));
 }
