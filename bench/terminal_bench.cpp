@@ -1,6 +1,7 @@
 // The ncursesw terminal's output and idle cost, measured on a pseudo-terminal in this process:
-// bytes written for an unchanged screen, for a one-line scroll of rows 2..24 with one new row
-// (against drawing those 23 rows afresh), and the CPU time of waiting for a key.
+// bytes and write() calls for an unchanged screen, for one changed cell, for a one-line scroll of
+// rows 2..24 with one new row (against drawing those 23 rows afresh), for a new page, and the
+// CPU time of waiting for a key.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -76,6 +78,28 @@ std::vector<ScreenCell> Page(int firstLine) {
   return cells;
 }
 
+// write() calls of this process so far (syscw of /proc/self/io); 0 where it cannot be read.
+double WriteCalls() {
+  std::ifstream io("/proc/self/io");
+  for (std::string key; io >> key;) {
+    double value = 0;
+    io >> value;
+    if (key == "syscw:") return value;
+  }
+  return 0;
+}
+
+// Bytes and write() calls per update, as counters of the benchmark.
+struct OutputCount {
+  size_t bytes = 0;
+  double writes = 0;
+  void Report(benchmark::State& state) const {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / n);
+    state.counters["writes"] = benchmark::Counter(writes / n);
+  }
+};
+
 ScreenImage Image(const std::vector<ScreenCell>& cells) {
   ScreenImage image;
   image.cells = cells;
@@ -88,34 +112,79 @@ void BM_UnchangedFlush(benchmark::State& state) {
   std::vector<ScreenCell> page = Page(0);
   pty.terminal().Present(Image(page));
   pty.Drain();
-  size_t bytes = 0;
+  OutputCount count;
   for (auto _ : state) {
+    const double before = WriteCalls();
     pty.terminal().Present(Image(page));
     state.PauseTiming();
-    bytes += pty.Drain();
+    count.writes += WriteCalls() - before;
+    count.bytes += pty.Drain();
     state.ResumeTiming();
   }
-  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / state.iterations());
+  count.Report(state);
 }
 BENCHMARK(BM_UnchangedFlush)->Iterations(20);
+
+// One cell of the command row changes, as a running count does: the fixed cost of an update.
+void BM_OneCell(benchmark::State& state) {
+  PtyTerminal pty;
+  std::vector<ScreenCell> page = Page(0);
+  pty.terminal().Present(Image(page));
+  pty.Drain();
+  OutputCount count;
+  for (auto _ : state) {
+    ScreenCell& cell = page[(kRows - 1) * kScreenColumns + 10];
+    cell.ch = cell.ch == '1' ? '2' : '1';
+    const double before = WriteCalls();
+    pty.terminal().Present(Image(page));
+    state.PauseTiming();
+    count.writes += WriteCalls() - before;
+    count.bytes += pty.Drain();
+    state.ResumeTiming();
+  }
+  count.Report(state);
+}
+BENCHMARK(BM_OneCell)->Iterations(20);
+
+// Rows 2..24 replaced by the next window's lines, as PgDn does.
+void BM_NextPage(benchmark::State& state) {
+  PtyTerminal pty;
+  int line = 0;
+  pty.terminal().Present(Image(Page(line)));
+  pty.Drain();
+  OutputCount count;
+  for (auto _ : state) {
+    std::vector<ScreenCell> next = Page(line += kRows - 2);
+    const double before = WriteCalls();
+    pty.terminal().Present(Image(next));
+    state.PauseTiming();
+    count.writes += WriteCalls() - before;
+    count.bytes += pty.Drain();
+    state.ResumeTiming();
+  }
+  count.Report(state);
+}
+BENCHMARK(BM_NextPage)->Iterations(20);
 
 // One scroll of rows 2..24 by a line, then the new row 24, as DeleteConsoleLine and the page
 // view do it; on a terminal range(0) columns wide.
 void BM_ScrollOneLine(benchmark::State& state) {
   PtyTerminal pty(static_cast<int>(state.range(0)));
-  size_t bytes = 0;
+  OutputCount count;
   int line = 0;
   pty.terminal().Present(Image(Page(line)));
   pty.Drain();
   for (auto _ : state) {
     std::vector<ScreenCell> next = Page(++line);
+    const double before = WriteCalls();
     pty.terminal().NoteScroll(2, kRows - 1, 1);
     pty.terminal().Present(Image(next));
     state.PauseTiming();
-    bytes += pty.Drain();
+    count.writes += WriteCalls() - before;
+    count.bytes += pty.Drain();
     state.ResumeTiming();
   }
-  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / state.iterations());
+  count.Report(state);
 }
 BENCHMARK(BM_ScrollOneLine)->Arg(80)->Arg(120)->Iterations(20);
 
@@ -123,7 +192,7 @@ BENCHMARK(BM_ScrollOneLine)->Arg(80)->Arg(120)->Iterations(20);
 // own scrolling.
 void BM_RedrawTextRows(benchmark::State& state) {
   PtyTerminal pty(static_cast<int>(state.range(0)));
-  size_t bytes = 0;
+  OutputCount count;
   std::vector<ScreenCell> blank(kScreenColumns * kRows, ScreenCell{' ', 0x1E});
   int line = 0;
   for (auto _ : state) {
@@ -133,13 +202,15 @@ void BM_RedrawTextRows(benchmark::State& state) {
     std::vector<ScreenCell> page = Page(++line);
     for (int col = 0; col < kScreenColumns; ++col)
       page[col] = blank[col];
+    const double before = WriteCalls();
     state.ResumeTiming();
     pty.terminal().Present(Image(page));
     state.PauseTiming();
-    bytes += pty.Drain();
+    count.writes += WriteCalls() - before;
+    count.bytes += pty.Drain();
     state.ResumeTiming();
   }
-  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / state.iterations());
+  count.Report(state);
 }
 BENCHMARK(BM_RedrawTextRows)->Arg(80)->Arg(120)->Iterations(20);
 

@@ -153,14 +153,9 @@ void CursesTerminal::ChooseColours() {
            : COLORS >= 16 ? ColourDepth::kSixteen
            : COLORS >= 8  ? ColourDepth::kEight
                           : ColourDepth::kNone;
-  if (depth_ == ColourDepth::kNone) return;
-  // Each update ends in the terminal's own colours, the shortest way back to plain; the space
-  // around the 80 columns stays black.
-  use_default_colors();
-  bool blank = false;
-  cchar_t background;
-  setcchar(&background, L" ", A_NORMAL, PairOf(LookOf(0x07, false, depth_), blank), nullptr);
-  wbkgrndset(stdscr, &background);
+  // Plain is the terminal's own colours, the shortest to return to at the end of each update;
+  // the space around the 80 columns shows them.
+  if (depth_ != ColourDepth::kNone) use_default_colors();
 }
 
 // What the signal handlers write to leave the screen: cancel a half-sent sequence, full
@@ -199,9 +194,6 @@ void CursesTerminal::Layout() {
   }
   window_ = newwin(rows_, kScreenColumns, 0, (columns_ - kScreenColumns) / 2);
   idlok(window_, TRUE);
-  cchar_t background;
-  wgetbkgrnd(stdscr, &background);
-  wbkgrndset(window_, &background);
   RedrawAll();
 }
 

@@ -124,8 +124,7 @@ TEST(Terminal, CentredInAWiderTerminalAndANoticeWhenTooSmall) {
   PtySession session(Pattern(30, 100));
   ASSERT_TRUE(session.WaitForText(30, "K0 -- R30 Z0")) << session.Screen().Dump();
   EXPECT_EQ(session.Cell(12, 2).ch, 1) << "byte 1 at column 2 of the centred 80";
-  EXPECT_EQ(session.Cell(5, 2).bg, 0) << "black around the 80 columns";
-  EXPECT_EQ(session.Cell(95, 30).bg, 0) << "black around the 80 columns";
+  EXPECT_EQ(session.Cell(5, 2).bg, -1) << "the terminal's own background around the 80 columns";
   EXPECT_EQ(session.RowText(30, 11, 12), "K0");
 
   session.Resize(20, 70);
