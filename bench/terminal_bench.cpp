@@ -89,10 +89,18 @@ double WriteCalls() {
   return 0;
 }
 
-// Bytes and write() calls per update, as counters of the benchmark.
+// Bytes and write() calls per update, as counters of the benchmark: Mark before an update,
+// Take after it, both outside the timed part.
 struct OutputCount {
   size_t bytes = 0;
   double writes = 0;
+  double mark = 0;
+  void Mark() { mark = WriteCalls(); }
+  void Take(PtyTerminal& pty) {
+    writes += WriteCalls() - mark;
+    bytes += pty.Drain();
+    Mark();
+  }
   void Report(benchmark::State& state) const {
     const double n = static_cast<double>(state.iterations());
     state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / n);
@@ -113,12 +121,11 @@ void BM_UnchangedFlush(benchmark::State& state) {
   pty.terminal().Present(Image(page));
   pty.Drain();
   OutputCount count;
+  count.Mark();
   for (auto _ : state) {
-    const double before = WriteCalls();
     pty.terminal().Present(Image(page));
     state.PauseTiming();
-    count.writes += WriteCalls() - before;
-    count.bytes += pty.Drain();
+    count.Take(pty);
     state.ResumeTiming();
   }
   count.Report(state);
@@ -132,14 +139,13 @@ void BM_OneCell(benchmark::State& state) {
   pty.terminal().Present(Image(page));
   pty.Drain();
   OutputCount count;
+  count.Mark();
   for (auto _ : state) {
     ScreenCell& cell = page[(kRows - 1) * kScreenColumns + 10];
     cell.ch = cell.ch == '1' ? '2' : '1';
-    const double before = WriteCalls();
     pty.terminal().Present(Image(page));
     state.PauseTiming();
-    count.writes += WriteCalls() - before;
-    count.bytes += pty.Drain();
+    count.Take(pty);
     state.ResumeTiming();
   }
   count.Report(state);
@@ -153,13 +159,12 @@ void BM_NextPage(benchmark::State& state) {
   pty.terminal().Present(Image(Page(line)));
   pty.Drain();
   OutputCount count;
+  count.Mark();
   for (auto _ : state) {
     std::vector<ScreenCell> next = Page(line += kRows - 2);
-    const double before = WriteCalls();
     pty.terminal().Present(Image(next));
     state.PauseTiming();
-    count.writes += WriteCalls() - before;
-    count.bytes += pty.Drain();
+    count.Take(pty);
     state.ResumeTiming();
   }
   count.Report(state);
@@ -174,14 +179,13 @@ void BM_ScrollOneLine(benchmark::State& state) {
   int line = 0;
   pty.terminal().Present(Image(Page(line)));
   pty.Drain();
+  count.Mark();
   for (auto _ : state) {
     std::vector<ScreenCell> next = Page(++line);
-    const double before = WriteCalls();
     pty.terminal().NoteScroll(2, kRows - 1, 1);
     pty.terminal().Present(Image(next));
     state.PauseTiming();
-    count.writes += WriteCalls() - before;
-    count.bytes += pty.Drain();
+    count.Take(pty);
     state.ResumeTiming();
   }
   count.Report(state);
@@ -202,12 +206,11 @@ void BM_RedrawTextRows(benchmark::State& state) {
     std::vector<ScreenCell> page = Page(++line);
     for (int col = 0; col < kScreenColumns; ++col)
       page[col] = blank[col];
-    const double before = WriteCalls();
+    count.Mark();
     state.ResumeTiming();
     pty.terminal().Present(Image(page));
     state.PauseTiming();
-    count.writes += WriteCalls() - before;
-    count.bytes += pty.Drain();
+    count.Take(pty);
     state.ResumeTiming();
   }
   count.Report(state);

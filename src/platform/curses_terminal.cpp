@@ -223,18 +223,12 @@ void CursesTerminal::Present(const ScreenImage& image) {
   if (suspended_ || window_ == nullptr) return;
   if (image_.blink != shownBlink_) {
     std::fill(shown_.begin(), shown_.end(), kUnknownCell);
+    styles_.fill(CellStyle{});
     shownBlink_ = image_.blink;
   }
   size_t count =
       std::min(wanted_.size(), static_cast<size_t>(kScreenColumns) * std::min(image_.rows, rows_));
-  bool changed = false;
-  for (size_t i = 0; i < count; ++i) {
-    if (shown_[i] == Packed(wanted_[i])) continue;
-    shown_[i] = Packed(wanted_[i]);
-    DrawCell(static_cast<int>(i % kScreenColumns), static_cast<int>(i / kScreenColumns),
-             wanted_[i]);
-    changed = true;
-  }
+  bool changed = DrawChanges(count);
   bool visible = image_.cursorVisible && image_.cursorColumn >= 1 &&
                  image_.cursorColumn <= kScreenColumns && image_.cursorRow >= 1 &&
                  image_.cursorRow <= rows_;
@@ -243,26 +237,61 @@ void CursesTerminal::Present(const ScreenImage& image) {
   ShowCursor(cursorCell);
 }
 
-void CursesTerminal::DrawCell(int column, int row, ScreenCell cell) {
-  CellLook look = LookOf(cell.attr, image_.blink, depth_);
-  bool blank = look.hidden;
-  short pair = PairOf(look, blank);
-  attr_t attributes = A_NORMAL;
-  if (look.bold) attributes |= A_BOLD;
-  if (look.underline) attributes |= A_UNDERLINE;
-  if (look.reverse) attributes |= A_REVERSE;
-  if (look.blink) attributes |= A_BLINK;
+// Puts the cells that differ from what the window holds into it, a run of neighbours in one
+// call; true when there were any.
+bool CursesTerminal::DrawChanges(size_t count) {
+  bool changed = false;
+  cchar_t run[kScreenColumns];
+  for (size_t start = 0; start < count; start += kScreenColumns) {
+    const size_t end = std::min(count, start + kScreenColumns);
+    for (size_t i = start; i < end;) {
+      if (shown_[i] == Packed(wanted_[i])) {
+        ++i;
+        continue;
+      }
+      const size_t first = i;
+      for (; i < end && shown_[i] != Packed(wanted_[i]); ++i) {
+        shown_[i] = Packed(wanted_[i]);
+        run[i - first] = Drawn(wanted_[i]);
+      }
+      mvwadd_wchnstr(window_, static_cast<int>(start / kScreenColumns),
+                     static_cast<int>(first - start), run, static_cast<int>(i - first));
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+cchar_t CursesTerminal::Drawn(ScreenCell cell) {
+  const CellStyle& style = StyleOf(cell.attr);
+  attr_t attributes = style.attributes;
   wchar_t text[2] = {L' ', L'\0'};
-  if (!blank && utf8_) {
+  if (!style.blank && utf8_) {
     text[0] = static_cast<wchar_t>(Cp437Glyph(cell.ch));
-  } else if (!blank) {
+  } else if (!style.blank) {
     NarrowGlyph glyph = Cp437Narrow(cell.ch);
     text[0] = static_cast<unsigned char>(glyph.acs != 0 ? glyph.acs : glyph.ascii);
     if (glyph.acs != 0) attributes |= A_ALTCHARSET;
   }
   cchar_t drawn;
-  setcchar(&drawn, text, attributes, pair, nullptr);
-  mvwadd_wchnstr(window_, row, column, &drawn, 1);
+  setcchar(&drawn, text, attributes, style.pair, nullptr);
+  return drawn;
+}
+
+// The attributes and pair of an attribute byte, worked out once for each byte.
+const CursesTerminal::CellStyle& CursesTerminal::StyleOf(uint8_t attr) {
+  CellStyle& style = styles_[attr];
+  if (style.known) return style;
+  CellLook look = LookOf(attr, image_.blink, depth_);
+  style.blank = look.hidden;
+  style.pair = PairOf(look, style.blank);
+  style.attributes = A_NORMAL;
+  if (look.bold) style.attributes |= A_BOLD;
+  if (look.underline) style.attributes |= A_UNDERLINE;
+  if (look.reverse) style.attributes |= A_REVERSE;
+  if (look.blink) style.attributes |= A_BLINK;
+  style.known = true;
+  return style;
 }
 
 // Colour pairs are made as cells need them. A cell whose character cannot be seen takes a pair

@@ -9,6 +9,7 @@
 #include <curses.h>
 #include <termios.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -47,6 +48,14 @@ class CursesTerminal : public Terminal {
  private:
   static constexpr int kUnknownCell = -1;
 
+  // How the cells of one attribute byte are drawn.
+  struct CellStyle {
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+    bool blank = false;  // the character cannot be seen: a blank is drawn
+    bool known = false;
+  };
+
   void OpenScreen();
   void EnterScreen();
   void SetModes();
@@ -57,7 +66,9 @@ class CursesTerminal : public Terminal {
   void ShowNotice();
   void TakeEvents();
   void ReadAvailable(int timeoutMs);  // waits at most timeoutMs (-1: no limit) for input
-  void DrawCell(int column, int row, ScreenCell cell);
+  bool DrawChanges(size_t count);
+  cchar_t Drawn(ScreenCell cell);
+  const CellStyle& StyleOf(uint8_t attr);
   short PairOf(const CellLook& look, bool& blank);
   void ShowCursor(int cell);
   void RedrawAll();
@@ -74,6 +85,7 @@ class CursesTerminal : public Terminal {
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
   std::unordered_map<int, short> pairs_;
+  std::array<CellStyle, 256> styles_{};  // by attribute byte, for the blink mode shown
   std::string cursorShow_;  // normal cursor, then DECSCUSR for the underline where supported
   std::string cursorHide_;
   std::string cursorReset_;
