@@ -1,7 +1,7 @@
 // The ncursesw terminal's output and idle cost, measured on a pseudo-terminal in this process:
 // bytes and write() calls for an unchanged screen, for one changed cell, for a one-line scroll of
-// rows 2..24 with one new row (against drawing those 23 rows afresh), for a new page, and the
-// CPU time of waiting for a key.
+// rows 2..24 with one new row (against drawing those 23 rows afresh), for a new page; the time
+// of taking the terminal and giving it back, and the CPU time of waiting for a key.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -23,16 +23,34 @@ namespace {
 
 constexpr int kRows = 25;
 
+// Reads the master side until the terminal has been quiet for a while; returns the bytes read.
+size_t DrainPty(int master) {
+  size_t total = 0;
+  char buffer[65536];
+  pollfd fd{master, POLLIN, 0};
+  while (poll(&fd, 1, 20) > 0) {
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    total += static_cast<size_t>(n);
+  }
+  return total;
+}
+
+// A pseudo-terminal of 25 rows and the given width, with TERM and locale set as for the tests.
+void OpenPty(int& master, int& slave, int columns) {
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LC_CTYPE", "C.UTF-8", 1);
+  winsize size{};
+  size.ws_row = kRows;
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
+}
+
 // A CursesTerminal on a fresh pseudo-terminal, and the bytes it writes.
 class PtyTerminal {
  public:
   explicit PtyTerminal(int columns = kScreenColumns) {
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LC_CTYPE", "C.UTF-8", 1);
-    winsize size{};
-    size.ws_row = kRows;
-    size.ws_col = static_cast<unsigned short>(columns);
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
+    OpenPty(master_, slave_, columns);
     terminal_ = std::make_unique<CursesTerminal>(slave_);
     Drain();
   }
@@ -45,18 +63,7 @@ class PtyTerminal {
   CursesTerminal& terminal() { return *terminal_; }
   int master() const { return master_; }
 
-  // Reads until the terminal has been quiet for a while; returns the bytes read.
-  size_t Drain() {
-    size_t total = 0;
-    char buffer[65536];
-    pollfd fd{master_, POLLIN, 0};
-    while (poll(&fd, 1, 20) > 0) {
-      ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      total += static_cast<size_t>(n);
-    }
-    return total;
-  }
+  size_t Drain() { return DrainPty(master_); }
 
  private:
   int master_ = -1, slave_ = -1;
@@ -216,6 +223,25 @@ void BM_RedrawTextRows(benchmark::State& state) {
   count.Report(state);
 }
 BENCHMARK(BM_RedrawTextRows)->Arg(80)->Arg(120)->Iterations(20);
+
+// Taking a fresh pseudo-terminal as the program does at start, up to the screen entered, and
+// giving it back.
+void BM_OpenAndClose(benchmark::State& state) {
+  int master = -1, slave = -1;
+  OpenPty(master, slave, kScreenColumns);
+  for (auto _ : state) {
+    {
+      CursesTerminal terminal(slave);
+      benchmark::DoNotOptimize(terminal.Rows());
+    }
+    state.PauseTiming();
+    DrainPty(master);
+    state.ResumeTiming();
+  }
+  close(master);
+  close(slave);
+}
+BENCHMARK(BM_OpenAndClose)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 double ThreadCpuMs() {
   rusage usage{};
