@@ -14,7 +14,7 @@ namespace {
 class FindBook : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new E2eDir;
+    dir_ = new TempDir;
     book_ = BuildBook(*dir_, "find", BookSource("find.qb"));
   }
   static void TearDownTestSuite() {
@@ -22,7 +22,7 @@ class FindBook : public ::testing::Test {
     dir_ = nullptr;
   }
 
-  static inline E2eDir* dir_ = nullptr;
+  static inline TempDir* dir_ = nullptr;
   static inline std::string book_;
 };
 

@@ -28,7 +28,7 @@ class LauncherBook : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string script = dir_.Path("write.sh");
-    WriteFile(script, "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$3\" > ran.txt\n");
+    WriteBytes(script, "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$3\" > ran.txt\n");
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
     book_ = BuildBook(dir_, "launcher", Replaced(BookSource("launcher.qb"), "@DIR@", dir_.Root()));
   }
@@ -48,7 +48,7 @@ class LauncherBook : public ::testing::Test {
     EXPECT_TRUE(session.Screen().AltScreen());
   }
 
-  E2eDir dir_;
+  TempDir dir_;
   std::string book_;
 };
 
@@ -92,7 +92,7 @@ TEST_F(LauncherBook, RunsTheChosenProgramLineAndComesBackToTheSamePage) {
   }
   EXPECT_TRUE(executingShown) << session.Screen().Dump();
   EXPECT_FALSE(session.Screen().AltScreen()) << "the program ran on the shell's screen";
-  EXPECT_EQ(FileText(dir_.Path("ran.txt")), "Written|the\n") << "arguments split at blanks";
+  EXPECT_EQ(FileBytes(dir_.Path("ran.txt")), "Written|the\n") << "arguments split at blanks";
 
   session.Type("<Space>");
   ExpectBack(session, page);
@@ -123,7 +123,7 @@ TEST_F(LauncherBook, EscAtTheLauncherRunsNothing) {
   ASSERT_TRUE(session.WaitForText(25, kPrompt)) << session.Screen().Dump();
   session.Type("<Down><Esc>");
   ExpectBack(session, page);
-  EXPECT_EQ(FileText(dir_.Path("ran.txt")), "");
+  EXPECT_EQ(FileBytes(dir_.Path("ran.txt")), "");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ const std::string kHelpLine =
 class MenuBook : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new E2eDir;
+    dir_ = new TempDir;
     book_ = BuildBook(*dir_, "menu", BookSource("menu.qb"));
   }
   static void TearDownTestSuite() {
@@ -33,7 +33,7 @@ class MenuBook : public ::testing::Test {
     session.WaitSettled(50);
   }
 
-  static inline E2eDir* dir_ = nullptr;
+  static inline TempDir* dir_ = nullptr;
   static inline std::string book_;
 };
 
@@ -134,11 +134,11 @@ struct HelpCase {
 class HelpKeys : public MenuBook, public ::testing::WithParamInterface<HelpCase> {};
 
 TEST_P(HelpKeys, ShowTheHelpFileOrSayItIsMissing) {
-  E2eDir cwd;
+  TempDir cwd;
   const bool present = GetParam().fileName[0] != '\0';
   if (present) {
-    WriteFile(cwd.Path(GetParam().fileName),
-              "Keys: what they do\r\nF1: this help\nA line without a colon\n");
+    WriteBytes(cwd.Path(GetParam().fileName),
+               "Keys: what they do\r\nF1: this help\nA line without a colon\n");
   }
   PtySession session(BookSession(book_, cwd.Root()));
   StartOnMenu(session);

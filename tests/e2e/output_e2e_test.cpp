@@ -15,7 +15,7 @@ namespace {
 class OutputBook : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new E2eDir;
+    dir_ = new TempDir;
     book_ = BuildBook(*dir_, "output", BookSource("output.qb"));
   }
   static void TearDownTestSuite() {
@@ -35,7 +35,7 @@ class OutputBook : public ::testing::Test {
     session.Type(keys);
   }
 
-  static inline E2eDir* dir_ = nullptr;
+  static inline TempDir* dir_ = nullptr;
   static inline std::string book_;
 };
 
@@ -59,7 +59,7 @@ class Printers : public OutputBook, public ::testing::WithParamInterface<Printer
 
 TEST_P(Printers, PrintTheFirstSectionByteForByte) {
   const PrinterCase& p = GetParam();
-  E2eDir work;
+  TempDir work;
   const std::string printer = work.Path("printer.out");
   SessionOptions options = BookSession(book_, work.Root());
   options.env.push_back("QUIRE_PRINTER=" + printer);
@@ -83,7 +83,7 @@ TEST_P(Printers, PrintTheFirstSectionByteForByte) {
                             p.underOff + " words.\r\n" + "  " + p.boxTop + "\r\n" + "  " +
                             p.boxBottom + "\r\n" + "  The last line of the first section.\r\n";
   const std::string closing = Repeated("\r\n", 66 - 6 - 4);
-  EXPECT_EQ(FileText(printer), p.setup + header + lines + closing);
+  EXPECT_EQ(FileBytes(printer), p.setup + header + lines + closing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PrinterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OutputBook, SendWritesTheSectionsLinesAsTextInUtf8) {
-  E2eDir work;
+  TempDir work;
   SessionOptions options = BookSession(book_, work.Root());
   PtySession session(options);
   OpenFirstSection(session);
@@ -134,7 +134,7 @@ TEST_F(OutputBook, SendWritesTheSectionsLinesAsTextInUtf8) {
       "  ┌──┬──┐\n"
       "  └──┴──┘\n"
       "  The last line of the first section.\n";
-  EXPECT_EQ(FileText(work.Path("sent.txt")), section + section);
+  EXPECT_EQ(FileBytes(work.Path("sent.txt")), section + section);
 }
 
 }  // namespace

@@ -52,9 +52,9 @@ struct Interrupt {
 class Signals : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new E2eDir;
+    dir_ = new TempDir;
     const std::string script = dir_->Path("child.sh");
-    WriteFile(script, std::string(kChildScript));
+    WriteBytes(script, std::string(kChildScript));
     chmod(script.c_str(), 0755);
     book_ = BuildBook(*dir_, "signals", SignalBookSource(dir_->Root()));
   }
@@ -73,10 +73,10 @@ class Signals : public ::testing::Test {
 
   // The book's program, ended by its process id when a session left it running.
   static void EndProgramLeftRunning() {
-    const std::string pid = FileText(dir_->Path("child.pid"));
+    const std::string pid = FileBytes(dir_->Path("child.pid"));
     std::filesystem::remove(dir_->Path("child.pid"));
     if (pid.empty()) return;
-    const std::string command = FileText("/proc/" + std::to_string(std::stoi(pid)) + "/cmdline");
+    const std::string command = FileBytes("/proc/" + std::to_string(std::stoi(pid)) + "/cmdline");
     if (command.starts_with("sleep")) kill(std::stoi(pid), SIGKILL);
   }
 
@@ -111,7 +111,7 @@ class Signals : public ::testing::Test {
         ASSERT_TRUE(session.WaitFor([&] { return ScreenHas(session, kMenuHint); }));
         break;
       case Place::SendQuestion:
-        WriteFile(dir_->Path("kept.txt"), "kept\n");
+        WriteBytes(dir_->Path("kept.txt"), "kept\n");
         session.Type("T<Enter>");
         ASSERT_TRUE(session.WaitForText(25, "Filename to send to: ")) << session.Screen().Dump();
         session.Type("kept.txt<Enter>");
@@ -126,7 +126,7 @@ class Signals : public ::testing::Test {
       case Place::Child:
         session.Type("X");
         ASSERT_TRUE(session.WaitFor([&] {
-          return !FileText(dir_->Path("child.pid")).empty() && !DirectoryEmpty(swapDir_);
+          return !FileBytes(dir_->Path("child.pid")).empty() && !DirectoryEmpty(swapDir_);
         })) << "the program runs with the viewer in its swap file\n"
             << session.Screen().Dump();
         break;
@@ -134,7 +134,7 @@ class Signals : public ::testing::Test {
     session.WaitSettled(50);
   }
 
-  static inline E2eDir* dir_ = nullptr;
+  static inline TempDir* dir_ = nullptr;
   static inline std::string book_;
   static inline int sessions_ = 0;
   std::string swapDir_;
@@ -153,10 +153,10 @@ TEST_P(EachInterrupt, EndsByTheSignalWithTheTerminalRestoredAndNoSwapFile) {
   EXPECT_FALSE(session.Screen().AltScreen());
   EXPECT_TRUE(DirectoryEmpty(swapDir_)) << "a swap file was left in " << swapDir_;
   if (GetParam().place == Place::SendQuestion) {
-    EXPECT_EQ(FileText(dir_->Path("kept.txt")), "kept\n") << "the send never began";
+    EXPECT_EQ(FileBytes(dir_->Path("kept.txt")), "kept\n") << "the send never began";
   }
   if (GetParam().place == Place::Printout) {
-    EXPECT_NE(FileText(dir_->Path("printer.out")).find("Line 1 of the first section."),
+    EXPECT_NE(FileBytes(dir_->Path("printer.out")).find("Line 1 of the first section."),
               std::string::npos)
         << "the first page went out before the pause";
   }

@@ -30,7 +30,7 @@ class ReadingBook : public ::testing::Test {
  protected:
   // One book for the whole suite: compiling it is the slow part of a test.
   static void SetUpTestSuite() {
-    dir_ = new E2eDir;
+    dir_ = new TempDir;
     book_ = BuildBook(*dir_, "reading", BookSource("reading.qb"));
   }
   static void TearDownTestSuite() {
@@ -44,7 +44,7 @@ class ReadingBook : public ::testing::Test {
     session.WaitSettled(50);
   }
 
-  static inline E2eDir* dir_ = nullptr;
+  static inline TempDir* dir_ = nullptr;
   static inline std::string book_;
 };
 
@@ -175,7 +175,7 @@ TEST_F(ReadingBook, ABadColourNumberIsRefusedWithoutATerminalToo) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(FileText(out), "\nValid colours 0..18\n");
+  EXPECT_EQ(FileBytes(out), "\nValid colours 0..18\n");
 }
 
 TEST_F(ReadingBook, AGoodColourNumberChoosesTheScheme) {
@@ -231,10 +231,10 @@ TEST_F(ReadingBook, AResizeRedrawsAtTheNewHeight) {
 }
 
 TEST_F(ReadingBook, ADamagedBookIsRefusedBeforeTheTerminalIsTouched) {
-  std::string bytes = FileText(book_);
+  std::string bytes = FileBytes(book_);
   bytes[bytes.size() - 1000] ^= 0x55;  // inside the attached image, before its trailer
   const std::string damaged = dir_->Path("damaged");
-  WriteFile(damaged, bytes);
+  WriteBytes(damaged, bytes);
   ASSERT_EQ(std::system(("chmod +x " + damaged).c_str()), 0);
   const std::string errors = dir_->Path("stderr.txt");
 
@@ -243,7 +243,7 @@ TEST_F(ReadingBook, ADamagedBookIsRefusedBeforeTheTerminalIsTouched) {
   options.args = {"-c", "exec " + damaged + " 2>" + errors};
   PtySession session(options);
   EXPECT_EQ(session.WaitExit().ShellStatus(), 1);
-  EXPECT_TRUE(FileText(errors).starts_with("quire: damaged book: ")) << FileText(errors);
+  EXPECT_TRUE(FileBytes(errors).starts_with("quire: damaged book: ")) << FileBytes(errors);
   EXPECT_EQ(session.BytesReceived(), 0u) << session.Screen().Dump();
   EXPECT_EQ(session.SttyState(), session.InitialStty());
 }

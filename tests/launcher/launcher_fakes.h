@@ -17,6 +17,7 @@
 
 #include "platform/process.h"
 #include "platform/swap_store.h"
+#include "support/temp_dir.h"
 
 namespace quire::testing {
 
@@ -156,55 +157,6 @@ class FakeRunner : public ProcessRunner {
   std::vector<Call> runs;
   std::vector<std::string> lines;
   int keyWaits = 0;
-};
-
-// A directory of its own, removed with everything in it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quire-launcher-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  std::string path() const { return path_.string(); }
-  std::string Path(const std::string& name) const { return (path_ / name).string(); }
-  // A file with the text, made executable when asked.
-  std::string File(const std::string& name, const std::string& text = "", bool executable = false) {
-    std::string path = Path(name);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << text;
-    if (executable) {
-      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    }
-    return path;
-  }
-  std::string Directory(const std::string& name) {
-    std::filesystem::create_directories(Path(name));
-    return Path(name);
-  }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  // Names of the entries whose names start with the prefix.
-  std::vector<std::string> EntriesStartingWith(const std::string& prefix) const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      std::string name = entry.path().filename().string();
-      if (name.starts_with(prefix)) names.push_back(name);
-    }
-    return names;
-  }
-
- private:
-  std::filesystem::path path_;
 };
 
 }  // namespace quire::testing

@@ -19,8 +19,8 @@ using testing::FakeMemory;
 using testing::FakeRunner;
 using testing::FakeStore;
 using testing::RowText;
-using testing::ScratchDir;
 using testing::ScreenDump;
+using testing::TempDir;
 
 // An in-memory terminal whose height a child program can change.
 class SizedTerminal : public MemoryTerminal {
@@ -263,10 +263,10 @@ class RecordingSystemRunner : public SystemProcessRunner {
 };
 
 TEST(Launcher, RunsARealProgramFoundWithoutRegardToCase) {
-  ScratchDir dir;
+  TempDir dir;
   dir.File("write.sh", "#!/bin/sh\nprintf '%s' \"$2\" > \"$1\"\n", true);
   std::string out = dir.Path("out.txt");
-  RecordingSystemRunner runner(dir.path());
+  RecordingSystemRunner runner(dir.Root());
   LauncherRig rig(BookBuilder().Line("[X:Write.SH " + out + " Hello]Write"), true, &runner);
   std::vector<ScreenCell> before = rig.console().Cells();
   rig.launcher.OpenLauncher();
@@ -279,8 +279,8 @@ TEST(Launcher, RunsARealProgramFoundWithoutRegardToCase) {
 }
 
 TEST(Launcher, AMissingProgramIsReportedNotFound) {
-  ScratchDir dir;
-  RecordingSystemRunner runner(dir.path());
+  TempDir dir;
+  RecordingSystemRunner runner(dir.Root());
   LauncherRig rig(BookBuilder().Line("[X:nosuchprog]x"), true, &runner);
   rig.terminal.QueueKeys("<Enter>");
   rig.launcher.OpenLauncher();

@@ -11,12 +11,7 @@
 namespace quire {
 namespace {
 
-using testing::ScratchDir;
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::TempDir;
 
 TEST(SplitArguments, SplitsAtBlanksOnly) {
   EXPECT_EQ(SplitArguments(""), std::vector<std::string>{});
@@ -39,7 +34,7 @@ TEST(DosErrorFor, MapsStartFailuresToDosCodes) {
 
 class SystemProcessRunnerTest : public ::testing::Test {
  protected:
-  ScratchDir dir;
+  TempDir dir;
   SystemProcessRunner runner;
 };
 
@@ -47,7 +42,7 @@ TEST_F(SystemProcessRunnerTest, RunsTheProgramDirectlyWithItsArgumentsSplitAtBla
   std::string out = dir.Path("out.txt");
   std::string script = dir.File("write.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$1\"\n", true);
   EXPECT_EQ(runner.Run(script, out + "  two *  three"), 0);
-  EXPECT_EQ(Contents(out), out + "|two|*|three|");
+  EXPECT_EQ(testing::FileBytes(out), out + "|two|*|three|");
 }
 
 TEST_F(SystemProcessRunnerTest, ARunCountsWhateverTheExitStatusOrSignal) {

@@ -9,7 +9,7 @@
 namespace quire {
 namespace {
 
-using testing::ScratchDir;
+using testing::TempDir;
 
 struct ParseCase {
   std::string line;
@@ -64,8 +64,8 @@ TEST(ParseProgramLine, CutsTheArgumentTextTo80Characters) {
 
 class LocateProgramTest : public ::testing::Test {
  protected:
-  ScratchDir first, second;
-  std::string List() const { return first.path() + ":" + second.path(); }
+  TempDir first, second;
+  std::string List() const { return first.Root() + ":" + second.Root(); }
 };
 
 TEST_F(LocateProgramTest, FindsFilesAlongTheListWithoutRegardToCase) {
@@ -99,7 +99,7 @@ TEST_F(LocateProgramTest, ResolvesNamesWithDirectoriesComponentByComponent) {
   std::string nested = first.File("Sub/Dir/prog.sh");
   EXPECT_EQ(LocateProgram("SUB/DIR/PROG.SH", List()), nested);
   EXPECT_EQ(LocateProgram("SUB/../SUB/DIR/PROG.SH", List()), first.Path("Sub/../Sub/Dir/prog.sh"));
-  std::string upper = first.path();
+  std::string upper = first.Root();
   for (char& c : upper)
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(LocateProgram(upper + "/SUB/DIR/PROG.SH", ""), nested);
@@ -123,7 +123,7 @@ TEST_F(LocateProgramTest, AnEntryOfAnyKindMatchedWithoutRegardToCaseIsUsedUnexpa
   EXPECT_EQ(LocateProgram(upper, List()), directory);
 
   std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(first.path());
+  std::filesystem::current_path(first.Root());
   std::string found = LocateProgram("TOOL", List());
   std::filesystem::current_path(before);
   EXPECT_EQ(found, "tool");
@@ -133,8 +133,8 @@ TEST_F(LocateProgramTest, SearchesTheCurrentDirectoryFirst) {
   std::string here = first.File("here.com");
   second.File("here.com");
   std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(first.path());
-  std::string found = LocateProgram("HERE", ".;" + second.path());
+  std::filesystem::current_path(first.Root());
+  std::string found = LocateProgram("HERE", ".;" + second.Root());
   std::filesystem::current_path(before);
   EXPECT_EQ(std::filesystem::canonical(found), std::filesystem::canonical(here));
   EXPECT_TRUE(found.starts_with("/"));

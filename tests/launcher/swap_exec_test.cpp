@@ -17,7 +17,7 @@ using testing::FakeDisk;
 using testing::FakeMemory;
 using testing::FakeRunner;
 using testing::FakeStore;
-using testing::ScratchDir;
+using testing::TempDir;
 
 std::vector<uint8_t> Pattern(size_t size) {
   std::vector<uint8_t> bytes(size);
@@ -232,9 +232,9 @@ TEST_F(SwapExecTest, AnEmptyNameIsNeverStarted) {
 }
 
 TEST_F(SwapExecTest, StartsTheLocatedProgram) {
-  ScratchDir dir;
+  TempDir dir;
   std::string tool = dir.File("tool", "", true);
-  runner.searchList = dir.path();
+  runner.searchList = dir.Root();
   EXPECT_EQ(Swap().RunProgram("TOOL", "", false), 0);
   ASSERT_EQ(runner.runs.size(), 1u);
   EXPECT_EQ(runner.runs[0].path, tool);
@@ -270,8 +270,8 @@ class SwapNameTest : public ::testing::Test {
   }
   std::string Name(char digit) const { return dir.Path(std::string("lxswap") + digit + ".$$$"); }
 
-  ScratchDir dir;
-  SystemSwapDisk disk{dir.path(), [] { return LocalTime(15, 6); }};
+  TempDir dir;
+  SystemSwapDisk disk{dir.Root(), [] { return LocalTime(15, 6); }};
   FakeStore store;
   FakeMemory memory;
   FakeRunner runner;

@@ -14,7 +14,7 @@
 namespace quire {
 namespace {
 
-using testing::ScratchDir;
+using testing::TempDir;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
@@ -82,8 +82,8 @@ TEST(SwapDirectory, PrefersQuireSwapdirThenTmpdir) {
 }
 
 TEST(SystemSwapDisk, CreatesTheFileExclusivelyForItsOwnerAndDeletesItWhenClosed) {
-  ScratchDir dir;
-  SystemSwapDisk disk(dir.path());
+  TempDir dir;
+  SystemSwapDisk disk(dir.Root());
   std::string path = dir.Path("lxswap1.$$$");
   {
     std::unique_ptr<SwapFile> file = disk.CreateExclusive(path);
@@ -108,16 +108,16 @@ TEST(SystemSwapDisk, CreatesTheFileExclusivelyForItsOwnerAndDeletesItWhenClosed)
 }
 
 TEST(SystemSwapDisk, ToldFreeSpaceOfAnExistingDirectoryOnly) {
-  ScratchDir dir;
-  SystemSwapDisk disk(dir.path());
-  EXPECT_GT(disk.FreeSpace(dir.path()), 0);
+  TempDir dir;
+  SystemSwapDisk disk(dir.Root());
+  EXPECT_GT(disk.FreeSpace(dir.Root()), 0);
   EXPECT_EQ(disk.FreeSpace(dir.Path("missing")), -1);
 }
 
 // A runner that looks at the swap directory while the real child runs.
 class WatchingRunner : public SystemProcessRunner {
  public:
-  explicit WatchingRunner(const ScratchDir& dir) : dir_(dir) {}
+  explicit WatchingRunner(const TempDir& dir) : dir_(dir) {}
   int Run(const std::string& path, const std::string& arguments) override {
     during = dir_.EntriesStartingWith("lxswap");
     return SystemProcessRunner::Run(path, arguments);
@@ -125,7 +125,7 @@ class WatchingRunner : public SystemProcessRunner {
   std::vector<std::string> during;
 
  private:
-  const ScratchDir& dir_;
+  const TempDir& dir_;
 };
 
 class RealSwapTest : public ::testing::Test {
@@ -138,13 +138,13 @@ class RealSwapTest : public ::testing::Test {
   }
   int Run(bool storePresent) {
     AnonymousStore store({storePresent, 2048});
-    SystemSwapDisk disk(dir.path());
+    SystemSwapDisk disk(dir.Root());
     SystemRegionMemory memory;
     SwapExec swap(region, SwapServices{store, disk, memory}, runner);
     return swap.RunProgram(script, dir.Path("out.txt"), false);
   }
 
-  ScratchDir dir;
+  TempDir dir;
   WatchingRunner runner{dir};
   std::vector<uint8_t> region, original;
   std::string script;

@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "output/temp_dir.h"
 #include "output_rig.h"
+#include "support/temp_dir.h"
 
 namespace quire::testing {
 namespace {

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "support/robustness_driver.h"
+#include "support/temp_dir.h"
 
 namespace quire::testing {
 namespace {
@@ -70,11 +71,6 @@ BookBuilder SoakBook() {
   return book;
 }
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
@@ -99,20 +95,6 @@ int OpenDescriptors() {
   return count;
 }
 
-// A directory of the session's own, removed with everything in it.
-struct SoakDir {
-  SoakDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quire-soak-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~SoakDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string Path(const std::string& name) const { return path + "/" + name; }
-  std::string path;
-};
-
 // The system's expanded memory, there or not as the round asks, so that runs swap to it and to
 // the swap file by turns.
 struct SwitchedStore : ExpandedStore {
@@ -129,7 +111,7 @@ struct Session {
   Session()
       : files(TextConvention::Unix),
         printer(PrinterTargetFor(dir.Path("printer.out"))),
-        disk(dir.path),
+        disk(dir.Root()),
         book(SoakBook().BuildImage()),
         viewer(terminal, book, {{}, QUIRE_HELP_DIRECTORY},
                {printer, files, runner, {store, disk, memory}}) {
@@ -177,7 +159,7 @@ struct Session {
     return BrokenInvariant(viewer);
   }
 
-  SoakDir dir;
+  testing::TempDir dir;
   const std::string sent = dir.Path("sent.txt");
   MemoryTerminal terminal;
   DiskTextFiles files;
@@ -212,9 +194,11 @@ TEST(Soak, ALongSessionLeavesHeapAddressSpaceAndDescriptorsAsTheyWere) {
   EXPECT_EQ(session.runner.runs - runsBefore,
             (n - kWarmUpRounds + kRoundsPerRun - 1) / kRoundsPerRun)
       << "a program ran every few rounds";
-  EXPECT_NE(FileText(session.dir.Path("printer.out")).find("and words"), std::string::npos)
+  EXPECT_NE(testing::FileBytes(session.dir.Path("printer.out")).find("and words"),
+            std::string::npos)
       << "the round's printout";
-  EXPECT_NE(FileText(session.sent).find("and words"), std::string::npos) << "the round's send";
+  EXPECT_NE(testing::FileBytes(session.sent).find("and words"), std::string::npos)
+      << "the round's send";
   EXPECT_LE(AddressSpaceKb(), spaceBefore + 4096) << "address space grew from " << spaceBefore;
   EXPECT_LE(HeapInUse(), heapBefore + 64 * 1024) << "heap grew from " << heapBefore;
   EXPECT_EQ(OpenDescriptors(), descriptorsBefore);

@@ -14,60 +14,34 @@
 #include <vector>
 
 #include "e2e/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace quire::e2e {
 
-// A directory of its own, removed with everything in it.
-class E2eDir {
- public:
-  E2eDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quire-e2e-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~E2eDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  E2eDir(const E2eDir&) = delete;
-  E2eDir& operator=(const E2eDir&) = delete;
-
-  std::string Root() const { return path_.string(); }
-  std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing::FileBytes;
+using testing::TempDir;
+using testing::WriteBytes;
 
 // The text of tests/e2e/books/<name>.
 inline std::string BookSource(const std::string& name) {
   const auto path =
       std::filesystem::path(__FILE__).parent_path().parent_path() / "e2e" / "books" / name;
-  std::string text = FileText(path.string());
+  std::string text = FileBytes(path.string());
   if (text.empty()) throw std::runtime_error("no book source " + path.string());
   return text;
 }
 
 // Compiles source into the book executable <dir>/<name> with the viewer under test.
-inline std::string BuildBook(const E2eDir& dir, const std::string& name,
+inline std::string BuildBook(const TempDir& dir, const std::string& name,
                              const std::string& source) {
   const std::string sourcePath = dir.Path(name + ".qb");
   const std::string book = dir.Path(name);
-  WriteFile(sourcePath, source);
+  WriteBytes(sourcePath, source);
   const std::string command = std::string(QUIRE_BOOK_PATH) + " build " + sourcePath + " -o " +
                               book + " --viewer " + QUIRE_PATH + " > " + dir.Path(name + ".log") +
                               " 2>&1";
   if (std::system(command.c_str()) != 0) {
-    throw std::runtime_error("quire-book failed: " + FileText(dir.Path(name + ".log")));
+    throw std::runtime_error("quire-book failed: " + FileBytes(dir.Path(name + ".log")));
   }
   return book;
 }

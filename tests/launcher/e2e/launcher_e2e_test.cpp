@@ -15,7 +15,7 @@
 namespace quire::e2e {
 namespace {
 
-using testing::ScratchDir;
+using testing::TempDir;
 
 // Every cell of the screen: the glyph and its colours.
 std::vector<std::string> Snapshot(const PtySession& session) {
@@ -36,7 +36,7 @@ class LauncherEndToEnd : public ::testing::TestWithParam<const char*> {};
 INSTANTIATE_TEST_SUITE_P(Stores, LauncherEndToEnd, ::testing::Values("on", "off"));
 
 TEST_P(LauncherEndToEnd, RunsAProgramLineAndComesBack) {
-  ScratchDir dir;
+  TempDir dir;
   std::string swapDir = dir.Directory("swap");
   std::string out = dir.Path("written.txt");
   dir.File("writer",
@@ -54,7 +54,7 @@ TEST_P(LauncherEndToEnd, RunsAProgramLineAndComesBack) {
   SessionOptions options;
   options.program = dir.Path("book");
   options.env = {"QUIRE_SWAPDIR=" + swapDir, std::string("QUIRE_EMS=") + GetParam(),
-                 "PATH=" + dir.path() + ":" + std::getenv("PATH")};
+                 "PATH=" + dir.Root() + ":" + std::getenv("PATH")};
   PtySession session(options);
   ASSERT_TRUE(session.WaitForText(2, "Intro")) << session.Screen().Dump();
   session.WaitSettled(50);
@@ -72,7 +72,7 @@ TEST_P(LauncherEndToEnd, RunsAProgramLineAndComesBack) {
   })) << session.Screen().Dump();
   EXPECT_FALSE(session.Screen().AltScreen());
   std::string expectedListing = std::string(GetParam()) == "off" ? "lxswap1.$$$\nDone\n" : "Done\n";
-  EXPECT_EQ(testing::ScratchDir::Contents(out), expectedListing);
+  EXPECT_EQ(testing::FileBytes(out), expectedListing);
   session.Type("k");
   ASSERT_TRUE(session.WaitForText(25, " L: ")) << session.Screen().Dump();
   session.WaitSettled(50);
@@ -94,7 +94,7 @@ TEST_P(LauncherEndToEnd, RunsAProgramLineAndComesBack) {
 }
 
 TEST(LauncherSignals, TerminationDuringAChildLeavesNoSwapFile) {
-  ScratchDir dir;
+  TempDir dir;
   std::string swapDir = dir.Directory("swap");
   std::string out = dir.Path("listing.txt");
   dir.File("killer", "#!/bin/sh\nls \"$QUIRE_SWAPDIR\" > \"$1\"\nkill -TERM $PPID\n", true);
@@ -106,12 +106,12 @@ TEST(LauncherSignals, TerminationDuringAChildLeavesNoSwapFile) {
   SessionOptions options;
   options.program = dir.Path("book");
   options.env = {"QUIRE_SWAPDIR=" + swapDir, "QUIRE_EMS=off",
-                 "PATH=" + dir.path() + ":" + std::getenv("PATH")};
+                 "PATH=" + dir.Root() + ":" + std::getenv("PATH")};
   PtySession session(options);
   ASSERT_TRUE(session.WaitForText(25, " L: ")) << session.Screen().Dump();
   session.Type("X");
   EXPECT_EQ(session.WaitExit().ShellStatus(), 128 + SIGTERM);
-  EXPECT_EQ(testing::ScratchDir::Contents(out), "lxswap1.$$$\n");
+  EXPECT_EQ(testing::FileBytes(out), "lxswap1.$$$\n");
   EXPECT_TRUE(std::filesystem::is_empty(swapDir));
   EXPECT_EQ(session.SttyState(), session.InitialStty());
 }

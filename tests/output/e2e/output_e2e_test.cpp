@@ -9,7 +9,7 @@
 #include <string>
 
 #include "e2e/pty_session.h"
-#include "output/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace quire::e2e {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "output/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace quire {
 namespace {
