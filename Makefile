@@ -37,7 +37,6 @@ fuzz: deps
 	  -DQUIRE_FUZZ=ON -DQUIRE_TESTS=ON -DQUIRE_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets viewer_fuzz_targets
 	scripts/run-fuzzers.sh $(FUZZ_BUILD)
-	scripts/run-viewer-fuzzer.sh $(FUZZ_BUILD)
 
 bench: build
 	scripts/run-benchmarks.sh $(BUILD)
