@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "e2e/pty_session.h"
-#include "launcher/launcher_fakes.h"
+#include "support/temp_dir.h"
 
 namespace quire::e2e {
 namespace {
