@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -39,8 +41,29 @@ std::optional<std::string> MatchEntry(DIR* d, const std::string& name) {
   return blind;
 }
 
+// Every spelling that strcasecmp takes for `name`: at each place the bytes whose lower case, in
+// the current locale, is that of the name's byte. Empty when there would be more than `limit`.
+std::vector<std::string> Spellings(const std::string& name, size_t limit) {
+  std::vector<std::string> spellings{""};
+  for (const unsigned char n : name) {
+    std::string options;
+    for (int c = 1; c < 256; ++c) {
+      if (std::tolower(c) == std::tolower(n)) options += static_cast<char>(c);
+    }
+    if (spellings.size() * options.size() > limit) return {};
+    std::vector<std::string> longer;
+    for (const std::string& start : spellings) {
+      for (const char option : options)
+        longer.push_back(start + option);
+    }
+    spellings.swap(longer);
+  }
+  return spellings;
+}
+
 // A directory of a list: the same directory under a second name (a repeated PATH entry, /bin
-// as a link to /usr/bin) is searched once.
+// as a link to /usr/bin) is searched once. A large directory is asked for each spelling of the
+// name instead of being read through, when that takes fewer look-ups than it has entries.
 class DirectorySearch {
  public:
   explicit DirectorySearch(std::string_view name) : name_(name) {}
@@ -59,6 +82,13 @@ class DirectorySearch {
       ::close(fd);
       return std::nullopt;
     }
+    std::string probed;
+    Probe answer = IsLarge(st) ? ProbeSpellings(fd, probed) : Probe::kUndecided;
+    if (answer != Probe::kUndecided) {
+      ::close(fd);
+      return answer == Probe::kFound ? std::optional<std::string>(JoinPath(dir, probed))
+                                     : std::nullopt;
+    }
     DIR* d = ::fdopendir(fd);
     if (d == nullptr) {
       ::close(fd);
@@ -71,8 +101,40 @@ class DirectorySearch {
   }
 
  private:
+  enum class Probe { kNone, kFound, kUndecided };
+  static constexpr size_t kMaxSpellings = 256;
+  static constexpr off_t kBytesPerLookUp = 128;  // directory bytes that cost one look-up to read
+
+  bool IsLarge(const struct stat& st) {
+    if (!spellingsMade_) {
+      spellings_ = Spellings(name_, kMaxSpellings);
+      spellingsMade_ = true;
+    }
+    return !spellings_.empty() &&
+           st.st_size > kBytesPerLookUp * static_cast<off_t>(spellings_.size());
+  }
+
+  // One spelling there: found, and that is the entry. None: no entry. Two or more (both cases
+  // of the name, or a file system that ignores case itself), or a look-up that cannot tell:
+  // undecided, as then the order of the entries decides.
+  Probe ProbeSpellings(int fd, std::string& found) const {
+    int hits = 0;
+    for (const std::string& spelling : spellings_) {
+      struct stat st {};
+      if (::fstatat(fd, spelling.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (++hits > 1) return Probe::kUndecided;
+        found = spelling;
+      } else if (errno != ENOENT) {
+        return Probe::kUndecided;
+      }
+    }
+    return hits == 1 ? Probe::kFound : Probe::kNone;
+  }
+
   std::string name_;
   std::set<std::pair<dev_t, ino_t>> seen_;
+  std::vector<std::string> spellings_;
+  bool spellingsMade_ = false;
 };
 
 }  // namespace

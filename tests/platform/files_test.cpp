@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quire {
@@ -49,6 +50,31 @@ TEST_F(FilesTest, DirectoryListIsSearchedInOrder) {
             (root / "a" / "Help.Doc").string());
   EXPECT_FALSE(SearchDirectoryList("", "HELP.DOC"));
   EXPECT_FALSE(SearchDirectoryList(";;", "HELP.DOC"));
+}
+
+// A directory of many entries is asked for each spelling of the name rather than read through;
+// the answers are those of a small one.
+TEST_F(FilesTest, LargeDirectoriesMatchAsSmallOnesDo) {
+  fs::create_directories(root / "small");
+  fs::create_directories(root / "large");
+  for (int i = 0; i < 700; ++i)
+    std::ofstream(root / "large" / (std::string(60, 'z') + std::to_string(i)));
+  struct stat st {};
+  ASSERT_EQ(::stat((root / "large").c_str(), &st), 0);
+  ASSERT_GT(st.st_size, 256 * 128) << "enough entries to be asked spelling by spelling";
+  for (const char* dir : {"small", "large"}) {
+    for (const char* file : {"a.B", "A.B", "a.b", "abcdefgH", "abcdefghI"})
+      std::ofstream(root / dir / file);
+    fs::remove(root / dir / "A.B");
+    const std::string path = (root / dir).string();
+    auto found = [&](const char* name) { return FindInDirectory(path, name).value_or("none"); };
+    EXPECT_EQ(found("a.b"), path + "/a.b") << dir << ": the exact name among two spellings";
+    EXPECT_EQ(found("ABCDEFGH"), path + "/abcdefgH") << dir << ": the one other spelling";
+    EXPECT_EQ(found("ABCDEFGHi"), path + "/abcdefghI") << dir << ": too many spellings to ask";
+    EXPECT_EQ(found("C.D"), "none") << dir;
+    std::string either = found("A.B");
+    EXPECT_TRUE(either == path + "/a.B" || either == path + "/a.b") << dir << ": " << either;
+  }
 }
 
 TEST(FullPathTest, RelativePathsGetTheCurrentDirectory) {
