@@ -110,7 +110,6 @@ void CursesTerminal::OpenScreen() {
   EnterScreen();
   SetModes();
   ChooseColours();
-  clearok(curscr, TRUE);
   std::string shape = Capability("Ss");
   cursorShow_ = Capability("cnorm") + WithParameters(shape, 3);  // the PC's blinking underline
   cursorHide_ = Capability("civis");
