@@ -293,7 +293,8 @@ void SystemProcessRunner::WriteCentred(int row, std::string_view text) {
   int left = width > kScreenColumns ? (width - kScreenColumns) / 2 : 0;
   int length = static_cast<int>(text.size());
   int column = left + 1 + (length >= kScreenColumns ? 0 : (kScreenColumns - length) / 2);
-  std::string bytes = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  // The cursor is hidden while the text waits for its key; WaitForKey shows it again.
+  std::string bytes = "\x1b[?25l\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
   // Bold yellow for terminals without the bright colours, then bright yellow where they exist.
   bytes += "\x1b[0;1;33;93;40m" + TerminalText(text) + "\x1b[0m";
   WriteAll(terminal.output(), bytes);
@@ -322,6 +323,7 @@ void SystemProcessRunner::WaitForKey() {
     if (::read(fd, buffer, sizeof buffer) <= 0) break;
   }
   if (tty) ::tcsetattr(fd, TCSADRAIN, &saved);
+  WriteAll(terminal.output(), "\x1b[?25h");
 }
 
 }  // namespace quire

@@ -86,6 +86,7 @@ TEST_F(LauncherBook, RunsTheChosenProgramLineAndComesBackToTheSamePage) {
       << session.Screen().Dump();
   EXPECT_EQ(session.Cell(22, 25).fg, 14);
   EXPECT_EQ(session.Cell(22, 25).bg, 0);
+  EXPECT_FALSE(session.Screen().CursorVisible()) << "the cursor is hidden during the pause";
   bool executingShown = false;
   for (int row = 1; row < 25; ++row) {
     executingShown = executingShown || session.RowText(row).starts_with("Executing ");
