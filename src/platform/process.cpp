@@ -323,7 +323,9 @@ void SystemProcessRunner::WaitForKey() {
     if (::read(fd, buffer, sizeof buffer) <= 0) break;
   }
   if (tty) ::tcsetattr(fd, TCSADRAIN, &saved);
-  WriteAll(terminal.output(), "\x1b[?25h");
+  // The answered pause is taken off its row, so that the shell's screen keeps only the child's
+  // output; the cursor stands at the start of that row, visible again.
+  WriteAll(terminal.output(), "\r\x1b[2K\x1b[?25h");
 }
 
 }  // namespace quire

@@ -100,6 +100,10 @@ TEST_F(LauncherBook, RunsTheChosenProgramLineAndComesBackToTheSamePage) {
   session.Type("Q");
   EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
   EXPECT_EQ(session.SttyState(), session.InitialStty());
+  EXPECT_FALSE(session.Screen().AltScreen());
+  EXPECT_EQ(session.RowText(25).find("Press any key"), std::string::npos)
+      << "the answered pause leaves the shell's screen\n"
+      << session.Screen().Dump();
 }
 
 TEST_F(LauncherBook, AMissingProgramIsReportedAndTheViewerCarriesOn) {
