@@ -22,6 +22,11 @@ bool IsEntry(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string JoinPath(std::string_view dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
   std::string path(dir);
@@ -151,9 +156,8 @@ std::optional<std::string> SearchDirectoryList(std::string_view dirList, std::st
     if (end == std::string_view::npos) end = dirList.size();
     std::string_view dir = dirList.substr(start, end - start);
     if (!dir.empty()) {
-      if (auto found = search.Find(dir == "." ? std::string_view() : dir)) {
-        return FullPath(*found);
-      }
+      auto found = search.Find(dir == "." ? std::string_view() : dir);
+      if (found && !IsDirectory(*found)) return FullPath(*found);
     }
     start = end + 1;
   }

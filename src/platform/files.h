@@ -14,7 +14,7 @@ namespace quire {
 std::optional<std::string> FindInDirectory(std::string_view dir, std::string_view name);
 
 // Searches `name` in each directory of the ";"-separated list in order (":" also separates, as
-// PATH does on POSIX); the full path of the first match, or nothing.
+// PATH does on POSIX); the full path of the first match that is not a directory, or nothing.
 std::optional<std::string> SearchDirectoryList(std::string_view dirList, std::string_view name);
 
 // The absolute form of a path (the current directory in front of a relative one), without

@@ -77,6 +77,13 @@ TEST_F(FilesTest, LargeDirectoriesMatchAsSmallOnesDo) {
   }
 }
 
+TEST_F(FilesTest, ADirectoryOfTheNameDoesNotCount) {
+  fs::create_directories(root / "c" / "help.doc");
+  const std::string b = (root / "b").string(), c = (root / "c").string();
+  EXPECT_EQ(SearchDirectoryList(c + ";" + b, "HELP.DOC"), (root / "b" / "HELP.DOC").string());
+  EXPECT_FALSE(SearchDirectoryList(c, "HELP.DOC"));
+}
+
 TEST(FullPathTest, RelativePathsGetTheCurrentDirectory) {
   EXPECT_EQ(FullPath("/x/y"), "/x/y");
   EXPECT_EQ(FullPath("y"), (fs::current_path() / "y").string());
