@@ -52,6 +52,11 @@ std::vector<std::string> SplitAtBlanks(std::string_view text) {
   return words;
 }
 
+// A regular file without any write permission bit takes no printout, not even the superuser's.
+bool ReadOnlyFile(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -172,7 +177,7 @@ uint8_t SystemPrinterPort::PathStatus() const {
         errno == ENOENT && ::access(ParentDirectory(target_.path).c_str(), W_OK | X_OK) == 0;
     return creatable ? printer_status::kReady : printer_status::kIoError;
   }
-  if (S_ISDIR(st.st_mode)) return printer_status::kIoError;
+  if (S_ISDIR(st.st_mode) || ReadOnlyFile(st)) return printer_status::kIoError;
   int fd = ::open(target_.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return printer_status::kIoError;
   int lines = S_ISCHR(st.st_mode) ? PortLines(fd) : -1;
@@ -185,6 +190,8 @@ void SystemPrinterPort::BeginPrintout() {
   EndPrintout();
   stalled_ = false;
   if (target_.kind == PrinterTarget::Kind::Path) {
+    struct stat existing {};
+    if (::stat(target_.path.c_str(), &existing) == 0 && ReadOnlyFile(existing)) return;
     fd_ = ::open(target_.path.c_str(),
                  O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     // A ppdev port takes bytes only while it is claimed; other devices refuse the request.

@@ -68,13 +68,17 @@ TEST(PrinterPort, FilePrinterAppendsEveryPrintoutUnchanged) {
 
 TEST(PrinterPort, PathsThatCannotBeWrittenAreNotReady) {
   TempDir dir;
-  for (const std::string& path : {dir.Path("missing/printer.out"), dir.Path("")}) {
+  // A file without write permission is read-only for every user, the superuser too.
+  const std::string readOnly = dir.File("read-only.out", "kept");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  for (const std::string& path : {dir.Path("missing/printer.out"), dir.Path(""), readOnly}) {
     SystemPrinterPort port(PrinterTargetFor(path));
     EXPECT_FALSE(Ready(port.Status())) << path;
     port.BeginPrintout();
     EXPECT_FALSE(port.Write("x")) << path;
     port.EndPrintout();
   }
+  EXPECT_EQ(FileBytes(readOnly), "kept");
   SystemPrinterPort none(PrinterTarget{});
   EXPECT_FALSE(Ready(none.Status()));
   EXPECT_FALSE(none.Write("x"));
