@@ -104,12 +104,20 @@ uint8_t PickList::ReadUpperKey() {
   return Upper(core_.screen.keyboard.ReadKeyCode());
 }
 
-void PickList::QuitBox(const MenuColours& colours) {
+void PickList::QuitBox(const MenuColours& colours, int selected) {
   ScreenOutput& out = core_.screen.output;
-  const int r = core_.ScreenRows / 2 - (core_.book.HeadingCount() < 3 ? 1 : 0);
-  out.FillRect(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, ' ');
-  out.DrawFrame(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, 2);
-  out.PutText(kQuitTextColumn, r + 2, MakeAttribute(colours.fg, colours.bg), kQuitQuestion);
+  int r = 0;
+  auto draw = [&] {
+    r = core_.ScreenRows / 2 - (core_.book.HeadingCount() < 3 ? 1 : 0);
+    out.FillRect(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, ' ');
+    out.DrawFrame(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, 2);
+    out.PutText(kQuitTextColumn, r + 2, MakeAttribute(colours.fg, colours.bg), kQuitQuestion);
+  };
+  draw();
+  ResizeRedraw onResize(core_, [&] {
+    DrawMenu(colours, selected);
+    draw();
+  });
   for (;;) {
     const uint8_t key = ReadUpperKey();
     if (core_.screen.keyboard.ExtendedKey) continue;
@@ -130,6 +138,7 @@ void PickList::RunPickList(const MenuColours& colours, int& selected) {
   selected = std::clamp(selected, 1, n);
   CutTitlesForThreeColumns();
   PickLayout layout = DrawMenu(colours, selected);
+  ResizeRedraw onResize(core_, [&] { layout = DrawMenu(colours, selected); });
   const uint8_t normal = MakeAttribute(colours.fg, colours.bg);
   for (;;) {
     const uint8_t key = ReadUpperKey();
@@ -149,7 +158,7 @@ void PickList::RunPickList(const MenuColours& colours, int& selected) {
       case 'Q':
         core_.EndProgram(0);
       case kEsc:
-        QuitBox(colours);
+        QuitBox(colours, selected);
         layout = DrawMenu(colours, selected);
         break;
       default:

@@ -37,7 +37,7 @@ class PickList {
   void DrawItem(const PickLayout& layout, int item, uint8_t attribute);
   uint8_t ReadUpperKey();
   // The quit box: ends the program on "Y" or "Q", returns (box wiped) on "N" or Esc.
-  void QuitBox(const MenuColours& colours);
+  void QuitBox(const MenuColours& colours, int selected);
 
   ViewerCore& core_;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -180,7 +181,15 @@ void ViewerCore::TakeNewHeight() {
   } else {
     ScreenRows = screen.console.ScreenRows();
     ResizePending = true;
+    if (CommandRedraw) CommandRedraw();
   }
+}
+
+ResizeRedraw::ResizeRedraw(ViewerCore& core, std::function<void()> redraw)
+    : core_(core), saved_(std::exchange(core.CommandRedraw, std::move(redraw))) {}
+
+ResizeRedraw::~ResizeRedraw() {
+  core_.CommandRedraw = std::move(saved_);
 }
 
 }  // namespace quire

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,22 @@ struct ViewerSettings {
   std::string helpDirectories;          // where HELP.DOC is searched: "." then ";" and PATH
 };
 
+class ViewerCore;
+
+// While it lives, a resize during the command redraws through `redraw`; the redraw in force
+// before comes back afterwards.
+class ResizeRedraw {
+ public:
+  ResizeRedraw(ViewerCore& core, std::function<void()> redraw);
+  ~ResizeRedraw();
+  ResizeRedraw(const ResizeRedraw&) = delete;
+  ResizeRedraw& operator=(const ResizeRedraw&) = delete;
+
+ private:
+  ViewerCore& core_;
+  std::function<void()> saved_;
+};
+
 class ViewerCore : public ScreenHost {
  public:
   ViewerCore(Terminal& terminal, BookImage& book, ViewerSettings settings);
@@ -68,6 +85,9 @@ class ViewerCore : public ScreenHost {
   void RedrawAfterResize();
   // The terminal changed its height during a command; the main loop redraws once it is back.
   bool ResizePending = false;
+  // Set by a command that draws the whole screen while it waits for keys (the section menu):
+  // a resize then redraws it at once at the new height.
+  std::function<void()> CommandRedraw;
 
   // ScreenHost
   uint8_t PromptColour() const override { return PromptColourValue; }

@@ -96,6 +96,24 @@ TEST(PickList, FrameHelpLineAndNoPanelWithoutHeadings) {
   EXPECT_EQ(c.ConsoleAttribute, kNormal);
 }
 
+TEST(PickList, AResizeWhileTheMenuWaitsRedrawsItAtTheNewHeight) {
+  const std::string help =
+      " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ";
+  for (const char* keys : {"", "<Esc>"}) {
+    MenuRig m(SectionBook(2, 10));
+    m.rig.terminal.QueueKeys(keys);
+    m.rig.terminal.QueueResize(43);
+    m.OpenUntilWaiting("");
+    const Console& c = m.console();
+    EXPECT_EQ(RowText(c, 43, 4, 77), help) << keys;
+    EXPECT_EQ(c.Cell(1, 43).ch, 0xC0) << keys;
+    EXPECT_EQ(c.Cell(1, 30).ch, 0xB3) << keys;
+    // The quit box of a 43-row screen: r = 43 div 2 − 1, the question on row r + 2.
+    const bool quitBoxShown = RowText(c, 22, 35, 46) == "Quit ? (Y/N)";
+    EXPECT_EQ(quitBoxShown, std::string(keys) == "<Esc>") << ScreenDump(c);
+  }
+}
+
 TEST(PickList, TitlePanelWithThreeLongHeadings) {
   const std::string heading(40, 'H');
   BookBuilder book = SectionBook(56, 40);
