@@ -43,6 +43,10 @@ Arguments Parse(const std::vector<std::string>& args) {
   Arguments a;
   if (args.empty()) throw UsageError("no command");
   a.command = args[0];
+  if (a.command != "build" && a.command != "image" && a.command != "attach" &&
+      a.command != "extract" && a.command != "dump") {
+    throw UsageError("unknown command " + a.command);
+  }
   for (size_t i = 1; i < args.size(); ++i) {
     if ((args[i] == "-o" || args[i] == "--viewer") && i + 1 < args.size()) {
       std::string& target = args[i] == "-o" ? a.output : a.viewer;
@@ -139,12 +143,10 @@ int Run(const Arguments& a, const char* argv0) {
   } else if (a.command == "extract") {
     const std::vector<uint8_t> image = ImageOf(a.input, false);
     WriteFileAtomically(a.output, image, false);
-  } else if (a.command == "dump") {
+  } else {
     const std::vector<uint8_t> image = ImageOf(a.input, true);
     CheckImage(a.input, image);
     std::cout << DumpImage(BookImage(image));
-  } else {
-    throw UsageError("unknown command " + a.command);
   }
   return 0;
 }

@@ -54,4 +54,6 @@ grep -q "damaged book: LineOffsets\[1\] = 65535 lies outside text block 1" "$dir
 head -c 100 "$dir/manual.img" > "$dir/short.img"
 "$tool" attach "$dir/short.img" -o "$dir/x" --viewer "$dir/viewer" 2> /dev/null && fail "a short image attaches"
 "$tool" frobnicate 2> /dev/null && fail "an unknown command succeeds"
+"$tool" frobnicate in.qb 2> "$dir/err"
+grep -q "unknown command frobnicate" "$dir/err" || fail "unknown command text: $(cat "$dir/err")"
 echo "quire-book command line: ok"
