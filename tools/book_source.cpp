@@ -17,6 +17,7 @@ namespace quire::tools {
 namespace {
 
 constexpr int kScreenWidth = 80;
+constexpr size_t kMaxLineLength = 255;  // the viewer decodes a line into at most 255 characters
 
 // A directive line "@name value": the name and the column where the value begins.
 struct Directive {
@@ -322,6 +323,11 @@ void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
   if (!text.empty() && (text[0] == code::kColourPicture || text[0] == code::kPlainPicture)) {
     throw SourceError(sourceLine, 1,
                       "a text line cannot begin with \u2190 (1Bh), which marks a picture line");
+  }
+  if (text.size() > kMaxLineLength) {
+    throw SourceError(sourceLine, 1,
+                      "a line is " + std::to_string(text.size()) + " characters long, at most " +
+                          std::to_string(kMaxLineLength));
   }
   (backdrop ? backdrop_ : book_).push_back({sourceLine, text});
   if (book_.size() + backdrop_.size() > kMaxLines) {

@@ -236,9 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
               "more than 16800 lines, backdrop lines included"},
         Fault{"TooManyBackdropLines", "@backdrop\n" + Repeated("x\n", 256) + "@end\n", 257, 1,
               "more than 255 backdrop lines"},
-        Fault{"TextBlocksFull", Repeated(" " + std::string(60000, 'x') + "\n", 3), 3, 1,
-              "text blocks full: line 3 of 60002 bytes does not fit in the 129024 bytes of both "
+        Fault{"TextBlocksFull",
+              "@compressed no\n" + Repeated(" " + std::string(254, 'x') + "\n", 505), 506, 1,
+              "text blocks full: line 505 of 256 bytes does not fit in the 129024 bytes of both "
               "blocks"},
+        Fault{"LineTooLong", "a\n\n " + std::string(255, 'x') + "\n", 3, 1,
+              "a line is 256 characters long, at most 255"},
+        Fault{"WordTooLong", "a " + std::string(256, 'w') + "\n", 1, 1,
+              "a line is 256 characters long, at most 255"},
         Fault{"SectionWithoutLines", "@section A\n@section B\nx\n", 1, 1,
               "section \"A\" has no lines"},
         Fault{"HeaderAfterText", "text\n@margin 2\n", 2, 1,
