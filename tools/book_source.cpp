@@ -28,6 +28,7 @@ struct Directive {
 std::optional<Directive> ParseDirective(const SourceLine& line) {
   const std::u32string& c = line.chars;
   if (c.empty() || c[0] != U'@' || c.starts_with(U"@@")) return std::nullopt;
+  if (c.starts_with(U"@#")) return Directive{U"#", c.size()};  // a comment, whatever follows
   size_t end = 1;
   while (end < c.size() && c[end] != U' ')
     ++end;

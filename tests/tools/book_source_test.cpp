@@ -128,6 +128,11 @@ TEST(BookSource, LinesThatStandAsTheyAre) {
                                              "~"}));
 }
 
+TEST(BookSource, CommentsLeaveNoLine) {
+  EXPECT_EQ(Texts("@#tight\n@# spaced\n@title T\ntext\n@#-- after the text --\n"),
+            (std::vector<std::string>{"text"}));
+}
+
 TEST(BookSource, PicturesAreDrawnAsRuns) {
   const CompiledBook compiled = CompileBook(
       "@picture\n╔══╗ ☺\n@end\n@ink R 4F\n@picture colours\n@ink g 2A\n▓▓▓▓  x\nRRgg   \n@end\n");
