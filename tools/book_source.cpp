@@ -325,6 +325,9 @@ void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
     throw SourceError(sourceLine, 1,
                       "a text line cannot begin with \u2190 (1Bh), which marks a picture line");
   }
+  if (text.starts_with("[X") && text.find(']', 2) == std::string::npos) {
+    throw SourceError(sourceLine, 1, "a program line needs a ] after its program");
+  }
   if (text.size() > kMaxLineLength) {
     throw SourceError(sourceLine, 1,
                       "a line is " + std::to_string(text.size()) + " characters long, at most " +

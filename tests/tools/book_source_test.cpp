@@ -249,6 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
               "a line is 256 characters long, at most 255"},
         Fault{"WordTooLong", "a " + std::string(256, 'w') + "\n", 1, 1,
               "a line is 256 characters long, at most 255"},
+        Fault{"ProgramLineUnclosed", "text\n[X -P :date  Show the date\n", 2, 1,
+              "a program line needs a ] after its program"},
         Fault{"SectionWithoutLines", "@section A\n@section B\nx\n", 1, 1,
               "section \"A\" has no lines"},
         Fault{"HeaderAfterText", "text\n@margin 2\n", 2, 1,
