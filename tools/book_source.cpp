@@ -234,6 +234,8 @@ void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
     AddText(line.line, std::string(1, static_cast<char>(pageBreak_)));
   } else if (d.name == U"verbatim" || d.name == U"picture" || d.name == U"backdrop") {
     Block(line, d.name, d.valueColumn);
+  } else if (d.name == U"end") {
+    throw SourceError(line.line, 1, "@end without a @verbatim, @picture or @backdrop to close");
   } else {
     throw SourceError(line.line, 2, "unknown directive @" + Narrow(d.name));
   }

@@ -261,6 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"ColoursTooMany", "@colours 70 1F 1E 1A 1B 1C\n", 1, 25,
               "@colours takes five colours"},
         Fault{"UnknownDirective", "@chapter x\n", 1, 2, "unknown directive @chapter"},
+        Fault{"EndWithoutBlock", "@verbatim\nx\n@end\n@end\n", 4, 1,
+              "@end without a @verbatim, @picture or @backdrop to close"},
         Fault{"UnclosedPicture", "a\n@picture\n##\n", 2, 1, "@picture has no @end"},
         Fault{"UndefinedInk", "@picture colours\n##\nZ\n@end\n", 3, 1,
               "ink letter has no colour: define it with @ink"},
