@@ -122,7 +122,16 @@ void Attach(const std::vector<uint8_t>& image, const std::string& viewer,
   WriteFileAtomically(output, AttachImage(program, image), true);
 }
 
+// An output written over its own input would replace the source with the result and lose it.
+void RefuseOutputOverInput(const Arguments& a) {
+  std::error_code error;
+  if (!a.output.empty() && std::filesystem::equivalent(a.input, a.output, error)) {
+    throw std::runtime_error(a.output + " is the input file; name another output");
+  }
+}
+
 int Run(const Arguments& a, const char* argv0) {
+  RefuseOutputOverInput(a);
   const std::string viewer = a.viewer.empty() ? DefaultViewer(argv0) : a.viewer;
   if (a.command == "build" || a.command == "image") {
     const CompiledBook book = Compile(a.input);
