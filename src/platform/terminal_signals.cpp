@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 
 namespace quire {
@@ -28,6 +29,14 @@ void WriteAll(int fd, const char* data, size_t length) {
 
 bool IsFault(int sig) {
   return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+}
+
+sigset_t SignalSet(std::span<const int> signals) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : signals)
+    sigaddset(&set, sig);
+  return set;
 }
 
 // Blocks the guard's signals for the life of the object: no handler sees a half-made change.
@@ -51,10 +60,7 @@ TerminalGuard::TerminalGuard(int tty, const termios& original)
   static std::once_flag atExitOnce;
   std::call_once(atExitOnce, [] { std::atexit(AtExit); });
 
-  sigset_t all;
-  sigemptyset(&all);
-  for (int sig : kSignals)
-    sigaddset(&all, sig);
+  const sigset_t all = SignalSet(kSignals);
   BlockedSignals blocked(all);
   activeGuard = this;
   previousTerminate_ = std::set_terminate(OnTerminate);
@@ -71,10 +77,7 @@ TerminalGuard::TerminalGuard(int tty, const termios& original)
 }
 
 TerminalGuard::~TerminalGuard() {
-  sigset_t all;
-  sigemptyset(&all);
-  for (int sig : kSignals)
-    sigaddset(&all, sig);
+  const sigset_t all = SignalSet(kSignals);
   {
     BlockedSignals blocked(all);
     for (size_t i = 0; i < kSignals.size(); ++i) {
@@ -89,10 +92,7 @@ TerminalGuard::~TerminalGuard() {
 
 void TerminalGuard::SetProgramState(const termios& program, std::string_view leave,
                                     std::string_view enter) {
-  sigset_t all;
-  sigemptyset(&all);
-  for (int sig : kSignals)
-    sigaddset(&all, sig);
+  const sigset_t all = SignalSet(kSignals);
   BlockedSignals blocked(all);
   program_ = program;
   leaveLength_ = std::min(leave.size(), leave_.size());
