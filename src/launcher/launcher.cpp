@@ -15,10 +15,6 @@ constexpr std::string_view kPressAnyKey = "Press any key.";
 // A refused line is named by its launch tag, cut so that the message fits the row.
 constexpr size_t kShownTag = 48;
 
-uint8_t ToUpper(uint8_t key) {
-  return key >= 'a' && key <= 'z' ? key - ('a' - 'A') : key;
-}
-
 }  // namespace
 
 Launcher::Launcher(ViewerCore& core, ProcessRunner& runner, SwapServices services)
@@ -55,7 +51,7 @@ void Launcher::ChooseAndRun() {
   MoveProgramSelection(current, true);
   Keyboard& keyboard = core_.screen.keyboard;
   for (;;) {
-    uint8_t key = ToUpper(keyboard.ReadKeyCode());
+    uint8_t key = UpperCasedKey(keyboard.ReadKeyCode());
     if (keyboard.ExtendedKey) {
       if (key == scan::kUp || key == scan::kLeft) MoveProgramSelection(current, false);
       if (key == scan::kDown || key == scan::kRight) MoveProgramSelection(current, true);

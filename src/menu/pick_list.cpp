@@ -20,10 +20,6 @@ constexpr int kHeadingColour = 14;
 // The quit box spans these columns.
 constexpr int kQuitLeft = 21, kQuitRight = 61, kQuitTextColumn = 35;
 
-constexpr uint8_t Upper(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 // Three columns leave room for 22 characters a title; the stored titles are cut for good.
@@ -101,7 +97,7 @@ void PickList::DrawItem(const PickLayout& layout, int item, uint8_t attribute) {
 
 // Extended scan codes are raised like characters, as every key of the viewer is.
 uint8_t PickList::ReadUpperKey() {
-  return Upper(core_.screen.keyboard.ReadKeyCode());
+  return UpperCasedKey(core_.screen.keyboard.ReadKeyCode());
 }
 
 void PickList::QuitBox(const MenuColours& colours, int selected) {

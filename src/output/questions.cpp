@@ -14,9 +14,8 @@ void PutQuestion(ViewerCore& core, std::string_view text) {
 uint8_t ReadAnswer(ViewerCore& core, std::string_view letters, bool escCancels) {
   Keyboard& keyboard = core.screen.keyboard;
   while (true) {
-    uint8_t key = keyboard.ReadKeyCode();
+    const uint8_t key = UpperCasedKey(keyboard.ReadKeyCode());
     if (keyboard.ExtendedKey) continue;
-    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 32);
     if (key == kEnter || (key == kEsc && escCancels)) return key;
     if (letters.find(static_cast<char>(key)) != std::string_view::npos) return key;
   }

@@ -14,9 +14,8 @@ constexpr uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
 
 std::string UpperCased(std::string_view text) {
   std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : result)
+    c = static_cast<char>(UpperCasedKey(static_cast<uint8_t>(c)));
   return result;
 }
 

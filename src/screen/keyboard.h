@@ -22,6 +22,10 @@ class ScreenHost {
   ~ScreenHost() = default;
 };
 
+// A key code or character with "a" to "z" raised; every other code unchanged.
+constexpr uint8_t UpperCasedKey(uint8_t key) {
+  return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - ('a' - 'A')) : key;
+}
 // Copy of text with "a" to "z" raised; every other code unchanged.
 std::string UpperCased(std::string_view text);
 // Length of a leading "[X" tag up to its first "]" at position 4 or later (length + 1 when there

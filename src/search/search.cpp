@@ -26,10 +26,6 @@ constexpr int kLinesAboveMatch = 10;  // window rows above the match, which stan
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
 
-constexpr uint8_t Upper(uint8_t key) {
-  return key >= 'a' && key <= 'z' ? key - 0x20 : key;
-}
-
 // Raises a..z in place, eight bytes at a time: in each byte below 80h, bit 7 of (b + 1Fh)
 // tells b >= "a" and bit 7 of (b + 05h) tells b > "z"; the letters lose 20h.
 void RaiseLetters(std::string& text) {
@@ -45,7 +41,7 @@ void RaiseLetters(std::string& text) {
     std::memcpy(text.data() + i, &word, 8);
   }
   for (; i < text.size(); ++i)
-    text[i] = static_cast<char>(Upper(static_cast<uint8_t>(text[i])));
+    text[i] = static_cast<char>(UpperCasedKey(static_cast<uint8_t>(text[i])));
 }
 
 // Raises a..z of the line in place and returns the 1-based start of the first occurrence of
@@ -116,7 +112,7 @@ bool Search::AskScope() {
   popups.ShowCursor();
   bool confirmed = true;
   for (;;) {
-    const uint8_t key = Upper(keyboard.ReadKeyCode());
+    const uint8_t key = UpperCasedKey(keyboard.ReadKeyCode());
     if (keyboard.ExtendedKey) continue;
     if (key == 'G' || key == 'L') SearchGlobal = key == 'G';
     if (key == kEsc) {

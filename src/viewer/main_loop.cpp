@@ -16,10 +16,6 @@ constexpr uint8_t kShiftTab = 0x0F, kAltC = 0x2E, kShiftF1 = 0x54, kShiftF3 = 0x
                   kCtrlPgUp = 0x84;
 constexpr uint8_t kLastOffsetForRight = 185;
 
-constexpr uint8_t UpperCasedKey(uint8_t key) {
-  return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 0x20) : key;
-}
-
 }  // namespace
 
 void MainLoop::Run() {
