@@ -83,7 +83,7 @@ void BM_LineTextFullBook(benchmark::State& state) {
   size_t characters = 0;
   for (auto _ : state) {
     for (int line = 1; line <= book.LineCount(); ++line) {
-      characters += decoder.LineText(static_cast<uint16_t>(line), false).size();
+      characters += decoder.LineText(static_cast<uint16_t>(line), false).text.size();
     }
     benchmark::DoNotOptimize(characters);
   }

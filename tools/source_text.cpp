@@ -47,7 +47,7 @@ bool IsOnCode(uint8_t b) {
 // A line that begins with "-C-" or "[X" is read as a screen-only or a program line, so a word
 // that begins so never starts a reflowed line: the word before it goes down with it.
 bool StartsAsPrefix(const std::string& word) {
-  return word.starts_with("-C-") || word.starts_with("[X");
+  return ReadLinePrefix(word).kind != LineKind::Text;
 }
 
 }  // namespace

@@ -26,8 +26,7 @@ int Launcher::LastWindowLine() const {
 
 bool Launcher::IsProgramLine(uint16_t line) {
   if (line == 0 || line > core_.book.LineCount()) return false;
-  std::string text = core_.text.LineText(line, true);
-  return !core_.text.PictureLine() && text.starts_with("[X");
+  return core_.text.LineText(line, true).kind == LineKind::Program;
 }
 
 void Launcher::OpenLauncher() {
@@ -92,14 +91,14 @@ void Launcher::HighlightRow(int row) {
 }
 
 void Launcher::RunLine(uint16_t line) {
-  RunProgramLine(core_.text.LineText(line, true));
+  RunProgramLine(core_.text.LineText(line, true).text);
 }
 
 void Launcher::RunProgramLine(const std::string& line) {
   const int rememberedRows = core_.ScreenRows;
   std::optional<ProgramLine> program = ParseProgramLine(line);
   if (!program) {
-    std::string tag = line.substr(0, std::min<size_t>(TagLength(line), kShownTag));
+    std::string tag = line.substr(0, std::min(ReadLinePrefix(line).length, kShownTag));
     MessageScreen(10, {"Cannot execute " + tag + "   " + std::string(kPressAnyKey)});
     return;
   }

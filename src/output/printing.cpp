@@ -158,9 +158,9 @@ void Printing::PrintLines() {
 // chose at a page break not to go on.
 bool Printing::PrintLine(int n) {
   if (LinesOnPage == PageLength - 2 * kHeaderLines && !PageBreak()) return false;
-  std::string text = core_.text.LineText(static_cast<uint16_t>(n), true);
-  if (!core_.text.PictureLine() && text.starts_with("-C-")) return true;
-  for (char ch : (core_.MarginText + text).substr(0, 255)) {
+  const DecodedLine decoded = core_.text.LineText(static_cast<uint16_t>(n), true);
+  if (decoded.kind == LineKind::ScreenOnly) return true;
+  for (char ch : (core_.MarginText + decoded.text).substr(0, 255)) {
     if (!PrintChar(static_cast<uint8_t>(ch), n)) return false;
   }
   PrintChar('\r', n);

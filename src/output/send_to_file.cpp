@@ -72,9 +72,9 @@ FileSender::Outcome FileSender::WriteLines(TextFile& file) {
   if (!file.WriteLineEnd() || !file.WriteLineEnd()) return Outcome::kFailed;
   Keyboard& keyboard = core_.screen.keyboard;
   for (int n = lines_.OutputFirstLine; n <= lines_.OutputLastLine; ++n) {
-    std::string text = core_.text.LineText(static_cast<uint16_t>(n), true);
-    if (!core_.text.PictureLine() && text.starts_with("-C-")) continue;
-    bool written = WriteLine(file, text);
+    const DecodedLine decoded = core_.text.LineText(static_cast<uint16_t>(n), true);
+    if (decoded.kind == LineKind::ScreenOnly) continue;
+    bool written = WriteLine(file, decoded.text);
     if (core_.screen.console.KeyWaiting() && keyboard.ReadKeyCode() == kEsc &&
         !keyboard.ExtendedKey) {
       return Outcome::kCancelled;
@@ -94,7 +94,6 @@ bool FileSender::WriteLine(TextFile& file, const std::string& text) {
 
 void FileSender::Finish(TextFile& file) {
   bool closed = file.Close();
-  core_.text.ClearLineKind();
   if (!closed) core_.status.MessageAndWait("File write error");
   core_.DrawStatusRows();
 }

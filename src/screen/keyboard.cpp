@@ -19,13 +19,6 @@ std::string UpperCased(std::string_view text) {
   return result;
 }
 
-int TagLength(std::string_view text) {
-  if (!text.starts_with("[X")) return 0;
-  const size_t close = text.find(']', 3);
-  return close == std::string_view::npos ? static_cast<int>(text.size()) + 1
-                                         : static_cast<int>(close) + 1;
-}
-
 // The state of one edit.
 struct Keyboard::Field {
   std::string text;

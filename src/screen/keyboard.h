@@ -1,5 +1,5 @@
 // Keyboard and line input: single keys with extended keys told apart by a flag, the line editor
-// with insert and overwrite, the prompt field, the bottom-line prompt, and three text helpers.
+// with insert and overwrite, the prompt field, the bottom-line prompt, and two text helpers.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +28,6 @@ constexpr uint8_t UpperCasedKey(uint8_t key) {
 }
 // Copy of text with "a" to "z" raised; every other code unchanged.
 std::string UpperCased(std::string_view text);
-// Length of a leading "[X" tag up to its first "]" at position 4 or later (length + 1 when there
-// is none); 0 when the text does not begin with "[X".
-int TagLength(std::string_view text);
 // The codes the editor takes as text: blank to "}".
 constexpr bool IsPrintableKey(uint8_t code) {
   return code >= 32 && code <= 125;

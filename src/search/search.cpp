@@ -8,9 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
-#include "search/shown_columns.h"
 #include "viewer/viewer_core.h"
 
 namespace quire {
@@ -75,7 +73,7 @@ void Search::FindText(bool repeat) {
     const bool confirmed = AskScope();
     TakeRange();
     if (!confirmed) {
-      EndFind();
+      core_.DrawStatusRows();
       return;
     }
     first = SearchGlobal ? 1 : SearchFirstLine;
@@ -91,7 +89,7 @@ void Search::FindText(bool repeat) {
       ShowFailure(repeat);
       break;
   }
-  EndFind();
+  core_.DrawStatusRows();
 }
 
 bool Search::AskForText() {
@@ -148,7 +146,7 @@ Search::ScanResult Search::Scan(int first) {
       }
       ShowProgress(n);
     }
-    std::string line = core_.text.LineText(static_cast<uint16_t>(n), false);
+    std::string line = core_.text.LineText(static_cast<uint16_t>(n), false).text;
     const int position = FirstOccurrence(line, SearchKey);
     if (position != 0) return {ScanResult::End::Found, n, position};
   }
@@ -180,12 +178,13 @@ void Search::ShowMatch(int line, int position) {
   HighlightMatch(line, position, line - page.TopLine + 2);
 }
 
-// Recolours the matched characters where the page view shows them; characters it does not show
-// (hidden prefix, page-break mark, outside the window) are left alone.
+// Recolours the matched characters where the page view shows them: the matched line is drawn
+// once more and tells the column of each of its characters. Characters it does not show (hidden
+// prefix, page-break mark, outside the window) are left alone.
 void Search::HighlightMatch(int line, int position, int row) {
   if (row < 2 || row > core_.ScreenRows - 1) return;
-  const std::vector<int> columns = ShownColumns(core_.text, static_cast<uint16_t>(line),
-                                                core_.book.Margin(), core_.page.HOffset);
+  TextColumns columns;
+  core_.page.DrawLine(static_cast<uint16_t>(line), row, &columns);
   for (size_t k = 0; k < SearchText.size(); ++k) {
     const size_t index = static_cast<size_t>(position - 1) + k;
     if (index >= columns.size() || columns[index] == 0) continue;
@@ -200,11 +199,6 @@ void Search::ShowFailure(bool repeat) {
   core_.screen.output.PutCentred(1, kScreenColumns, core_.ScreenRows, kMessageFore, kMessageBack,
                                  FailureMessage(repeat, SearchGlobal));
   core_.screen.console.DelayMs(kMessageMs);
-}
-
-void Search::EndFind() {
-  core_.text.ClearLineKind();
-  core_.DrawStatusRows();
 }
 
 }  // namespace quire

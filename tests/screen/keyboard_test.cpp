@@ -161,13 +161,9 @@ TEST(PromptFieldTest, ColoursWhileEditing) {
   }
 }
 
-TEST(TextHelpersTest, UpperCasedAndTagLength) {
+TEST(TextHelpersTest, UpperCased) {
   EXPECT_EQ(UpperCased("abc xyz 1"), "ABC XYZ 1");
   EXPECT_EQ(UpperCased("\x82\x85z"), "\x82\x85Z");
-  EXPECT_EQ(TagLength("[Xabc]rest"), 6);
-  EXPECT_EQ(TagLength("[X]abc"), 7);
-  EXPECT_EQ(TagLength("[X5]abc"), 4);
-  EXPECT_EQ(TagLength("abc"), 0);
 }
 
 TEST_F(KeyboardTest, ClearBottomLineUsesTheTextColour) {

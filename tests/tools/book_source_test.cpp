@@ -28,8 +28,8 @@ void ExpectRoundTrip(const CompiledBook& compiled) {
   TextDecoder decoder(book);
   ASSERT_EQ(compiled.texts.size(), book.LineCount());
   for (uint16_t line = 1; line <= book.LineCount(); ++line) {
-    const std::string text = decoder.LineText(line, true);
-    EXPECT_EQ(decoder.PictureLine(), !compiled.texts[line - 1].has_value()) << "line " << line;
+    const auto [text, kind] = decoder.LineText(line, true);
+    EXPECT_EQ(kind == LineKind::Picture, !compiled.texts[line - 1].has_value()) << "line " << line;
     if (compiled.texts[line - 1]) {
       EXPECT_EQ(text, TabsAsBlanks(*compiled.texts[line - 1])) << "line " << line;
     }
@@ -43,7 +43,7 @@ std::vector<std::string> Texts(const std::string& source) {
   TextDecoder decoder(book);
   std::vector<std::string> texts;
   for (uint16_t line = 1; line <= book.LineCount(); ++line)
-    texts.push_back(decoder.LineText(line, true));
+    texts.push_back(decoder.LineText(line, true).text);
   return texts;
 }
 
@@ -138,21 +138,24 @@ TEST(BookSource, PicturesAreDrawnAsRuns) {
       "@picture\n╔══╗ ☺\n@end\n@ink R 4F\n@picture colours\n@ink g 2A\n▓▓▓▓  x\nRRgg   \n@end\n");
   const BookImage book(compiled.image);
   TextDecoder decoder(book);
+  auto colours = [&](uint16_t line) {
+    return decoder.ReadLineHead(decoder.LineStart(line)).colours;
+  };
   auto runs = [&](uint16_t line) {
     std::vector<std::tuple<int, int, int>> out;
     size_t pos = decoder.LineStart(line);
-    decoder.LineKind(pos);
-    for (++pos; decoder.CurrentBlock()[pos] != code::kLineEnd;) {
-      const PictureRun run = decoder.ReadRun(pos, 0);
+    const LineHead head = decoder.ReadLineHead(pos);
+    for (pos += head.markers; decoder.CurrentBlock()[pos] != code::kLineEnd;) {
+      const PictureRun run = decoder.ReadRun(pos, head.colours, 0);
       out.emplace_back(run.attribute, run.character, run.count);
     }
     return out;
   };
   using R = std::vector<std::tuple<int, int, int>>;
   EXPECT_EQ(runs(1), (R{{0, 0xC9, 1}, {0, 0xCD, 2}, {0, 0xBB, 1}, {0, ' ', 1}, {0, 0x01, 1}}));
-  EXPECT_FALSE(decoder.ColourPictureLine());
+  EXPECT_FALSE(colours(1));
   EXPECT_EQ(runs(2), (R{{0x4F, 0xB2, 2}, {0x2A, 0xB2, 2}, {0x07, ' ', 2}, {0x07, 'x', 1}}));
-  EXPECT_TRUE(decoder.ColourPictureLine());
+  EXPECT_TRUE(colours(2));
 }
 
 TEST(BookSource, BackdropLinesFollowTheBookAndSectionsStartWhereTheyBegin) {
@@ -166,8 +169,7 @@ TEST(BookSource, BackdropLinesFollowTheBookAndSectionsStartWhereTheyBegin) {
   EXPECT_EQ(book.SectionStarts(2), 3);
   EXPECT_EQ(compiled.backdropLines, 2);
   TextDecoder decoder(book);
-  decoder.LineKind(decoder.LineStart(5));
-  EXPECT_TRUE(decoder.ColourPictureLine());
+  EXPECT_TRUE(decoder.ReadLineHead(decoder.LineStart(5)).colours);
 }
 
 TEST(BookSource, LinesWithHighCharactersBecomeLiteralAndStillDecode) {
