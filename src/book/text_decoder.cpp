@@ -57,9 +57,29 @@ std::string_view RestOf(std::span<const uint8_t> block, size_t pos) {
   return std::string_view(reinterpret_cast<const char*>(block.data() + pos), block.size() - pos);
 }
 
+LineHead HeadAt(std::span<const uint8_t> block, size_t pos, bool compressed) {
+  LineHead head;
+  if (compressed && ByteAt(block, pos) == code::kLiteral) {
+    head.literal = true;
+    head.markers = 1;
+  }
+  const uint8_t first = ByteAt(block, pos + head.markers);
+  if (first == code::kColourPicture || first == code::kPlainPicture) {
+    head.kind = LineKind::Picture;
+    head.colours = first == code::kColourPicture;
+    ++head.markers;
+    return head;
+  }
+  const LinePrefix prefix = ReadLinePrefix(RestOf(block, pos + head.markers));
+  head.kind = prefix.kind;
+  head.prefix = prefix.length;
+  return head;
+}
+
 }  // namespace
 
 LinePrefix ReadLinePrefix(std::string_view text) {
+  if (text.size() < 2 || (text[0] != '-' && text[0] != '[')) return {};
   if (text.starts_with("-C-")) return {LineKind::ScreenOnly, 3};
   if (!text.starts_with("[X")) return {};
   const size_t end = text.find_first_of("]\r", 2);
@@ -77,23 +97,7 @@ size_t TextDecoder::LineStart(uint16_t line) {
 }
 
 LineHead TextDecoder::ReadLineHead(size_t pos) const {
-  const auto block = CurrentBlock();
-  LineHead head;
-  if (book_.Compressed() && ByteAt(block, pos) == code::kLiteral) {
-    head.literal = true;
-    head.markers = 1;
-  }
-  const uint8_t first = ByteAt(block, pos + head.markers);
-  if (first == code::kColourPicture || first == code::kPlainPicture) {
-    head.kind = LineKind::Picture;
-    head.colours = first == code::kColourPicture;
-    ++head.markers;
-    return head;
-  }
-  const LinePrefix prefix = ReadLinePrefix(RestOf(block, pos + head.markers));
-  head.kind = prefix.kind;
-  head.prefix = prefix.length;
-  return head;
+  return HeadAt(CurrentBlock(), pos, book_.Compressed());
 }
 
 PictureRun TextDecoder::ReadRun(size_t& pos, bool colours, uint8_t normalAttribute) const {
@@ -117,7 +121,8 @@ DecodedLine TextDecoder::LineText(uint16_t line, bool keepCodes) {
   if (line < 1 || line > book_.LineCount()) return {};
   size_t pos = LineStart(line);
   const auto block = CurrentBlock();
-  const LineHead head = ReadLineHead(pos);
+  const bool compressed = book_.Compressed();
+  const LineHead head = HeadAt(block, pos, compressed);
   std::array<char, kMaxLineText + 8> text;
   size_t length = 0;
   if (head.kind == LineKind::Picture && !head.literal) {
@@ -131,7 +136,7 @@ DecodedLine TextDecoder::LineText(uint16_t line, bool keepCodes) {
     }
     return {std::string(text.data(), length), LineKind::Picture};
   }
-  const bool fragments = book_.Compressed() && !head.literal;
+  const bool fragments = compressed && !head.literal;
   if (head.literal) ++pos;
   for (uint8_t b; length < kMaxLineText && (b = ByteAt(block, pos)) != code::kLineEnd; ++pos) {
     if (b == code::kTab) {

@@ -184,7 +184,7 @@ void Search::ShowMatch(int line, int position) {
 void Search::HighlightMatch(int line, int position, int row) {
   if (row < 2 || row > core_.ScreenRows - 1) return;
   TextColumns columns;
-  core_.page.DrawLine(static_cast<uint16_t>(line), row, &columns);
+  core_.page.DrawLine(static_cast<uint16_t>(line), row, columns);
   for (size_t k = 0; k < SearchText.size(); ++k) {
     const size_t index = static_cast<size_t>(position - 1) + k;
     if (index >= columns.size() || columns[index] == 0) continue;

@@ -18,20 +18,20 @@ constexpr uint8_t kRightMark = 0xAF;  // "»": the line goes on beyond column 80
 constexpr uint8_t kLeftMark = 0xAE;   // "«": the view is shifted to the right
 constexpr int kNoText = -1;           // a cell that shows no character of the decoded line
 
-// One screen row being composed; cells outside columns 1 to 80 are dropped. A cell written with
-// a text index shows that character of the decoded line (LineText without codes).
+// One screen row being composed; cells outside columns 1 to 80 are dropped. A row that follows
+// the text (kFollow) also notes for each cell which character of the decoded line (LineText
+// without codes) it shows; a plain redraw does not follow it and pays nothing for it.
+template <bool kFollow>
 class RowCells {
  public:
-  explicit RowCells(uint8_t attribute) { cells_.fill(ScreenCell{' ', attribute}); }
-  // From now on each cell also notes the character it shows.
-  void FollowText() {
-    following_ = true;
-    shows_.fill(kNoText);
+  explicit RowCells(uint8_t attribute) {
+    cells_.fill(ScreenCell{' ', attribute});
+    if constexpr (kFollow) shows_.fill(kNoText);
   }
   void Put(int col, uint8_t ch, uint8_t attribute, int text = kNoText) {
     if (col < 1 || col > kScreenColumns) return;
     cells_[col - 1] = ScreenCell{ch, attribute};
-    if (following_) shows_[col - 1] = text;
+    if constexpr (kFollow) shows_[col - 1] = text;
   }
   // count cells from col on, showing the characters firstText, firstText + 1, ... in turn.
   void Repeat(int col, int count, uint8_t ch, uint8_t attribute, int firstText = kNoText) {
@@ -39,16 +39,16 @@ class RowCells {
     const int last = std::min(col + count - 1, kScreenColumns);
     for (int c = first; c <= last; ++c)
       cells_[c - 1] = ScreenCell{ch, attribute};
-    if (!following_) return;
-    for (int c = first; c <= last; ++c)
-      shows_[c - 1] = firstText == kNoText ? kNoText : firstText + c - col;
+    if constexpr (kFollow) {
+      for (int c = first; c <= last; ++c)
+        shows_[c - 1] = firstText == kNoText ? kNoText : firstText + c - col;
+    }
   }
   void CopyTo(Console& console, int row) const {
     std::copy(cells_.begin(), cells_.end(), &console.Cell(1, row));
   }
   // Sets the column of every character a cell shows; the other entries are left as they are.
-  void ColumnsInto(TextColumns& columns) const {
-    if (!following_) return;
+  void ColumnsInto(TextColumns& columns) const requires kFollow {
     for (int col = 1; col <= kScreenColumns; ++col) {
       const int text = shows_[col - 1];
       if (text >= 0 && text < static_cast<int>(columns.size()))
@@ -58,18 +58,20 @@ class RowCells {
 
  private:
   std::array<ScreenCell, kScreenColumns> cells_;
-  std::array<int, kScreenColumns> shows_;
-  bool following_ = false;
+  // The text index of each cell; no room at all when the text is not followed.
+  std::array<int, kFollow ? kScreenColumns : 0> shows_;
 };
 
 enum class Item { Tab, Fragment, AttributeCode, PageBreak, Character };
 
 // Draws one stored line into a row: prefixes, margin, the part left of the window skipped, then
-// the items up to column 80 with their colours and the two edge marks. text_ counts the
-// characters of the decoded line (without codes) that the items read so far give.
+// the items up to column 80 with their colours and the two edge marks. While it follows the text,
+// text_ counts the characters of the decoded line (without codes) that the items read so far
+// give.
+template <bool kFollow>
 class LineDrawer {
  public:
-  LineDrawer(ViewerCore& core, uint16_t line, bool marked, bool followText)
+  LineDrawer(ViewerCore& core, uint16_t line, bool marked)
       : core_(core),
         colours_(core.Scheme),
         marked_(marked),
@@ -83,14 +85,11 @@ class LineDrawer {
     fragments_ = !picture_ && core.book.Compressed() && !head_.literal;
     indent_ = picture_ ? 0 : core.book.Margin();
     pos_ += head_.markers;
-    // The decoder reads a literal marker before a picture marker as text, so the characters of
-    // such a line are not the runs drawn here.
-    if (followText && !(picture_ && head_.literal)) row_.FollowText();
     for (size_t end = pos_ + head_.prefix; pos_ < end; ++pos_)
-      text_ += Chars(At(pos_));
+      TakeText(Chars(At(pos_)));
   }
 
-  const RowCells& Draw() {
+  const RowCells<kFollow>& Draw() {
     if (core_.page.HOffset == 0) {
       col_ = indent_ + 1;
     } else if (!SkipLeftPart()) {
@@ -104,9 +103,24 @@ class LineDrawer {
     return row_;
   }
 
+  // The columns of the line's characters, after Draw. The decoder reads a literal marker before
+  // a picture marker as text, so the characters of such a line are not the runs drawn here.
+  void ColumnsInto(TextColumns& columns) const requires kFollow {
+    if (!(picture_ && head_.literal)) row_.ColumnsInto(columns);
+  }
+
  private:
   uint8_t At(size_t pos) const { return pos < block_.size() ? block_[pos] : code::kLineEnd; }
   bool AtLineEnd(size_t pos) const { return At(pos) == code::kLineEnd; }
+
+  // The index of the next character of the decoded line, which is then moved on by n;
+  // kNoText when the text is not followed.
+  int TakeText(int n) {
+    if constexpr (!kFollow) return kNoText;
+    const int first = text_;
+    text_ += n;
+    return first;
+  }
 
   Item Classify(uint8_t b) const {
     if (b == code::kTab) return Item::Tab;
@@ -185,9 +199,9 @@ class LineDrawer {
       if (picture_) {
         PictureRun run = ReadRun(pos);
         if (run.consumed == 0) break;
-        fillText = text_ + offset - width;  // the run's character at column 1
+        const int runText = TakeText(run.count);
+        if (kFollow) fillText = runText + offset - width;  // the run's character at column 1
         width += run.count;
-        text_ += run.count;
         fillChar = run.character;
         fillColour = run.attribute;
         continue;
@@ -195,7 +209,7 @@ class LineDrawer {
       uint8_t b = At(pos++);
       if (Classify(b) == Item::AttributeCode) TakeAttributeCode(b);
       width += Width(b);
-      text_ += Chars(b);
+      TakeText(Chars(b));
     }
     if (AtLineEnd(pos) && width <= offset) return false;
     pos_ = pos;
@@ -211,8 +225,7 @@ class LineDrawer {
       pos_ = block_.size();
       return;
     }
-    const int first = text_;
-    text_ += run.count;
+    const int first = TakeText(run.count);
     if (col_ > kScreenColumns) return;
     int n = std::min<int>(run.count, kScreenColumns + 1 - col_);
     row_.Repeat(col_, n, run.character, run.attribute, first);
@@ -232,13 +245,12 @@ class LineDrawer {
       if (item == Item::AttributeCode) {
         TakeAttributeCode(b);
       } else if (item == Item::Tab) {
-        row_.Repeat(col_, 8, ' ', colour_, text_);
+        row_.Repeat(col_, 8, ' ', colour_, TakeText(8));
         col_ += 8;
-        text_ += 8;
       } else if (item == Item::Fragment) {
         std::string_view fragment = FragmentText(b);
         for (uint8_t ch : fragment)
-          row_.Put(col_++, ch, colour_, text_++);
+          row_.Put(col_++, ch, colour_, TakeText(1));
         if (col_ > kScreenColumns + 1) {
           MarkLongLine(item);
           return;
@@ -247,9 +259,9 @@ class LineDrawer {
         MarkLongLine(item);
         return;
       } else if (item == Item::Character) {
-        row_.Put(col_++, b == code::kFormFeed ? ' ' : b, colour_, text_++);
+        row_.Put(col_++, b == code::kFormFeed ? ' ' : b, colour_, TakeText(1));
       } else {
-        ++text_;  // a page-break mark takes no column
+        TakeText(1);  // a page-break mark takes no column
       }
       ++pos_;
     }
@@ -271,7 +283,7 @@ class LineDrawer {
   const ColourScheme& colours_;
   const bool marked_;
   uint8_t colour_;
-  RowCells row_;
+  RowCells<kFollow> row_;
   const uint8_t pageBreak_;
   std::span<const uint8_t> block_;
   LineHead head_;
@@ -283,25 +295,36 @@ class LineDrawer {
   bool fragments_ = false;
 };
 
-}  // namespace
-
-void PageView::DrawLine(uint16_t line, int row, TextColumns* shown) {
-  if (shown != nullptr) shown->fill(0);
-  Console& console = core_.screen.console;
+// DrawLine with or without following the text. The two are separate functions, so that the plain
+// redraw is compiled on its own.
+template <bool kFollow>
+void DrawRow(ViewerCore& core, uint16_t line, int row, TextColumns* shown) {
+  Console& console = core.screen.console;
   if (row < 1 || row > console.ScreenRows()) return;
-  bool marked = BlockOn && BlockFirst <= line && line <= BlockLast;
-  const BookImage& book = core_.book;
+  const PageView& page = core.page;
+  bool marked = page.BlockOn && page.BlockFirst <= line && line <= page.BlockLast;
+  const BookImage& book = core.book;
   int lastStored = book.LineCount() + (book.HasBackdrop() ? book.BackdropLines() : 0);
   bool drawn = line >= 1 && line <= kMaxLines &&
-               (line <= book.LineCount() || (BackdropDrawing && line <= lastStored));
+               (line <= book.LineCount() || (page.BackdropDrawing && line <= lastStored));
   if (!drawn) {
-    RowCells(marked ? core_.MarkColour : core_.Scheme.TextColour).CopyTo(console, row);
+    RowCells<false>(marked ? core.MarkColour : core.Scheme.TextColour).CopyTo(console, row);
     return;
   }
-  LineDrawer drawer(core_, line, marked, shown != nullptr);
-  const RowCells& cells = drawer.Draw();
-  cells.CopyTo(console, row);
-  if (shown != nullptr) cells.ColumnsInto(*shown);
+  LineDrawer<kFollow> drawer(core, line, marked);
+  drawer.Draw().CopyTo(console, row);
+  if constexpr (kFollow) drawer.ColumnsInto(*shown);
+}
+
+}  // namespace
+
+void PageView::DrawLine(uint16_t line, int row) {
+  DrawRow<false>(core_, line, row, nullptr);
+}
+
+void PageView::DrawLine(uint16_t line, int row, TextColumns& shown) {
+  shown.fill(0);
+  DrawRow<true>(core_, line, row, &shown);
 }
 
 void PageView::RedrawPage() {

@@ -33,9 +33,10 @@ class PageView {
   // True only while the section menu draws its backdrop lines.
   bool BackdropDrawing = false;
 
-  // Draws line L across columns 1 to 80 of the row; fills `shown`, when given, with the columns
-  // of the line's characters.
-  void DrawLine(uint16_t line, int row, TextColumns* shown = nullptr);
+  // Draws line L across columns 1 to 80 of the row.
+  void DrawLine(uint16_t line, int row);
+  // The same, and `shown` receives the columns of the line's characters.
+  void DrawLine(uint16_t line, int row, TextColumns& shown);
   void RedrawPage();
   uint16_t WindowLastLine() const;
   void FollowBlock();

@@ -61,7 +61,7 @@ TEST(TextColumns, NameTheCellsThatShowEachCharacter) {
       SCOPED_TRACE("line " + std::to_string(line) + ", offset " + std::to_string(hOffset));
       const int row = line + 1;
       TextColumns columns;
-      core.page.DrawLine(static_cast<uint16_t>(line), row, &columns);
+      core.page.DrawLine(static_cast<uint16_t>(line), row, columns);
       const std::string text = core.text.LineText(static_cast<uint16_t>(line), false).text;
       std::set<int> placed;
       for (size_t i = 0; i < columns.size(); ++i) {
@@ -88,11 +88,11 @@ TEST(TextColumns, NoneWhereTheDrawnLineIsNotItsDecodedText) {
   rig.Start();
   TextColumns columns;
   columns.fill(9);
-  rig.core.page.DrawLine(1, 2, &columns);
+  rig.core.page.DrawLine(1, 2, columns);
   EXPECT_EQ(RowText(rig.console(), 2, 1, 4), "### ") << "drawn as a picture";
   EXPECT_EQ(columns, TextColumns{}) << "decoded as the literal text \x1B\x1E#\x03";
   columns.fill(9);
-  rig.core.page.DrawLine(3, 4, &columns);
+  rig.core.page.DrawLine(3, 4, columns);
   EXPECT_EQ(columns, TextColumns{}) << "a row past the book's end";
 }
 
