@@ -116,10 +116,13 @@ class LineDrawer {
   // The index of the next character of the decoded line, which is then moved on by n;
   // kNoText when the text is not followed.
   int TakeText(int n) {
-    if constexpr (!kFollow) return kNoText;
-    const int first = text_;
-    text_ += n;
-    return first;
+    if constexpr (kFollow) {
+      const int first = text_;
+      text_ += n;
+      return first;
+    } else {
+      return kNoText;
+    }
   }
 
   Item Classify(uint8_t b) const {
@@ -200,7 +203,7 @@ class LineDrawer {
         PictureRun run = ReadRun(pos);
         if (run.consumed == 0) break;
         const int runText = TakeText(run.count);
-        if (kFollow) fillText = runText + offset - width;  // the run's character at column 1
+        if constexpr (kFollow) fillText = runText + offset - width;  // its character at column 1
         width += run.count;
         fillChar = run.character;
         fillColour = run.attribute;
