@@ -49,7 +49,6 @@ struct LineHead {
   bool colours = false;  // a picture line whose runs carry their attribute (marker 1Bh)
   size_t markers = 0;    // the literal and picture marker bytes: the text starts after them
   size_t prefix = 0;     // bytes of the hidden prefix after the markers
-  size_t Body() const { return markers + prefix; }  // bytes before the first item shown
 };
 
 // One run of a picture line.
