@@ -149,21 +149,9 @@ class LineDrawer {
     return 1;
   }
 
-  // Characters the item gives in the decoded line without codes.
-  int Chars(uint8_t b) const {
-    switch (Classify(b)) {
-      case Item::Tab:
-        return 8;
-      case Item::Fragment:
-        return static_cast<int>(FragmentText(b).size());
-      case Item::AttributeCode:
-        return 0;
-      case Item::PageBreak:
-      case Item::Character:
-        break;
-    }
-    return 1;
-  }
+  // Characters the item gives in the decoded line without codes: as many as its columns, but
+  // one for a page-break mark.
+  int Chars(uint8_t b) const { return Classify(b) == Item::PageBreak ? 1 : Width(b); }
 
   void TakeAttributeCode(uint8_t b) {
     if (marked_) return;
