@@ -130,6 +130,7 @@ class Compiler {
 CompiledBook Compiler::Compile() {
   while (const auto line = NextLine())
     Statement(*line);
+  if (!blanksBefore_.empty()) BeginText();
   FlushParagraph();
   CloseSection();
   try {
@@ -345,7 +346,7 @@ SourceLine Compiler::NextBlockLine(const SourceLine& opening, const char* kind) 
 void Compiler::TextLine(const SourceLine& line) {
   const std::u32string& c = line.chars;
   const bool blank = c.find_first_not_of(U' ') == std::u32string::npos;
-  if (blank && !textBegun_) {
+  if (blank && !textBegun_ && blanksBefore_.size() < static_cast<size_t>(kMaxLines)) {
     blanksBefore_.push_back(line.line);
     return;
   }
@@ -367,8 +368,8 @@ void Compiler::TextLine(const SourceLine& line) {
   AppendWords(paragraph_, text, line.line);
 }
 
-// Blank lines among the header fields separate them; once the text begins, those before it
-// are the book's first lines.
+// Blank lines among the header fields separate them; once the text begins (or the source ends
+// without text), those before it are the book's first lines.
 void Compiler::BeginText() {
   if (textBegun_) return;
   textBegun_ = true;
