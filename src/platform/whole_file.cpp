@@ -87,6 +87,9 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   }
   for (;;) {
     const size_t have = bytes.size();
+    if (bytes.capacity() < have + kReadChunk) {
+      bytes.reserve(std::min(std::max(2 * have, have + kReadChunk), kMaxReadBytes + kReadChunk));
+    }
     bytes.resize(have + kReadChunk);
     const ssize_t n = ::read(in.fd, bytes.data() + have, kReadChunk);
     if (n < 0 && errno == EINTR) {
@@ -97,7 +100,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     bytes.resize(have + static_cast<size_t>(n));
     if (n == 0) return bytes;
     if (bytes.size() > kMaxReadBytes) {
-      throw std::runtime_error(path + ": more than 64 MB, more than quire-book reads");
+      throw std::runtime_error(path + ": more than 64 MB, the most quire-book reads");
     }
   }
 }
