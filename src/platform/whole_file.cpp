@@ -80,16 +80,16 @@ mode_t NewFileMode(bool executable) {
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   const Descriptor in{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
   if (in.fd < 0) throw Failure(path, errno);
+  // Room for all that may be read, so that the bytes are never copied: a pipe or a device gets
+  // the bound, whose pages are only touched as far as the input goes.
   std::vector<uint8_t> bytes;
   struct stat st {};
-  if (::fstat(in.fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.reserve(std::min(static_cast<size_t>(st.st_size), kMaxReadBytes) + 1);
-  }
+  const bool regular = ::fstat(in.fd, &st) == 0 && S_ISREG(st.st_mode);
+  bytes.reserve(
+      (regular ? std::min(static_cast<size_t>(st.st_size), kMaxReadBytes) : kMaxReadBytes) +
+      kReadChunk);
   for (;;) {
     const size_t have = bytes.size();
-    if (bytes.capacity() < have + kReadChunk) {
-      bytes.reserve(std::min(std::max(2 * have, have + kReadChunk), kMaxReadBytes + kReadChunk));
-    }
     bytes.resize(have + kReadChunk);
     const ssize_t n = ::read(in.fd, bytes.data() + have, kReadChunk);
     if (n < 0 && errno == EINTR) {
