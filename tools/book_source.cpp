@@ -9,7 +9,6 @@
 
 #include "book/book_builder.h"
 #include "book/book_image.h"
-#include "book/fragment_table.h"
 #include "book/text_decoder.h"
 #include "platform/cp437.h"
 #include "tools/picture_notation.h"
@@ -40,36 +39,6 @@ std::optional<Directive> ParseDirective(const SourceLine& line) {
   while (value < c.size() && (c[value] == U' ' || c[value] == U'\t'))
     ++value;
   return Directive{c.substr(1, end - 1), value};
-}
-
-// The value of a hex digit, -1 for any other character.
-int HexDigit(char32_t c) {
-  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
-  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
-  return -1;
-}
-
-// Code page 437 bytes (a title, a page-break character) as UTF-8 for a message.
-std::string Glyphs(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes)
-    AppendUtf8(out, Cp437Glyph(static_cast<uint8_t>(c)));
-  return out;
-}
-
-// A control byte that a text line may hold as its page-break mark: one the decoder gives no
-// other meaning (line end, tab, form feed, line feed, attribute code, picture or literal marker)
-// and that no fragment of the compression table holds.
-bool FreeControlByte(uint8_t b) {
-  if (b >= 0x20 || b == code::kPlainPicture || b == code::kLiteral || b == code::kColourPicture ||
-      b == code::kTab || b == 0x0A || b == code::kFormFeed || b == code::kLineEnd ||
-      IsAttributeCode(b)) {
-    return false;
-  }
-  return std::none_of(FragmentTable.begin(), FragmentTable.end(), [b](const Fragment& f) {
-    return f.Text().find(static_cast<char>(b)) != std::string_view::npos;
-  });
 }
 
 class Compiler {
@@ -488,17 +457,8 @@ uint8_t Compiler::HexByte(const SourceLine& line, size_t& value) {
   return static_cast<uint8_t>(high * 16 + low);
 }
 
-// One printable ASCII character other than "{", or "\\xNN" for a free control byte.
 uint8_t Compiler::PageBreakChar(const SourceLine& line, size_t value) {
-  const std::u32string_view text = std::u32string_view(line.chars).substr(value);
-  if (text.size() == 1 && text[0] > U' ' && text[0] < 0x7F && text[0] != U'{') {
-    return static_cast<uint8_t>(text[0]);
-  }
-  const int high = text.size() == 4 && text.starts_with(U"\\x") ? HexDigit(text[2]) : -1;
-  const int low = high < 0 ? -1 : HexDigit(text[3]);
-  if (low >= 0 && FreeControlByte(static_cast<uint8_t>(high * 16 + low))) {
-    return static_cast<uint8_t>(high * 16 + low);
-  }
+  if (const auto byte = PageBreakByte(std::u32string_view(line.chars).substr(value))) return *byte;
   throw SourceError(line.line, static_cast<int>(value) + 1,
                     "the page-break character must be one printable ASCII character other than "
                     "{, or \\xNN for a control byte that text leaves free (02, 07, 08, 0B, 0E, 0F, "

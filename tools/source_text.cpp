@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "book/fragment_table.h"
 #include "book/text_decoder.h"
 #include "platform/cp437.h"
 #include "tools/source_error.h"
@@ -57,7 +58,45 @@ bool ValidCodePoint(char32_t c, int extra) {
   return c >= kLeast[extra] && (c < 0xD800 || c > 0xDFFF) && c <= 0x10FFFF;
 }
 
+// A control byte that a text line may hold as its page-break mark: one the decoder gives no
+// other meaning (line end, tab, form feed, line feed, attribute code, picture or literal marker)
+// and that no fragment of the compression table holds.
+bool FreeControlByte(uint8_t b) {
+  if (b >= 0x20 || b == code::kPlainPicture || b == code::kLiteral || b == code::kColourPicture ||
+      b == code::kTab || b == 0x0A || b == code::kFormFeed || b == code::kLineEnd ||
+      IsAttributeCode(b)) {
+    return false;
+  }
+  return std::none_of(FragmentTable.begin(), FragmentTable.end(), [b](const Fragment& f) {
+    return f.Text().find(static_cast<char>(b)) != std::string_view::npos;
+  });
+}
+
 }  // namespace
+
+int HexDigit(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
+  return -1;
+}
+
+std::string Glyphs(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes)
+    AppendUtf8(out, Cp437Glyph(static_cast<uint8_t>(c)));
+  return out;
+}
+
+std::optional<uint8_t> PageBreakByte(std::u32string_view value) {
+  if (value.size() == 1 && value[0] > U' ' && value[0] < 0x7F && value[0] != U'{') {
+    return static_cast<uint8_t>(value[0]);
+  }
+  const int high = value.size() == 4 && value.starts_with(U"\\x") ? HexDigit(value[2]) : -1;
+  const int low = high < 0 ? -1 : HexDigit(value[3]);
+  if (low < 0 || !FreeControlByte(static_cast<uint8_t>(high * 16 + low))) return std::nullopt;
+  return static_cast<uint8_t>(high * 16 + low);
+}
 
 std::string Utf8(std::u32string_view chars) {
   constexpr uint32_t kLead[] = {0x00, 0xC0, 0xE0, 0xF0};

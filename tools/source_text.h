@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,17 @@ struct SourceLine {
   int line = 0;
   std::u32string chars;
 };
+
+// The value of a hex digit, -1 for any other character.
+int HexDigit(char32_t c);
+
+// Code page 437 bytes (a title, a page-break character) as UTF-8 for a message.
+std::string Glyphs(std::string_view bytes);
+
+// The page-break character a @page-break value names: one printable ASCII character other than
+// "{", or "\\xNN" for a control byte that a text line gives no other meaning and no fragment of
+// the compression table holds; nothing for any other value.
+std::optional<uint8_t> PageBreakByte(std::u32string_view value);
 
 // Characters as UTF-8 (for messages).
 std::string Utf8(std::u32string_view chars);
