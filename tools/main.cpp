@@ -95,8 +95,10 @@ CompiledBook Compile(const std::string& path) {
   }
 }
 
-void ReportSizes(const std::string& path, const CompiledBook& book) {
-  std::printf(
+// The sizes go to standard error when the book itself goes to standard output.
+void ReportSizes(const std::string& path, const CompiledBook& book, FILE* to) {
+  std::fprintf(
+      to,
       "%s: %d lines, %d sections, %d backdrop lines; text %zu bytes raw, %zu stored (%.1f %%)\n",
       path.c_str(), book.lines, book.sections, book.backdropLines, book.rawBytes, book.storedBytes,
       book.rawBytes == 0
@@ -148,7 +150,7 @@ int Run(const Arguments& a, const char* argv0) {
     } else {
       WriteFileAtomically(a.output, book.image, false);
     }
-    ReportSizes(a.input, book);
+    ReportSizes(a.input, book, IsStandardOutput(a.output) ? stderr : stdout);
   } else if (a.command == "attach") {
     const std::vector<uint8_t> image = ReadFileBytes(a.input);
     if (image.size() != kImageSize) {

@@ -105,7 +105,18 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   }
 }
 
+bool IsStandardOutput(const std::string& path) {
+  struct stat named {
+  }, out{};
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+         named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
 void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, bool executable) {
+  if (IsStandardOutput(path)) {
+    if (!WriteAll(STDOUT_FILENO, bytes)) throw Failure("cannot write " + path, errno);
+    return;
+  }
   const Target target = TargetOf(path);
   mode_t mode = target.exists ? target.mode : NewFileMode(executable);
   if (executable && target.exists) mode |= (mode & 0444) >> 2;

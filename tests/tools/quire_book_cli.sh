@@ -86,6 +86,8 @@ mkfifo "$dir/fifo"
 "$tool" image "$manual" -o "$dir/fifo" 2> "$dir/err" && fail "image to a FIFO"
 grep -q "quire-book: $dir/fifo: not a regular file" "$dir/err" || fail "FIFO text: $(cat "$dir/err")"
 [ -p "$dir/fifo" ] || fail "the FIFO was replaced"
+"$tool" image "$manual" -o /dev/stdout 2> "$dir/err" | cmp -s - "$dir/manual.img" || fail "image to standard output"
+grep -q 'bytes raw' "$dir/err" || fail "the sizes of an image on standard output: $(cat "$dir/err")"
 if [ -w /dev ]; then
   "$tool" image "$manual" -o /dev/full 2> "$dir/err" && fail "image to /dev/full"
   grep -q "/dev/full: not a regular file" "$dir/err" || fail "device text: $(cat "$dir/err")"
