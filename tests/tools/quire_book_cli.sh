@@ -77,6 +77,10 @@ cmp -s "$dir/manual.img" "$dir/real.img" || fail "the link's file did not get th
 [ "$(stat -c %a "$dir/real.img")" = 640 ] || fail "mode not kept: $(stat -c %a "$dir/real.img")"
 (umask 027 && "$tool" image "$manual" -o "$dir/new.img" > /dev/null) || fail "image to a new name"
 [ "$(stat -c %a "$dir/new.img")" = 640 ] || fail "new file mode: $(stat -c %a "$dir/new.img")"
+ln -s missing.img "$dir/dangling.img"
+"$tool" image "$manual" -o "$dir/dangling.img" 2> "$dir/err" && fail "image through a link to nothing"
+grep -q "dangling.img: symbolic link to nothing" "$dir/err" || fail "dangling text: $(cat "$dir/err")"
+[ -L "$dir/dangling.img" ] && [ ! -e "$dir/missing.img" ] || fail "the dangling link was written through"
 printf 'victim\n' > "$dir/victim"
 for n in 0 1 2 3 4 5 6 7 8 9; do ln -s victim "$dir/out.img.tmp$n"; done
 "$tool" image "$manual" -o "$dir/out.img" > /dev/null || fail "image beside planted links"
