@@ -1,6 +1,6 @@
 // The book layer at its limits: LineText of every line of a full book (16,800 lines of English
 // prose, both text blocks full), the stored size of the GPL version 3 text reflowed into a
-// compressed book, and the time to build the largest possible book.
+// compressed book, the time to build the largest possible book and to validate it.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -123,6 +123,14 @@ void BM_BuildLargestBook(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines.size());
 }
 BENCHMARK(BM_BuildLargestBook)->Unit(benchmark::kMillisecond);
+
+// What the viewer spends at start on checking a sound image of 16,800 lines.
+void BM_ValidateLargestBook(benchmark::State& state) {
+  const BookImage book = Build(FullBookLines());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ValidateImage(book.Bytes()));
+}
+BENCHMARK(BM_ValidateLargestBook)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quire

@@ -6,31 +6,11 @@
 
 #include "book/fragment_table.h"
 #include "book/text_decoder.h"
-#include "platform/cp437.h"
+#include "tools/source_text.h"
 
 namespace quire::tools {
 
 namespace {
-
-void PutUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-std::string Glyphs(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes)
-    PutUtf8(out, Cp437Glyph(static_cast<uint8_t>(c)));
-  return out;
-}
 
 std::string Hex2(unsigned value) {
   char text[8];

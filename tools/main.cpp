@@ -9,10 +9,12 @@
 
 #include "book/book_image.h"
 #include "book/book_loader.h"
+#include "platform/message_text.h"
+#include "platform/whole_file.h"
 #include "tools/book_dump.h"
 #include "tools/book_source.h"
-#include "tools/file_io.h"
 #include "tools/source_error.h"
+#include "tools/viewer_check.h"
 
 namespace quire::tools {
 namespace {
@@ -81,6 +83,11 @@ CompiledBook Compile(const std::string& path) {
         CompileBook(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     const auto fault = ValidateImage(book.image);
     if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);
+    for (const SourceWarning& w : book.warnings) {
+      std::cerr << ShownInMessage("quire-book: " + path + ":" + std::to_string(w.line) + ":" +
+                                  std::to_string(w.column) + ": warning: " + w.message)
+                << "\n";
+    }
     return book;
   } catch (const SourceError& e) {
     throw std::runtime_error(path + ":" + std::to_string(e.Line()) + ":" +
@@ -88,8 +95,10 @@ CompiledBook Compile(const std::string& path) {
   }
 }
 
-void ReportSizes(const std::string& path, const CompiledBook& book) {
-  std::printf(
+// The sizes go to standard error when the book itself goes to standard output.
+void ReportSizes(const std::string& path, const CompiledBook& book, FILE* to) {
+  std::fprintf(
+      to,
       "%s: %d lines, %d sections, %d backdrop lines; text %zu bytes raw, %zu stored (%.1f %%)\n",
       path.c_str(), book.lines, book.sections, book.backdropLines, book.rawBytes, book.storedBytes,
       book.rawBytes == 0
@@ -119,6 +128,7 @@ void CheckImage(const std::string& path, const std::vector<uint8_t>& image) {
 void Attach(const std::vector<uint8_t>& image, const std::string& viewer,
             const std::string& output) {
   const std::vector<uint8_t> program = ReadFileBytes(viewer);
+  if (!IsQuireViewer(program)) throw std::runtime_error(viewer + ": not a Quire viewer");
   WriteFileAtomically(output, AttachImage(program, image), true);
 }
 
@@ -140,7 +150,7 @@ int Run(const Arguments& a, const char* argv0) {
     } else {
       WriteFileAtomically(a.output, book.image, false);
     }
-    ReportSizes(a.input, book);
+    ReportSizes(a.input, book, IsStandardOutput(a.output) ? stderr : stdout);
   } else if (a.command == "attach") {
     const std::vector<uint8_t> image = ReadFileBytes(a.input);
     if (image.size() != kImageSize) {
@@ -176,9 +186,9 @@ int main(int argc, char** argv) {
   try {
     return quire::tools::Run(quire::tools::Parse(args), argv[0]);
   } catch (const quire::tools::UsageError& e) {
-    std::cerr << "quire-book: " << e.what() << "\n" << quire::tools::kUsage;
+    std::cerr << "quire-book: " << quire::ShownInMessage(e.what()) << "\n" << quire::tools::kUsage;
   } catch (const std::exception& e) {
-    std::cerr << "quire-book: " << e.what() << "\n";
+    std::cerr << "quire-book: " << quire::ShownInMessage(e.what()) << "\n";
   }
   return 1;
 }
