@@ -2,7 +2,8 @@
 // flag that the first failed write sets for good. An appended file remembers the length it had
 // and the tail that an end-of-file mark cut off, so that Restore can put both back. A file
 // without any write permission bit counts as read-only for everyone, as a DOS read-only file
-// does, even for a user whom the system would let write it.
+// does, even for a user whom the system would let write it. A name that begins with "~/" lies
+// in the home directory, as a shell reads it.
 #include "platform/text_file.h"
 
 #include <fcntl.h>
@@ -23,6 +24,13 @@ constexpr size_t kBufferSize = 1024;
 constexpr size_t kEndMarkWindow = 128;
 constexpr char kEndOfFile = 0x1A;
 
+// The name with a leading "~/" read as $HOME; any other name, or no HOME, as it is.
+std::string OnDisk(const std::string& name) {
+  const std::string home = EnvironmentValue("HOME");
+  if (!name.starts_with("~/") || home.empty()) return name;
+  return home + name.substr(1);
+}
+
 // True when the name is a file that nobody may write.
 bool ReadOnlyFile(const std::string& name) {
   struct stat st {};
@@ -31,7 +39,8 @@ bool ReadOnlyFile(const std::string& name) {
 }
 
 // Opens without waiting for the reader of a FIFO, then makes the descriptor blocking again.
-int OpenForWriting(const std::string& name, int flags) {
+int OpenForWriting(const std::string& typed, int flags) {
+  const std::string name = OnDisk(typed);
   if (name.empty() || ReadOnlyFile(name)) return -1;
   int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -124,7 +133,8 @@ TextConvention TextConventionFromEnvironment() {
                                                                           : TextConvention::Unix;
 }
 
-bool DiskTextFiles::Exists(const std::string& name) {
+bool DiskTextFiles::Exists(const std::string& typed) {
+  const std::string name = OnDisk(typed);
   struct stat st {};
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
@@ -166,7 +176,8 @@ std::unique_ptr<TextFile> DiskTextFiles::Append(const std::string& name) {
   return std::make_unique<DiskTextFile>(fd, convention_, kept, std::move(tail));
 }
 
-bool DiskTextFiles::Delete(const std::string& name) {
+bool DiskTextFiles::Delete(const std::string& typed) {
+  const std::string name = OnDisk(typed);
   struct stat st {};
   return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(name.c_str()) == 0;
 }

@@ -31,9 +31,10 @@ std::string UpperCased(std::string_view text);
 // Length of a leading "[X" tag up to its first "]" at position 4 or later (length + 1 when there
 // is none); 0 when the text does not begin with "[X".
 int TagLength(std::string_view text);
-// The codes the editor takes as text: blank to "}".
+// The codes the editor takes as text: every character from the blank up, the code page 437
+// characters beyond ASCII too ("~", "é", "£", box characters); below it are the control keys.
 constexpr bool IsPrintableKey(uint8_t code) {
-  return code >= 32 && code <= 125;
+  return code >= 32;
 }
 
 // Scan codes of the keys the editor and the viewer name.
