@@ -13,7 +13,6 @@ namespace {
 constexpr std::string_view kHelpLine =
     " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ";
 constexpr std::string_view kQuitQuestion = "Quit ? (Y/N)";
-constexpr uint8_t kEnter = 13, kEsc = 27;
 constexpr uint8_t kUpperHalfBlock = 223, kLowerHalfBlock = 220;
 constexpr int kPanelMiddle = 41;
 constexpr int kHeadingColour = 14;
