@@ -45,6 +45,13 @@ PickLayout PickList::DrawMenu(const MenuColours& colours, int selected) {
   return layout;
 }
 
+// The menu at a new height, on a screen filled in its colours as when it opened, so that nothing
+// the old height left shows through.
+PickLayout PickList::RedrawMenu(const MenuColours& colours, int selected) {
+  core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows, colours.fg, colours.bg, ' ');
+  return DrawMenu(colours, selected);
+}
+
 // Backdrop line i is stored after the book's last line and drawn on row i, unshifted.
 void PickList::DrawBackdrop() {
   PageView& page = core_.page;
@@ -110,7 +117,7 @@ void PickList::QuitBox(const MenuColours& colours, int selected) {
   };
   draw();
   ResizeRedraw onResize(core_, [&] {
-    DrawMenu(colours, selected);
+    RedrawMenu(colours, selected);
     draw();
   });
   for (;;) {
@@ -133,7 +140,7 @@ void PickList::RunPickList(const MenuColours& colours, int& selected) {
   selected = std::clamp(selected, 1, n);
   CutTitlesForThreeColumns();
   PickLayout layout = DrawMenu(colours, selected);
-  ResizeRedraw onResize(core_, [&] { layout = DrawMenu(colours, selected); });
+  ResizeRedraw onResize(core_, [&] { layout = RedrawMenu(colours, selected); });
   const uint8_t normal = MakeAttribute(colours.fg, colours.bg);
   for (;;) {
     const uint8_t key = ReadUpperKey();
