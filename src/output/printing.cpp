@@ -4,7 +4,6 @@
 #include <string>
 
 #include "output/output_range.h"
-#include "output/questions.h"
 #include "platform/printer_port.h"
 #include "viewer/viewer_core.h"
 
@@ -87,11 +86,8 @@ void Printing::PrintText() {
 }
 
 bool Printing::AskPrinterKind() {
-  core_.screen.console.ConsoleAttribute = core_.PromptColour();
-  core_.screen.popups.CursorTo(1, core_.ScreenRows);
-  PutQuestion(core_, kPrinterQuestion);
-  uint8_t answer = ReadAnswer(core_, "EH", true);
-  core_.screen.popups.HideCursor();
+  const uint8_t answer =
+      core_.status.AskQuestion({std::string(kPrinterQuestion), core_.PromptColour(), "EH", true});
   core_.DrawStatusRows();
   if (answer == kEsc) return false;
   PrinterKind = answer == 'H' ? PrinterModel::HP : PrinterModel::Epson;
@@ -113,12 +109,8 @@ bool Printing::AskRangeAndLength() {
 }
 
 void Printing::AskYesNo(std::string_view question, bool& answer) {
-  core_.screen.console.ConsoleAttribute = core_.PromptColour();
-  core_.screen.popups.CursorTo(1, core_.ScreenRows);
-  PutQuestion(core_, " " + std::string(question) + " ? (Y/N) " + (answer ? "Y " : "N "));
-  uint8_t key = ReadAnswer(core_, "YN", false);
-  if (key != kEnter) answer = key == 'Y';
-  core_.screen.popups.HideCursor();
+  const std::string text = " " + std::string(question) + " ? (Y/N) " + (answer ? "Y " : "N ");
+  answer = core_.status.AskQuestion({text, core_.PromptColour(), "YN", false}) == 'Y';
   core_.UseNormalColour();
   core_.DrawStatusRows();
 }

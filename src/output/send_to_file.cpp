@@ -2,7 +2,6 @@
 
 #include "book/text_decoder.h"
 #include "output/output_range.h"
-#include "output/questions.h"
 #include "platform/text_file.h"
 #include "viewer/viewer_core.h"
 
@@ -111,17 +110,12 @@ void FileSender::Cancel(TextFile& file, char choice) {
 }
 
 char FileSender::AskExistsChoice() {
-  Popups& popups = core_.screen.popups;
-  popups.ShowCursor();
-  popups.CursorTo(1, core_.ScreenRows);
   core_.DrawStatusRows();
-  core_.screen.console.ConsoleAttribute = core_.PromptColour();
-  PutQuestion(core_, std::string(kExistsQuestion) + ExistsChoice + ' ');
-  uint8_t answer = ReadAnswer(core_, "AO", true);
-  popups.HideCursor();
+  const uint8_t answer = core_.status.AskQuestion(
+      {std::string(kExistsQuestion) + ExistsChoice + ' ', core_.PromptColour(), "AO", true});
   core_.DrawStatusRows();
   if (answer == kEsc) return kEsc;
-  if (answer != kEnter) ExistsChoice = static_cast<char>(answer);
+  ExistsChoice = static_cast<char>(answer);
   return ExistsChoice;
 }
 

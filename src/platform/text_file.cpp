@@ -2,9 +2,10 @@
 // flag that the first failed write sets for good. An appended file remembers the length it had
 // and the tail that an end-of-file mark cut off, so that Restore can put both back. A file
 // without any write permission bit counts as read-only for everyone, as a DOS read-only file
-// does, even for a user whom the system would let write it. The descriptor stays non-blocking:
-// a write that makes no progress for 3 seconds (a FIFO that nobody drains) fails, as a write to
-// the printer does, and the file keeps what was written before it.
+// does, even for a user whom the system would let write it. A name that begins with "~/" lies
+// in the home directory, as a shell reads it. The descriptor stays non-blocking: a write that
+// makes no progress for 3 seconds (a FIFO that nobody drains) fails, as a write to the printer
+// does, and the file keeps what was written before it.
 #include "platform/text_file.h"
 
 #include <fcntl.h>
@@ -28,6 +29,13 @@ constexpr size_t kEndMarkWindow = 128;
 constexpr char kEndOfFile = 0x1A;
 constexpr std::chrono::milliseconds kStallLimit{3000};
 
+// The name with a leading "~/" read as $HOME; any other name, or no HOME, as it is.
+std::string OnDisk(const std::string& name) {
+  const std::string home = EnvironmentValue("HOME");
+  if (!name.starts_with("~/") || home.empty()) return name;
+  return home + name.substr(1);
+}
+
 // True when the name is a file that nobody may write.
 bool ReadOnlyFile(const std::string& name) {
   struct stat st {};
@@ -36,7 +44,8 @@ bool ReadOnlyFile(const std::string& name) {
 }
 
 // Opens without waiting for the reader of a FIFO.
-int OpenForWriting(const std::string& name, int flags) {
+int OpenForWriting(const std::string& typed, int flags) {
+  const std::string name = OnDisk(typed);
   if (name.empty() || ReadOnlyFile(name)) return -1;
   return ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
 }
@@ -138,7 +147,8 @@ TextConvention TextConventionFromEnvironment() {
                                                                           : TextConvention::Unix;
 }
 
-bool DiskTextFiles::Exists(const std::string& name) {
+bool DiskTextFiles::Exists(const std::string& typed) {
+  const std::string name = OnDisk(typed);
   struct stat st {};
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
@@ -180,7 +190,8 @@ std::unique_ptr<TextFile> DiskTextFiles::Append(const std::string& name) {
   return std::make_unique<DiskTextFile>(fd, convention_, kept, std::move(tail));
 }
 
-bool DiskTextFiles::Delete(const std::string& name) {
+bool DiskTextFiles::Delete(const std::string& typed) {
+  const std::string name = OnDisk(typed);
   struct stat st {};
   return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(name.c_str()) == 0;
 }

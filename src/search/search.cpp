@@ -21,8 +21,6 @@ constexpr int kMessageMs = 1500;
 constexpr int kMessageFore = 14;  // yellow on black
 constexpr int kMessageBack = 0;
 constexpr int kLinesAboveMatch = 10;  // window rows above the match, which stands on row 12
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 
 // Raises a..z in place, eight bytes at a time: in each byte below 80h, bit 7 of (b + 1Fh)
 // tells b >= "a" and bit 7 of (b + 05h) tells b > "z"; the letters lose 20h.
@@ -100,26 +98,15 @@ bool Search::AskForText() {
 }
 
 bool Search::AskScope() {
-  Keyboard& keyboard = core_.screen.keyboard;
-  Popups& popups = core_.screen.popups;
-  core_.screen.console.ConsoleAttribute = core_.PromptColour();
-  popups.CursorTo(1, core_.ScreenRows);
-  core_.status.PutAtCursor(" <G>lobal or <L>ocal search? ");
-  core_.status.PutAtCursor(SearchGlobal ? "G " : "L ");
-  popups.CursorTo(popups.CursorX() - 2, popups.CursorY());
-  popups.ShowCursor();
-  bool confirmed = true;
-  for (;;) {
-    const uint8_t key = UpperCasedKey(keyboard.ReadKeyCode());
-    if (keyboard.ExtendedKey) continue;
-    if (key == 'G' || key == 'L') SearchGlobal = key == 'G';
-    if (key == kEsc) {
-      confirmed = false;
-      keyboard.PromptKey = kEsc;
-    }
-    if (key == 'G' || key == 'L' || key == kEnter || key == kEsc) break;
+  const std::string text =
+      std::string(" <G>lobal or <L>ocal search? ") + (SearchGlobal ? "G " : "L ");
+  const uint8_t answer = core_.status.AskQuestion({text, core_.PromptColour(), "GL", true});
+  const bool confirmed = answer != kEsc;
+  if (confirmed) {
+    SearchGlobal = answer == 'G';
+  } else {
+    core_.screen.keyboard.PromptKey = kEsc;
   }
-  popups.HideCursor();
   core_.UseNormalColour();
   core_.DrawStatusRows();
   return confirmed;

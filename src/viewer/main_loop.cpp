@@ -1,6 +1,7 @@
 // The main loop and its key commands. Keys are upper-cased before they are looked up, scan codes
 // of extended keys too, so several extended keys share a command (Ctrl-Left arrives as Del,
-// Alt-F1 as Up); the two tables below say what each code does.
+// Alt-F1 as Up, Ctrl-Right as Shift-F1, Ctrl-PgDn as Shift-F3); the two tables below say what
+// each code does.
 #include "viewer/main_loop.h"
 
 #include "viewer/info_screen.h"
@@ -9,11 +10,6 @@
 namespace quire {
 namespace {
 
-constexpr uint8_t kTab = 0x09, kCtrlL = 0x0C, kEnter = 0x0D, kCtrlS = 0x13, kEsc = 0x1B;
-// Extended codes beyond the editor's keys; Ctrl-Right arrives as Shift-F1 and Ctrl-PgDn as
-// Shift-F3 once upper-cased.
-constexpr uint8_t kShiftTab = 0x0F, kAltC = 0x2E, kShiftF1 = 0x54, kShiftF3 = 0x56,
-                  kCtrlPgUp = 0x84;
 constexpr uint8_t kLastOffsetForRight = 185;
 
 }  // namespace
@@ -68,10 +64,10 @@ void MainLoop::RunExtendedKey(uint8_t key) {
         page.RedrawPage();
       }
       break;
-    case kShiftF1:
+    case scan::kShiftF1:
       ShiftRight8();
       break;
-    case kShiftTab:
+    case scan::kShiftTab:
     case scan::kDel:
       ShiftLeft8();
       break;
@@ -82,14 +78,14 @@ void MainLoop::RunExtendedKey(uint8_t key) {
       PageUp();
       break;
     case scan::kHome:
-    case kCtrlPgUp:
+    case scan::kCtrlPgUp:
       ToTop();
       break;
     case scan::kEnd:
-    case kShiftF3:
+    case scan::kShiftF3:
       ToEnd();
       break;
-    case kAltC:
+    case scan::kAltC:
       NextColourScheme();
       break;
     case scan::kF1:
@@ -146,12 +142,10 @@ void MainLoop::RunPlainKey(uint8_t key) {
       if (commands && book.SectionCount() >= 2) commands->OpenSectionMenu();
       break;
     case 'P':
-      if (commands && (book.PrintPermission() == 1 || book.PrintPermission() == 2)) {
-        commands->PrintText();
-      }
+      if (commands && core_.Allows(PrintPermission::kPrint)) commands->PrintText();
       break;
     case 'T':
-      if (commands && book.PrintPermission() == 2) commands->SendToFile();
+      if (commands && core_.Allows(PrintPermission::kPrintAndFile)) commands->SendToFile();
       break;
     case 'S':
       SavedTop = core_.page.TopLine;
@@ -208,19 +202,9 @@ void MainLoop::ShiftRight8() {
 }
 
 void MainLoop::QuitQuestion() {
-  Popups& popups = core_.screen.popups;
-  Keyboard& keyboard = core_.screen.keyboard;
-  popups.CursorTo(1, core_.ScreenRows);
-  core_.screen.console.ConsoleAttribute = 0x07;
-  core_.status.PutAtCursor("  Quit? (Y/N) Y  ");
-  popups.CursorTo(popups.CursorX() - 3, popups.CursorY());
-  popups.ShowCursor();
-  uint8_t answer = 0;
-  do {
-    answer = UpperCasedKey(keyboard.ReadKeyCode());
-  } while (answer != kEnter && answer != kEsc && answer != 'N' && answer != 'Y');
-  if (answer == kEnter || answer == 'Y') core_.EndProgram(0);
-  popups.HideCursor();
+  if (core_.status.AskQuestion({"  Quit? (Y/N) Y  ", 0x07, "YN", true}) == 'Y') {
+    core_.EndProgram(0);
+  }
   core_.DrawStatusRows();
 }
 

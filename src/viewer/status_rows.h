@@ -3,11 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quire {
 
 class ViewerCore;
+
+// A one-letter question on the command row: its text from column 1, ending in the default letter
+// and blanks; the letters that answer it (upper case), and whether Esc cancels it.
+struct Question {
+  std::string text;
+  uint8_t attribute = 0x07;
+  std::string_view letters;
+  bool escCancels = true;
+};
 
 class StatusRows {
  public:
@@ -16,7 +26,11 @@ class StatusRows {
   void DrawStatusRows();
   void ShowPosition();
   void ShowSectionTitle(int section, int left, int right);
+  // The message and "Press any key." on the command row until a key, then the status rows.
   void MessageAndWait(std::string_view message);
+  // Shows the question with the cursor on its default letter and returns the answer: a letter,
+  // the default letter for Enter, or kEsc when Esc cancels. The cursor is hidden again.
+  uint8_t AskQuestion(const Question& question);
   void PutAtCursor(std::string_view text);
   void CentreAt(int x1, int x2, int row, uint8_t attribute, std::string_view text);
 

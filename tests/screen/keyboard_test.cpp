@@ -18,8 +18,14 @@ class FakeHost : public ScreenHost {
   uint8_t TextColour() const override { return 0x07; }
   void UseNormalColour() override { ++normal; }
   void DrawStatusRows() override { ++statusRows; }
+  void RedrawScreen() override { ++redraws; }
+  std::function<void()> ExchangeResizeRedraw(std::function<void()> redraw) override {
+    return std::exchange(resizeRedraw, std::move(redraw));
+  }
   int normal = 0;
   int statusRows = 0;
+  int redraws = 0;
+  std::function<void()> resizeRedraw;
 };
 
 class KeyboardTest : public ::testing::Test {
@@ -68,7 +74,10 @@ TEST_F(KeyboardTest, EditingCases) {
       {"del at the cursor", "abc", 10, true, "<Home><Del><Enter>", "bc"},
       {"backspace at the start", "abc", 10, true, "<Home><BS><Enter>", "abc"},
       {"end then type", "abc", 10, true, "<End>d<Enter>", "abcd"},
-      {"tilde and high codes are not text", "", 10, true, "a~<xB5>b<Enter>", "ab"},
+      {"tilde and code page 437 characters are text", "", 10, true, "a~<x82><xB5>b<Enter>",
+       "a~\x82\xB5"
+       "b"},
+      {"a tilde as the first key clears the default", "old", 10, true, "~/n<Enter>", "~/n"},
       {"escape gives back the initial text", "abc", 10, true, "xyz<Esc>", "abc"},
       {"a field of width 0 takes nothing", "", 0, true, "abc<Enter>", ""},
       {"End in a field of width 0 stays on it", "", 0, false, "<End>a<Del><Left><BS><Enter>", ""},
