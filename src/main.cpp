@@ -3,6 +3,7 @@
 // say on standard output is said once the terminal is given back.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "book/default_book.h"
 #include "platform/curses_terminal.h"
 #include "platform/files.h"
+#include "usage.h"
 #include "viewer.h"
 
 namespace {
@@ -35,16 +37,38 @@ std::optional<std::vector<uint8_t>> LoadImage() {
   return image;
 }
 
+// Where HELP.DOC is looked for: the current directory, PATH, the share/quire beside the real
+// path of this executable (so that an unpacked or moved installation finds its own), then the
+// one of the prefix the viewer was built for.
+std::string HelpDirectories() {
+  std::string dirs = ".;" + quire::EnvironmentValue("PATH");
+  const std::string self = quire::RealPath("/proc/self/exe");
+  if (!self.empty()) {
+    dirs +=
+        ";" + (std::filesystem::path(self).parent_path().parent_path() / "share/quire").string();
+  }
+  return dirs + ";" + QUIRE_DATADIR;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> parameters(argv + 1, argv + argc);
+  if (quire::AsksForUsage(parameters)) {
+    std::fputs(quire::UsageText(QUIRE_DATADIR).c_str(), stdout);
+    return 0;
+  }
+  if (quire::AsksForVersion(parameters)) {
+    std::fputs("quire " QUIRE_VERSION "\n", stdout);
+    return 0;
+  }
   std::optional<std::vector<uint8_t>> image = LoadImage();
   if (!image) return 1;
   quire::BookImage book(std::move(*image));
 
   quire::ViewerSettings settings;
-  settings.parameters.assign(argv + 1, argv + argc);
-  settings.helpDirectories = ".;" + quire::EnvironmentValue("PATH");
+  settings.parameters = parameters;
+  settings.helpDirectories = HelpDirectories();
 
   // A refused colour parameter ends the program before the terminal is touched, so the message
   // also reaches a reader without a terminal.

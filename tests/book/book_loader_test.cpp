@@ -1,65 +1,131 @@
-// The attached image and its trailer: found when sound, refused with a reason when damaged,
-// absent from a plain program; attaching again replaces the earlier attachment.
+// The attached image: found in the book section of a stripped copy of a real program, and still
+// in the older trailer form; refused with a reason when damaged; absent from a plain program;
+// attaching again replaces the earlier attachment.
 #include "book/book_loader.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "book/book_builder.h"
+#include "book/elf_attachment.h"
 
 namespace quire {
 namespace {
-
-const std::vector<uint8_t> kProgram = {0x7F, 'E', 'L', 'F', 1, 2, 3, 4, 5, 6};
 
 std::vector<uint8_t> Image(const std::string& text) {
   return BookBuilder().Line(text).Build();
 }
 
-TEST(BookLoader, FindsTheImageAttachedToAProgram) {
+// This test program: a real ELF executable that carries symbols and debug information.
+const std::vector<uint8_t>& Program() {
+  static const std::vector<uint8_t> bytes = [] {
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }();
+  return bytes;
+}
+
+std::optional<FileRange> Section(const std::vector<uint8_t>& file, std::string_view name) {
+  return FindElfSection(MemorySource(file), name);
+}
+
+// A book executable of the form made before the book section: program, image, trailer.
+std::vector<uint8_t> WithTrailer(std::vector<uint8_t> program, const std::vector<uint8_t>& image) {
+  program.insert(program.end(), image.begin(), image.end());
+  for (const char c : std::string("QUIREBK1"))
+    program.push_back(static_cast<uint8_t>(c));
+  for (const uint32_t value : {static_cast<uint32_t>(image.size()), Crc32(image)}) {
+    for (int shift = 0; shift < 32; shift += 8)
+      program.push_back(static_cast<uint8_t>(value >> shift));
+  }
+  return program;
+}
+
+TEST(BookLoader, AttachesToAStrippedCopyAndFindsTheImageInItsSection) {
+  ASSERT_TRUE(Section(Program(), ".symtab")) << "the test program should carry its symbols";
   const auto image = Image("attached");
-  const auto file = AttachImage(kProgram, image);
-  EXPECT_EQ(file.size(), kProgram.size() + kImageSize + kTrailerSize);
+  const auto file = AttachImage(Program(), image);
+  EXPECT_FALSE(Section(file, ".symtab"));
+  EXPECT_FALSE(Section(file, ".debug_info"));
+  EXPECT_TRUE(Section(file, ".text"));
+  const auto section = Section(file, kBookSectionName);
+  ASSERT_TRUE(section);
+  EXPECT_EQ(section->size, kSectionHeadSize + kSectionEntrySize + kImageSize);
   const AttachedImage found = FindAttachedImage(file);
   ASSERT_EQ(found.status, AttachedImage::Status::Found) << found.error;
   EXPECT_EQ(found.image, image);
-  EXPECT_EQ(found.programSize, kProgram.size());
 }
 
-TEST(BookLoader, AttachingAgainReplacesTheEarlierImage) {
+TEST(BookLoader, AttachingAgainReplacesTheEarlierImageOfEitherForm) {
   const auto second = Image("second");
-  const auto file = AttachImage(AttachImage(kProgram, Image("first")), second);
-  EXPECT_EQ(file.size(), kProgram.size() + kImageSize + kTrailerSize);
-  EXPECT_EQ(FindAttachedImage(file).image, second);
+  const auto once = AttachImage(Program(), second);
+  for (const auto& earlier :
+       {AttachImage(Program(), Image("first")), WithTrailer(Program(), Image("first"))}) {
+    const auto again = AttachImage(earlier, second);
+    EXPECT_EQ(again, once);
+    EXPECT_EQ(FindAttachedImage(again).image, second);
+  }
+}
+
+TEST(BookLoader, ReadsTheTrailerForm) {
+  const auto image = Image("trailer");
+  const AttachedImage found = FindAttachedImage(WithTrailer(Program(), image));
+  ASSERT_EQ(found.status, AttachedImage::Status::Found) << found.error;
+  EXPECT_EQ(found.image, image);
+  EXPECT_EQ(found.programSize, Program().size());
 }
 
 TEST(BookLoader, APlainProgramCarriesNone) {
-  EXPECT_EQ(FindAttachedImage(kProgram).status, AttachedImage::Status::None);
+  EXPECT_EQ(FindAttachedImage(Program()).status, AttachedImage::Status::None);
+  EXPECT_EQ(FindAttachedImage(std::vector<uint8_t>{'#', '!', '/', 'b'}).status,
+            AttachedImage::Status::None);
   EXPECT_EQ(FindAttachedImage({}).status, AttachedImage::Status::None);
 }
 
+TEST(BookLoader, OnlyAnElfExecutableTakesABookSection) {
+  EXPECT_THROW(
+      AttachImage(std::vector<uint8_t>{'a', ' ', 's', 'c', 'r', 'i', 'p', 't'}, Image("x")),
+      std::runtime_error);
+}
+
 TEST(BookLoader, DamagedAttachmentsAreRefusedWithTheReason) {
-  const auto file = AttachImage(kProgram, Image("x"));
-  auto truncated = file;
-  truncated.erase(truncated.begin(), truncated.begin() + kProgram.size() + 1000);
-  auto wrongSize = file;
-  wrongSize[wrongSize.size() - 8] ^= 1;
-  auto wrongSum = file;
-  wrongSum[kProgram.size() + 5] ^= 0x40;
+  const auto book = AttachImage(Program(), Image("x"));
+  const size_t head = Section(book, kBookSectionName)->offset;
+  const size_t image = head + kSectionHeadSize + kSectionEntrySize;
+  auto changed = [&book](size_t at, uint8_t mask) {
+    auto bytes = book;
+    bytes[at] ^= mask;
+    return bytes;
+  };
+  const auto trailer = WithTrailer({'p', 'r', 'o', 'g'}, Image("x"));
+  auto trailerChanged = [&trailer](size_t at, uint8_t mask) {
+    auto bytes = trailer;
+    bytes[at] ^= mask;
+    return bytes;
+  };
   struct Case {
     std::vector<uint8_t> bytes;
     std::string error;
   };
   for (const auto& [bytes, error] : {
-           Case{truncated, "attached image is cut short: 164984 of 165984 bytes"},
-           Case{wrongSize, "attached image is 165985 bytes, not 165984"},
-           Case{wrongSum, "attached image checksum"},
+           Case{std::vector<uint8_t>(book.begin(), book.begin() + image + 1000),
+                "the book executable's ELF section table lies outside the file"},
+           Case{changed(image + 5, 0x40), "attached image checksum"},
+           Case{changed(head + 1, 0x01), "book section does not begin with QUIREBKS"},
+           Case{changed(head + 8, 0x03), "book section holds 2 images, not one"},
+           Case{changed(head + 16, 0x01), "attached image is 165985 bytes, not 165984"},
+           Case{changed(head + 17, 0x01), "attached image is 166240 bytes"},
+           Case{std::vector<uint8_t>(trailer.begin() + 1004, trailer.end()),
+                "attached image is cut short: 164984 of 165984 bytes"},
+           Case{trailerChanged(trailer.size() - 8, 0x01), "attached image is 165985 bytes"},
+           Case{trailerChanged(4 + 5, 0x40), "attached image checksum"},
        }) {
     const AttachedImage found = FindAttachedImage(bytes);
-    EXPECT_EQ(found.status, AttachedImage::Status::Damaged);
+    EXPECT_EQ(found.status, AttachedImage::Status::Damaged) << error;
     EXPECT_TRUE(found.error.starts_with(error)) << found.error;
   }
 }
@@ -69,22 +135,27 @@ TEST(BookLoader, ReadsTheAttachmentFromAFile) {
   const std::string path =
       (dir / ("quire_loader_test_" + std::to_string(std::random_device()()))).string();
   const auto image = Image("from a file");
-  const auto file = AttachImage(kProgram, image);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  const auto file = AttachImage(Program(), image);
+  auto write = [&path](const uint8_t* bytes, size_t size) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  };
+  write(file.data(), file.size());
   EXPECT_EQ(ReadAttachedImage(path).image, image);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()) + 5000,
-             static_cast<std::streamsize>(file.size() - 5000));
+  write(file.data(), file.size() - 5000);
   EXPECT_EQ(ReadAttachedImage(path).status, AttachedImage::Status::Damaged);
   std::filesystem::remove(path);
   EXPECT_EQ(ReadAttachedImage(path).status, AttachedImage::Status::None);
+  EXPECT_EQ(ReadAttachedImage(dir.string()).status, AttachedImage::Status::None);
 }
 
-TEST(BookLoader, Crc32OfAKnownText) {
-  const std::string text = "123456789";
-  EXPECT_EQ(Crc32(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
-            0xCBF43926u);
+TEST(BookLoader, Crc32OfKnownTexts) {
+  auto crc = [](const std::string& text) {
+    return Crc32(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  };
+  EXPECT_EQ(crc(""), 0u);
+  EXPECT_EQ(crc("123456789"), 0xCBF43926u);
+  EXPECT_EQ(crc("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/bin/sh
 # quire-book from the command line: image, dump, attach, extract, build; errors exit 1 and leave
-# no output file behind. Usage: quire_book_cli.sh QUIRE_BOOK MANUAL_SOURCE
+# no output file behind. Usage: quire_book_cli.sh QUIRE_BOOK MANUAL_SOURCE VIEWER
 set -u
 tool=$1
 manual=$2
+viewer=$3
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -16,7 +17,11 @@ grep -q 'bytes raw, .* stored' "$dir/out" || fail "image prints the sizes"
 [ "$(wc -c < "$dir/manual.img")" -eq 165984 ] || fail "image size"
 "$tool" dump "$dir/manual.img" | grep -q '^LineCount' || fail "dump of an image"
 
-printf 'a stand-in viewer\n' > "$dir/viewer"
+cp "$viewer" "$dir/viewer"
+printf 'a stand-in viewer\n' > "$dir/script"
+"$tool" attach "$dir/manual.img" -o "$dir/x" --viewer "$dir/script" 2> "$dir/err" && fail "attach to a script"
+grep -q "script: not a little-endian ELF executable" "$dir/err" || fail "not-ELF text: $(cat "$dir/err")"
+[ ! -e "$dir/x" ] || fail "output left behind for a viewer that is no ELF file"
 "$tool" attach "$dir/manual.img" -o "$dir/book" --viewer "$dir/viewer" || fail "attach"
 [ -x "$dir/book" ] || fail "attach makes an executable"
 "$tool" extract "$dir/book" -o "$dir/back.img" || fail "extract"
@@ -31,10 +36,9 @@ grep -q "bad.qb:2:6: character U+2603 has no code page 437 form" "$dir/err" || f
 [ ! -e "$dir/bad.img" ] || fail "output left behind"
 [ "$(ls "$dir" | grep -c tmp)" -eq 0 ] || fail "temporary file left behind"
 
-head -c 1000 "$dir/book" > "$dir/cut"
-tail -c 20000 "$dir/book" >> "$dir/cut"
+head -c 100000 "$dir/book" > "$dir/cut"
 "$tool" extract "$dir/cut" -o "$dir/cut.img" 2> "$dir/err" && fail "a damaged book extracts"
-grep -q "damaged book: attached image is cut short" "$dir/err" || fail "damage text: $(cat "$dir/err")"
+grep -q "damaged book: the book executable's ELF section table lies outside the file" "$dir/err" || fail "damage text: $(cat "$dir/err")"
 [ ! -e "$dir/cut.img" ] || fail "output left behind for a damaged book"
 
 # An image written by hand in the layout: one line "Hand made" in text block 1; the header
