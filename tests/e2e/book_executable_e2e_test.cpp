@@ -1,5 +1,6 @@
-// A book executable keeps its book through the usual stripping tools, and answers the standard
-// questions of a Unix program without touching the terminal.
+// A book executable keeps its book through the usual stripping tools, answers the standard
+// questions of a Unix program without touching the terminal, and finds the help file of the
+// installation it lies in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,6 +59,21 @@ TEST_F(BookExecutable, HelpAndVersionGoToStandardOutputWithExitCodeZero) {
       EXPECT_EQ(session.BytesReceived(), 0u) << parameter << "\n" << session.Screen().Dump();
     }
   }
+}
+
+TEST_F(BookExecutable, FindsHelpInTheShareDirectoryBesideItsRealPath) {
+  TempDir root;
+  ASSERT_EQ(
+      std::system(("mkdir -p " + root.Path("usr/bin") + " " + root.Path("usr/share/quire") + " " +
+                   root.Path("links") + " " + root.Path("cwd") + " && cp " + book_ + " " +
+                   root.Path("usr/bin/own") + " && ln -s ../usr/bin/own " + root.Path("links/own"))
+                      .c_str()),
+      0);
+  WriteBytes(root.Path("usr/share/quire/HELP.DOC"), "Help from the share directory\n");
+  PtySession session(BookSession(root.Path("links/own"), root.Path("cwd")));
+  ASSERT_TRUE(session.WaitForText(2, "The text of this book")) << session.Screen().Dump();
+  session.Type("<F1>");
+  EXPECT_TRUE(session.WaitForText(3, "Help from the share directory")) << session.Screen().Dump();
 }
 
 }  // namespace
