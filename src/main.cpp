@@ -3,7 +3,6 @@
 // say on standard output is said once the terminal is given back.
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,16 +36,20 @@ std::optional<std::vector<uint8_t>> LoadImage() {
   return image;
 }
 
+// The directory part of an absolute path ("/" for a name at the root).
+std::string ParentDirectory(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
 // Where HELP.DOC is looked for: the current directory, PATH, the share/quire beside the real
 // path of this executable (so that an unpacked or moved installation finds its own), then the
-// one of the prefix the viewer was built for.
+// one of the prefix the viewer was built for. std::filesystem is left out on purpose: linked in
+// with the C++ runtime it would add most of a megabyte to every book executable.
 std::string HelpDirectories() {
   std::string dirs = ".;" + quire::EnvironmentValue("PATH");
   const std::string self = quire::RealPath("/proc/self/exe");
-  if (!self.empty()) {
-    dirs +=
-        ";" + (std::filesystem::path(self).parent_path().parent_path() / "share/quire").string();
-  }
+  if (!self.empty()) dirs += ";" + ParentDirectory(ParentDirectory(self)) + "/share/quire";
   return dirs + ";" + QUIRE_DATADIR;
 }
 
