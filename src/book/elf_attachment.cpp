@@ -14,6 +14,7 @@ constexpr uint32_t kProgbits = 1, kSymtab = 2, kStrtab = 3, kNobits = 8;
 constexpr uint64_t kAllocFlag = 0x2, kInfoLinkFlag = 0x40;
 constexpr uint16_t kExecutable = 2, kSharedObject = 3;
 constexpr uint16_t kFirstReservedIndex = 0xFF00;
+constexpr uint64_t kLargestAlignment = 4096;
 
 // Where the fields of the file header, a section header and a program header lie for one class.
 struct ClassLayout {
@@ -87,11 +88,19 @@ std::optional<FileHeader> ReadFileHeader(const ByteSource& file) {
   return h;
 }
 
-// `count` entries of `size` bytes from `offset` on, in one read.
+// Whether `size` bytes from `offset` on lie inside a file of `fileSize` bytes.
+bool Inside(uint64_t offset, uint64_t size, uint64_t fileSize) {
+  return offset <= fileSize && size <= fileSize - offset;
+}
+
+// `count` entries of `size` bytes from `offset` on, in one read; count and size are at most
+// 65,535 each, or count is 1.
 std::vector<uint8_t> ReadTable(const ByteSource& file, uint64_t offset, uint64_t count,
                                uint64_t size, const char* what) {
+  if (!Inside(offset, count * size, file.Size()))
+    throw Broken(std::string(what) + " lies outside the file");
   std::vector<uint8_t> bytes(count * size);
-  if (!file.ReadAt(offset, bytes)) throw Broken(std::string(what) + " lies outside the file");
+  if (!file.ReadAt(offset, bytes)) throw Broken(std::string("cannot read the ") + what);
   return bytes;
 }
 
@@ -160,21 +169,24 @@ void KeepLinkedSections(const std::vector<Section>& sections, std::vector<bool>&
 uint64_t LoadedEnd(const MemorySource& file, const FileHeader& h,
                    const std::vector<Section>& sections) {
   const ClassLayout& l = *h.layout;
-  uint64_t end = std::max<uint64_t>(l.fileHeaderSize, h.phoff + uint64_t{h.phnum} * h.phentsize);
-  for (const Section& s : sections) {
-    if ((s.flags & kAllocFlag) && s.type != kNobits) end = std::max(end, s.offset + s.size);
-  }
   if (h.phnum > 0 && h.phentsize != l.segmentSize)
     throw Broken("program headers of an unknown size");
   const std::vector<uint8_t> segments =
       ReadTable(file, h.phoff, h.phnum, h.phentsize, "program header table");
+  uint64_t end = std::max<uint64_t>(l.fileHeaderSize, h.phoff + segments.size());
+  for (const Section& s : sections) {
+    if (!(s.flags & kAllocFlag) || s.type == kNobits) continue;
+    if (!Inside(s.offset, s.size, file.Size())) throw Broken("section lies outside the file");
+    end = std::max(end, s.offset + s.size);
+  }
   for (size_t i = 0; i < h.phnum; ++i) {
     const size_t at = i * l.segmentSize;
-    end = std::max(end, Get(segments, at + l.segmentOffset, l.word) +
-                            Get(segments, at + l.segmentFileSize, l.word));
+    const uint64_t offset = Get(segments, at + l.segmentOffset, l.word);
+    const uint64_t size = Get(segments, at + l.segmentFileSize, l.word);
+    if (!Inside(offset, size, file.Size())) throw Broken("segment lies outside the file");
+    end = std::max(end, offset + size);
   }
-  if (end > file.Size()) throw Broken("segments lie outside the file");
-  return end;
+  return std::min(end, file.Size());
 }
 
 void AlignTo(std::vector<uint8_t>& out, uint64_t alignment) {
@@ -209,8 +221,9 @@ std::optional<FileRange> FindElfSection(const ByteSource& file, std::string_view
   const std::vector<Section> sections = ReadSections(file, *header);
   if (sections.empty()) return std::nullopt;
   const std::vector<uint8_t> names = ReadNames(file, *header, sections);
-  for (const Section& s : sections) {
-    if (s.type != kNobits && NameOf(names, s.name) == name) return FileRange{s.offset, s.size};
+  // The last of that name: the book section is written after every section kept from the viewer.
+  for (auto s = sections.rbegin(); s != sections.rend(); ++s) {
+    if (s->type != kNobits && NameOf(names, s->name) == name) return FileRange{s->offset, s->size};
   }
   return std::nullopt;
 }
@@ -248,9 +261,10 @@ std::vector<uint8_t> WithBookSection(std::span<const uint8_t> program,
     s.name = AddName(names, NameOf(oldNames, s.name));
     if (s.link < sections.size()) s.link = newIndex[s.link];
     if ((s.flags & kInfoLinkFlag) && s.info < sections.size()) s.info = newIndex[s.info];
-    if (s.type == kNobits || s.offset + s.size <= loadedEnd || s.size == 0) continue;
-    if (s.offset > program.size() || s.size > program.size() - s.offset)
-      throw Broken("section lies outside the file");
+    if (s.type == kNobits || s.size == 0) continue;
+    if (!Inside(s.offset, s.size, program.size())) throw Broken("section lies outside the file");
+    if (s.offset + s.size <= loadedEnd) continue;
+    if (s.addralign > kLargestAlignment) throw Broken("section alignment is too large");
     AlignTo(bytes, s.addralign);
     const auto from = program.begin() + static_cast<std::ptrdiff_t>(s.offset);
     s.offset = bytes.size();

@@ -21,8 +21,8 @@ struct FileRange {
   uint64_t size = 0;
 };
 
-// Where the bytes of the section called `name` lie in the file; nothing when the file is no ELF
-// file or has no such section. A section table or name table that does not fit in the file
+// Where the bytes of the last section called `name` lie in the file; nothing when the file is no
+// ELF file or has no such section. A section table or name table that does not fit in the file
 // throws std::runtime_error.
 std::optional<FileRange> FindElfSection(const ByteSource& file, std::string_view name);
 
