@@ -60,6 +60,71 @@ TEST(BookLoader, AttachesToAStrippedCopyAndFindsTheImageInItsSection) {
   EXPECT_EQ(found.image, image);
 }
 
+// A small executable of either ELF class laid out as a linker does: the headers, one loaded
+// segment holding .text, then .symtab, .strtab and the section name table, then the section table.
+std::vector<uint8_t> SmallExecutable(bool wide) {
+  const size_t word = wide ? 8 : 4, fileHeader = wide ? 64 : 52, segment = wide ? 56 : 32,
+               section = wide ? 64 : 40;
+  const std::string names = std::string("\0.text\0.symtab\0.strtab\0.shstrtab\0", 33);
+  std::vector<uint8_t> f(fileHeader + segment);
+  auto put = [&f](size_t at, size_t width, uint64_t value) {
+    if (f.size() < at + width) f.resize(at + width);
+    for (size_t i = 0; i < width; ++i)
+      f[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  const size_t text = f.size(), symtab = text + 16, strtab = symtab + 2 * (wide ? 24 : 16),
+               shstrtab = strtab + 3, table = (shstrtab + names.size() + 7) / 8 * 8;
+  f.resize(table + 5 * section);
+  std::copy(names.begin(), names.end(), f.begin() + static_cast<std::ptrdiff_t>(shstrtab));
+  f[0] = 0x7F, f[1] = 'E', f[2] = 'L', f[3] = 'F', f[4] = wide ? 2 : 1, f[5] = 1, f[6] = 1;
+  put(16, 2, 2);                          // an executable
+  put(wide ? 32 : 28, word, fileHeader);  // program headers
+  put(wide ? 40 : 32, word, table);       // section headers
+  put(wide ? 54 : 42, 2, segment), put(wide ? 56 : 44, 2, 1);
+  put(wide ? 58 : 46, 2, section), put(wide ? 60 : 48, 2, 5), put(wide ? 62 : 50, 2, 4);
+  put(fileHeader, 4, 1);  // PT_LOAD from 0 to .text's end
+  put(fileHeader + (wide ? 32 : 16), word, text + 16);
+  struct Entry {
+    uint32_t name, type;
+    uint64_t flags, offset, size;
+    uint32_t link;
+  };
+  const Entry entries[] = {{0, 0, 0, 0, 0, 0},
+                           {1, 1, 6, text, 16, 0},
+                           {7, 2, 0, symtab, strtab - symtab, 3},
+                           {15, 3, 0, strtab, 3, 0},
+                           {23, 3, 0, shstrtab, names.size(), 0}};
+  for (size_t i = 0; i < std::size(entries); ++i) {
+    const size_t at = table + i * section;
+    put(at, 4, entries[i].name), put(at + 4, 4, entries[i].type);
+    put(at + 8, word, entries[i].flags);
+    put(at + (wide ? 24 : 16), word, entries[i].offset);
+    put(at + (wide ? 32 : 20), word, entries[i].size);
+    put(at + (wide ? 40 : 24), 4, entries[i].link);
+  }
+  return f;
+}
+
+TEST(BookLoader, AttachesToExecutablesOfBothElfClasses) {
+  for (const bool wide : {false, true}) {
+    const auto program = SmallExecutable(wide);
+    ASSERT_TRUE(Section(program, ".symtab")) << wide;
+    const auto image = Image(wide ? "64" : "32");
+    const auto file = AttachImage(program, image);
+    EXPECT_FALSE(Section(file, ".symtab")) << wide;
+    EXPECT_FALSE(Section(file, ".strtab")) << wide;
+    ASSERT_TRUE(Section(file, ".text")) << wide;
+    const size_t header = wide ? 64 : 52, loadedEnd = Section(program, ".text")->offset + 16;
+    EXPECT_TRUE(
+        std::equal(program.begin() + header, program.begin() + loadedEnd, file.begin() + header))
+        << "past the file header, the loaded bytes stay as they were";
+    EXPECT_EQ(Section(file, ".text")->offset, Section(program, ".text")->offset);
+    const AttachedImage found = FindAttachedImage(file);
+    ASSERT_EQ(found.status, AttachedImage::Status::Found) << found.error;
+    EXPECT_EQ(found.image, image);
+  }
+}
+
 TEST(BookLoader, AttachingAgainReplacesTheEarlierImageOfEitherForm) {
   const auto second = Image("second");
   const auto once = AttachImage(Program(), second);
