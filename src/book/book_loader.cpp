@@ -109,7 +109,7 @@ AttachedImage ReadTrailer(const ByteSource& file) {
   if (size == kImageSize && available < size) return Damaged(CutShort(available, size));
   AttachedImage found =
       ReadImage(file, available - size, size, Le32(std::span(trailer).subspan(12, 4)));
-  found.programSize = available - size;
+  if (found.status == AttachedImage::Status::Found) found.programSize = available - size;
   return found;
 }
 

@@ -164,6 +164,17 @@ void KeepLinkedSections(const std::vector<Section>& sections, std::vector<bool>&
   }
 }
 
+// Which sections the stripped copy keeps: the first (null) one, those KeptByStrip, and every one
+// that a kept section links to.
+std::vector<bool> SectionsKept(const FileHeader& h, const std::vector<Section>& sections,
+                               const std::vector<uint8_t>& names) {
+  std::vector<bool> kept(sections.size());
+  for (size_t i = 0; i < sections.size(); ++i)
+    kept[i] = i == 0 || KeptByStrip(sections[i], NameOf(names, sections[i].name), i == h.shstrndx);
+  KeepLinkedSections(sections, kept);
+  return kept;
+}
+
 // The end of everything the program needs at run time: the headers, the loaded sections and the
 // bytes of every segment.
 uint64_t LoadedEnd(const MemorySource& file, const FileHeader& h,
@@ -213,6 +224,22 @@ void PutSection(std::span<uint8_t> entry, const ClassLayout& l, const Section& s
   Put(entry, l.entsize, l.word, s.entsize);
 }
 
+// Writes the section table at the end of `bytes`, the name table last, and points the file
+// header at it.
+void AppendSectionTable(std::vector<uint8_t>& bytes, const ClassLayout& l,
+                        const std::vector<Section>& sections) {
+  AlignTo(bytes, static_cast<uint64_t>(l.word));
+  const uint64_t tableOffset = bytes.size();
+  bytes.resize(bytes.size() + sections.size() * l.sectionSize);
+  for (size_t i = 0; i < sections.size(); ++i) {
+    PutSection(std::span(bytes).subspan(tableOffset + i * l.sectionSize, l.sectionSize), l,
+               sections[i]);
+  }
+  Put(bytes, l.shoff, l.word, tableOffset);
+  Put(bytes, l.shnum, 2, sections.size());
+  Put(bytes, l.shstrndx, 2, sections.size() - 1);
+}
+
 }  // namespace
 
 std::optional<FileRange> FindElfSection(const ByteSource& file, std::string_view name) {
@@ -240,11 +267,7 @@ std::vector<uint8_t> WithBookSection(std::span<const uint8_t> program,
   std::vector<Section> sections = ReadSections(file, *header);
   const std::vector<uint8_t> oldNames = ReadNames(file, *header, sections);
 
-  std::vector<bool> kept(sections.size());
-  for (size_t i = 0; i < sections.size(); ++i)
-    kept[i] = i == 0 ||
-              KeptByStrip(sections[i], NameOf(oldNames, sections[i].name), i == header->shstrndx);
-  KeepLinkedSections(sections, kept);
+  const std::vector<bool> kept = SectionsKept(*header, sections, oldNames);
   std::vector<uint32_t> newIndex(sections.size(), 0);
   std::vector<Section> out;
   for (size_t i = 0; i < sections.size(); ++i) {
@@ -278,14 +301,7 @@ std::vector<uint8_t> WithBookSection(std::span<const uint8_t> program,
   out.back().size = names.size();
   bytes.insert(bytes.end(), names.begin(), names.end());
 
-  AlignTo(bytes, static_cast<uint64_t>(l.word));
-  const uint64_t tableOffset = bytes.size();
-  bytes.resize(bytes.size() + out.size() * l.sectionSize);
-  for (size_t i = 0; i < out.size(); ++i)
-    PutSection(std::span(bytes).subspan(tableOffset + i * l.sectionSize, l.sectionSize), l, out[i]);
-  Put(bytes, l.shoff, l.word, tableOffset);
-  Put(bytes, l.shnum, 2, out.size());
-  Put(bytes, l.shstrndx, 2, out.size() - 1);
+  AppendSectionTable(bytes, l, out);
   return bytes;
 }
 
