@@ -19,6 +19,13 @@ install)
     [ -d "$dir" ] || created="d $dir
 $created"
   done
+  # Missing parents of the prefix are created too, and removed after it.
+  dir=$(dirname "$root")
+  while [ ! -d "$dir" ]; do
+    created="${created}d $dir
+"
+    dir=$(dirname "$dir")
+  done
   cmake --install "$build" --prefix "$prefix" --strip
   # The manifest names the files without DESTDIR and without a line end after the last.
   { awk -v destdir="${DESTDIR:-}" '{ print "f " destdir $0 }' "$build/install_manifest.txt"

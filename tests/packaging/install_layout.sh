@@ -1,16 +1,24 @@
 #!/bin/sh
 # make install's layout under DESTDIR and a prefix, with stripped programs that work from there,
-# and make uninstall, which leaves the tree as it was: directories that were there before stay,
-# even when empty, and so does what others put there.
+# and make uninstall, which leaves the tree as it was: directories that install created go, the
+# prefix's missing parents included; directories that were there before stay, even when empty,
+# and so does what others put there.
 # Usage: install_layout.sh SOURCE_DIR BUILD_DIR
 set -u
 source=$1
 build=$2
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+trap 'rm -rf "$dir" "$dir.untouched" "$dir.before" "$dir.after"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-prefix=/opt/quire-layout
+prefix=/opt/new/quire-layout
 root=$dir$prefix
+
+mkdir -p "$dir/opt"
+(cd "$dir" && find . | sort) > "$dir.untouched"
+DESTDIR=$dir "$source/scripts/install.sh" install "$build" "$prefix" > /dev/null || fail "install"
+DESTDIR=$dir "$source/scripts/install.sh" uninstall "$build" "$prefix" || fail "uninstall"
+(cd "$dir" && find . | sort) | diff "$dir.untouched" - ||
+  fail "uninstall left directories that install created above the prefix"
 
 mkdir -p "$root/share/man/man5" "$root/share/doc/other"
 echo kept > "$root/share/doc/other/file"
@@ -34,7 +42,6 @@ rm "$dir/manual"
 DESTDIR=$dir "$source/scripts/install.sh" uninstall "$build" "$prefix" || fail "uninstall"
 (cd "$dir" && find . | sort) > "$dir.after"
 diff "$dir.before" "$dir.after" || fail "uninstall did not leave the tree as it was"
-rm -f "$dir.before" "$dir.after"
 DESTDIR=$dir "$source/scripts/install.sh" uninstall "$build" "$prefix" 2> /dev/null &&
   fail "a second uninstall succeeds with nothing installed"
 echo "install layout: ok"
