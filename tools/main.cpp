@@ -129,7 +129,13 @@ void Attach(const std::vector<uint8_t>& image, const std::string& viewer,
             const std::string& output) {
   const std::vector<uint8_t> program = ReadFileBytes(viewer);
   if (!IsQuireViewer(program)) throw std::runtime_error(viewer + ": not a Quire viewer");
-  WriteFileAtomically(output, AttachImage(program, image), true);
+  std::vector<uint8_t> book;
+  try {
+    book = AttachImage(program, image);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(viewer + ": " + e.what());
+  }
+  WriteFileAtomically(output, book, true);
 }
 
 // An output written over its own input would replace the source with the result and lose it.

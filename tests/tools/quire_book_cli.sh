@@ -22,6 +22,7 @@ printf 'a stand-in viewer\n' > "$dir/stand-in"
 for other in "$dir/stand-in" /bin/true "$tool"; do
   "$tool" attach "$dir/manual.img" -o "$dir/book" --viewer "$other" 2> "$dir/err" && fail "attach to $other"
   grep -q "$other: not a Quire viewer" "$dir/err" || fail "not a viewer text: $(cat "$dir/err")"
+  [ ! -e "$dir/book" ] || fail "output left behind for $other"
 done
 cp "$viewer" "$dir/viewer"
 "$tool" attach "$dir/manual.img" -o "$dir/book" --viewer "$dir/viewer" || fail "attach"
@@ -38,10 +39,9 @@ grep -q "bad.qb:2:6: character U+2603 has no code page 437 form" "$dir/err" || f
 [ ! -e "$dir/bad.img" ] || fail "output left behind"
 [ "$(ls "$dir" | grep -c tmp)" -eq 0 ] || fail "temporary file left behind"
 
-head -c 1000 "$dir/book" > "$dir/cut"
-tail -c 20000 "$dir/book" >> "$dir/cut"
+head -c 100000 "$dir/book" > "$dir/cut"
 "$tool" extract "$dir/cut" -o "$dir/cut.img" 2> "$dir/err" && fail "a damaged book extracts"
-grep -q "damaged book: attached image is cut short" "$dir/err" || fail "damage text: $(cat "$dir/err")"
+grep -q "damaged book: the book executable's ELF section table lies outside the file" "$dir/err" || fail "damage text: $(cat "$dir/err")"
 [ ! -e "$dir/cut.img" ] || fail "output left behind for a damaged book"
 
 # An image written by hand in the layout: one line "Hand made" in text block 1; the header
