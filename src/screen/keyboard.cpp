@@ -216,7 +216,6 @@ void Keyboard::PromptField(int column, int row, int maxLen, std::string_view pro
 // After a change of height: the bottom-row prompt drawn again on the new bottom row, with what
 // was typed and the cursor where it was.
 void Keyboard::RedrawBottomPrompt(std::string_view prompt) {
-  if (field_ == nullptr) return;
   Field& field = *field_;
   field.row = console_.ScreenRows();
   console_.ConsoleAttribute = host_->PromptColour();

@@ -140,14 +140,6 @@ uint8_t StatusRows::AskQuestion(const Question& question) {
   return answer;
 }
 
-void StatusRows::PutAtCursor(std::string_view text) {
-  Popups& popups = core_.screen.popups;
-  const int x = popups.CursorX();
-  const int y = popups.CursorY();
-  core_.screen.output.PutText(x, y, core_.screen.console.ConsoleAttribute, text);
-  popups.CursorTo(x + static_cast<int>(text.size()), y);
-}
-
 // Centred between x1 and x2, an odd leftover column to the right; a text as wide as the area or
 // wider starts at x1. Whatever would pass column 80 is left out, so the text stays on its row.
 void StatusRows::CentreAt(int x1, int x2, int row, uint8_t attribute, std::string_view text) {

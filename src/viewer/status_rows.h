@@ -1,5 +1,5 @@
 // The title row (row 1) and the command row (row ScreenRows), and the small output operations
-// used around the bottom row: a message that waits for a key, writing at the cursor, centring.
+// used around the bottom row: a message that waits for a key, a one-letter question, centring.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,6 @@ class StatusRows {
   // Shows the question with the cursor on its default letter and returns the answer: a letter,
   // the default letter for Enter, or kEsc when Esc cancels. The cursor is hidden again.
   uint8_t AskQuestion(const Question& question);
-  void PutAtCursor(std::string_view text);
   void CentreAt(int x1, int x2, int row, uint8_t attribute, std::string_view text);
 
  private:

@@ -89,6 +89,33 @@ TEST_F(KeyboardTest, EditingCases) {
   }
 }
 
+TEST_F(KeyboardTest, ReadAnswerCases) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool escCancels;
+    uint8_t answer;
+  };
+  const Case cases[] = {
+      {"a letter in either case", "xn", true, 'N'},
+      {"Enter answers the default letter", "<Enter>", true, 'Y'},
+      {"Esc cancels", "<Esc>", true, kEsc},
+      {"Esc is ignored where it cannot cancel", "<Esc>y", false, 'Y'},
+      {"extended keys are ignored, even with a letter's code", "<s4E><s59>N", true, 'N'},
+  };
+  for (const Case& c : cases) {
+    terminal.QueueKeys(c.script);
+    EXPECT_EQ(keys.ReadAnswer("YN", 'Y', c.escCancels), c.answer) << c.name;
+    EXPECT_EQ(terminal.KeysLeft(), 0u) << c.name;
+  }
+  std::string extended;
+  terminal.QueueKeys("<Down><s75>X");
+  EXPECT_EQ(
+      keys.ReadAnswer("X", 'X', true, [&](uint8_t key) { extended += static_cast<char>(key); }),
+      'X');
+  EXPECT_EQ(extended, "\x50\x55") << "scan codes go to the handler, raised like characters";
+}
+
 TEST_F(KeyboardTest, EndKeyPosition) {
   Edit("abc", 10, "<End><Enter>");
   EXPECT_EQ(screen.console.CursorColumn(), 13);
