@@ -63,7 +63,7 @@ void Launcher::ChooseAndRun() {
         MoveProgramSelection(current, true);
       }
     });
-    answer = core_.screen.keyboard.ReadAnswer("X", 'X', true, [&](uint8_t key) {
+    answer = core_.screen.keyboard.ReadAnswer("X", 'X', true, false, [&](uint8_t key) {
       if (key == scan::kUp || key == scan::kLeft) MoveProgramSelection(current, false);
       if (key == scan::kDown || key == scan::kRight) MoveProgramSelection(current, true);
     });

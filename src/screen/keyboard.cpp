@@ -242,10 +242,11 @@ std::string Keyboard::AskLine(std::string_view prompt, const std::string& initia
 }
 
 uint8_t Keyboard::ReadAnswer(std::string_view letters, uint8_t defaultLetter, bool escCancels,
+                             bool extendedAsPlain,
                              const std::function<void(uint8_t)>& onExtendedKey) {
   for (;;) {
     const uint8_t key = UpperCasedKey(ReadKeyCode());
-    if (ExtendedKey) {
+    if (ExtendedKey && !extendedAsPlain) {
       if (onExtendedKey) onExtendedKey(key);
       continue;
     }

@@ -101,8 +101,11 @@ class Keyboard {
   std::string AskLine(std::string_view prompt, const std::string& initial);
   // Reads keys, raised to upper case, until one of `letters` (upper case), Enter, which answers
   // `defaultLetter`, or Esc when the question can be cancelled (answering kEsc). Every other
-  // plain key is ignored; extended keys go to `onExtendedKey` when one is given, else are ignored.
+  // plain key is ignored. Extended keys are read like plain keys when `extendedAsPlain` (the quit
+  // question does not tell them apart); otherwise they go to `onExtendedKey` when one is given,
+  // else are ignored.
   uint8_t ReadAnswer(std::string_view letters, uint8_t defaultLetter, bool escCancels,
+                     bool extendedAsPlain = false,
                      const std::function<void(uint8_t)>& onExtendedKey = {});
   void ClearBottomLine();
 

@@ -202,7 +202,7 @@ void MainLoop::ShiftRight8() {
 }
 
 void MainLoop::QuitQuestion() {
-  if (core_.status.AskQuestion({"  Quit? (Y/N) Y  ", 0x07, "YN", true}) == 'Y') {
+  if (core_.status.AskQuestion({"  Quit? (Y/N) Y  ", 0x07, "YN", true, true}) == 'Y') {
     core_.EndProgram(0);
   }
   core_.DrawStatusRows();

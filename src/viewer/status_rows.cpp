@@ -135,7 +135,8 @@ uint8_t StatusRows::AskQuestion(const Question& question) {
   show();
   ResizeRedraw onResize = ResizeRedraw::OverScreen(core_, show);
   const uint8_t answer = core_.screen.keyboard.ReadAnswer(
-      question.letters, static_cast<uint8_t>(text[defaultColumn - 1]), question.escCancels);
+      question.letters, static_cast<uint8_t>(text[defaultColumn - 1]), question.escCancels,
+      question.extendedAsPlain);
   popups.HideCursor();
   return answer;
 }

@@ -17,6 +17,7 @@ struct Question {
   uint8_t attribute = 0x07;
   std::string_view letters;
   bool escCancels = true;
+  bool extendedAsPlain = false;  // an extended key answers by its scan code as a plain key would
 };
 
 class StatusRows {

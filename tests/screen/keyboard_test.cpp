@@ -110,9 +110,9 @@ TEST_F(KeyboardTest, ReadAnswerCases) {
   }
   std::string extended;
   terminal.QueueKeys("<Down><s75>X");
-  EXPECT_EQ(
-      keys.ReadAnswer("X", 'X', true, [&](uint8_t key) { extended += static_cast<char>(key); }),
-      'X');
+  EXPECT_EQ(keys.ReadAnswer("X", 'X', true, false,
+                            [&](uint8_t key) { extended += static_cast<char>(key); }),
+            'X');
   EXPECT_EQ(extended, "\x50\x55") << "scan codes go to the handler, raised like characters";
 }
 
