@@ -315,6 +315,9 @@ PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.c
     setenv("LANG", "C.UTF-8", 1);
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");
+    // No session writes the reader's places into the real home; a test of them turns them on
+    // with a state directory of its own.
+    setenv("QUIRE_STATE", "off", 1);
     for (const std::string& e : options.env)
       putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;

@@ -81,7 +81,8 @@ struct SessionOptions {
   int rows = 25;
   int columns = 80;
   std::string term = "xterm-256color";
-  std::vector<std::string> env;  // NAME=value added to (or replacing in) the environment
+  // NAME=value added to (or replacing in) the environment; QUIRE_STATE is "off" unless replaced
+  std::vector<std::string> env;
   // Run the program as a shell with job control does, in its own foreground process group
   // under a supervisor, so that Ctrl-Z stops it (WaitStopped, Continue). Signal and the exit
   // status then go through the supervisor.
