@@ -39,8 +39,8 @@ class PlaceStore {
   virtual std::optional<ReadingPlace> RecordedPlace() = 0;
   // Makes the record of this place ready for a save (and for a signal).
   virtual void KeepReady(ReadingPlace place) = 0;
-  // At an orderly end: writes the ready record, if there is one, and removes the oldest records
-  // beyond the limit. Failures are silent: the reader is never stopped by them.
+  // At an orderly end: when a record is ready, writes it and removes the oldest records beyond
+  // the limit. Failures are silent: the reader is never stopped by them.
   virtual void SaveReadyRecord() = 0;
 };
 
