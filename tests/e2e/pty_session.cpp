@@ -366,6 +366,15 @@ void PtySession::Send(std::string_view bytes) {
   }
 }
 
+void PtySession::WriteBehind(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(slave_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error("cannot write on the terminal");
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 void PtySession::Type(std::string_view script) {
   for (KeyPress key : ParseKeys(script)) {
     Send(screen_.KeyBytes(key));

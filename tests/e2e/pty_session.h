@@ -108,6 +108,8 @@ class PtySession {
   // Types the keys, one write per key; after an Esc it pauses past the escape delay.
   void Type(std::string_view script);
   void Send(std::string_view bytes);
+  // Writes on the terminal as another program would, behind the program's back.
+  void WriteBehind(std::string_view bytes);
   // Reads output until none came for quietMs; false when output still flowed at timeoutMs.
   bool WaitSettled(int quietMs = 100, int timeoutMs = 5000);
   // Reads output until the condition holds; false when it did not within timeoutMs.
