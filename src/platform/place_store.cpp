@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -20,9 +22,10 @@
 namespace quire {
 namespace {
 
-constexpr uint64_t kFnvOffset = 1469598103934665603ull;
-constexpr uint64_t kFnvPrime = 1099511628211ull;
-constexpr size_t kLanes = 8;
+// The digest's primes and round are those of XXH64.
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full,
+                   kPrime3 = 0x165667B19E3779F9ull, kPrime4 = 0x85EBCA77C2B2AE63ull;
+constexpr size_t kLanes = 4;
 constexpr size_t kDigestDigits = 16;
 constexpr std::string_view kMagic = "quire place 1\n";
 constexpr off_t kLongestRecord = 128;
@@ -31,6 +34,10 @@ constexpr off_t kLongestRecord = 128;
 // is process-wide; it has room for several viewers in one process.
 constexpr int kSlots = 8;
 constinit std::array<std::atomic<const DiskPlaceStore*>, kSlots> liveStores{};
+
+uint64_t Round(uint64_t lane, uint64_t input) {
+  return std::rotl(lane + input * kPrime2, 31) * kPrime1;
+}
 
 bool IsHexDigest(std::string_view name) {
   return name.size() == kDigestDigits && std::all_of(name.begin(), name.end(), [](char c) {
@@ -116,21 +123,24 @@ std::optional<ReadingPlace> ParseRecord(std::string_view text, std::string_view 
 }  // namespace
 
 uint64_t ImageDigest(std::span<const uint8_t> image) {
-  std::array<uint64_t, kLanes> lanes;
-  lanes.fill(kFnvOffset);
+  std::array<uint64_t, kLanes> lanes = {kPrime1, kPrime2, kPrime3, kPrime4};
   size_t i = 0;
-  for (; i + kLanes <= image.size(); i += kLanes) {
-    for (size_t lane = 0; lane < kLanes; ++lane)
-      lanes[lane] = (lanes[lane] ^ image[i + lane]) * kFnvPrime;
+  for (; i + kLanes * sizeof(uint64_t) <= image.size(); i += kLanes * sizeof(uint64_t)) {
+    for (size_t lane = 0; lane < kLanes; ++lane) {
+      uint64_t word;
+      std::memcpy(&word, image.data() + i + lane * sizeof word, sizeof word);
+      lanes[lane] = Round(lanes[lane], word);
+    }
   }
-  for (size_t lane = 0; i < image.size(); ++i, ++lane)
-    lanes[lane] = (lanes[lane] ^ image[i]) * kFnvPrime;
-  uint64_t digest = kFnvOffset;
-  for (uint64_t lane : lanes) {
-    for (int byte = 0; byte < 8; ++byte)
-      digest = (digest ^ ((lane >> (8 * byte)) & 0xFF)) * kFnvPrime;
-  }
-  return digest;
+  uint64_t digest = image.size();
+  for (uint64_t lane : lanes)
+    digest = Round(digest, lane);
+  for (; i < image.size(); ++i)
+    digest = Round(digest, image[i]);
+  // The finaliser of splitmix64: every bit of the input reaches every bit of the digest.
+  digest = (digest ^ (digest >> 30)) * 0xBF58476D1CE4E5B9ull;
+  digest = (digest ^ (digest >> 27)) * 0x94D049BB133111EBull;
+  return digest ^ (digest >> 31);
 }
 
 std::optional<std::string> PlacesDirectoryFromEnvironment() {
@@ -233,8 +243,8 @@ void DiskPlaceStore::RemoveOldestRecords() const {
     return std::pair(a.first.tv_sec, a.first.tv_nsec) < std::pair(b.first.tv_sec, b.first.tv_nsec);
   };
   const size_t surplus = entries.size() - keptRecords_;
-  std::partial_sort(entries.begin(), entries.begin() + static_cast<long>(surplus), entries.end(),
-                    older);
+  std::partial_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(surplus),
+                    entries.end(), older);
   for (size_t i = 0; i < surplus; ++i) {
     if (entries[i].second != digest_) ::unlink((*directory_ + "/" + entries[i].second).c_str());
   }

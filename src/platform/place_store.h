@@ -44,8 +44,10 @@ class PlaceStore {
   virtual void SaveReadyRecord() = 0;
 };
 
-// The 64-bit digest that names a book's record: FNV-1a in eight interleaved lanes (each lane
-// takes every eighth byte), the lanes then folded by FNV-1a into one value.
+// The 64-bit digest that names a book's record: four lanes that each take every fourth 64-bit
+// word of the image by a multiply-rotate-multiply round, then the length, the lanes and the last
+// bytes folded by the same round into one value, and a final mix. Quick (the image is digested
+// at every start) and well spread; not meant to withstand a forger.
 uint64_t ImageDigest(std::span<const uint8_t> image);
 
 // The directory of the records: $XDG_STATE_HOME/quire/places, or ~/.local/state/quire/places
