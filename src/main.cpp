@@ -11,6 +11,7 @@
 #include "book/default_book.h"
 #include "platform/curses_terminal.h"
 #include "platform/files.h"
+#include "platform/place_store.h"
 #include "usage.h"
 #include "viewer.h"
 
@@ -68,10 +69,14 @@ int main(int argc, char** argv) {
   std::optional<std::vector<uint8_t>> image = LoadImage();
   if (!image) return 1;
   quire::BookImage book(std::move(*image));
+  // The digest is taken before the viewer changes anything in the image.
+  quire::DiskPlaceStore places(quire::PlacesDirectoryFromEnvironment(),
+                               quire::ImageDigest(book.Bytes()));
 
   quire::ViewerSettings settings;
   settings.parameters = parameters;
   settings.helpDirectories = HelpDirectories();
+  settings.places = &places;
 
   // A refused colour parameter ends the program before the terminal is touched, so the message
   // also reaches a reader without a terminal.

@@ -38,6 +38,13 @@ inline std::string UsageText(std::string_view dataDirectory) {
              "  QUIRE_EMS, QUIRE_EMS_PAGES  off disables the in-memory swap store; a page count\n"
              "                              limits it\n"
              "  QUIRE_SWAPDIR               where the swap file goes (else TMPDIR, else /tmp)\n"
+             "  QUIRE_STATE                 off: no place is kept between runs\n"
+             "\n"
+             "Keys: F1 or H shows them all. As in less: / finds, N finds again (forward),\n"
+             "J and K move one line, < and > go to the top and the end, ? shows help, Ctrl-R\n"
+             "redraws; unlike less, the space bar moves one line. ' goes back to where this\n"
+             "book was left last time (kept in $XDG_STATE_HOME/quire/places, by default\n"
+             "~/.local/state/quire/places); S and Ctrl-S set and go to a bookmark for this run.\n"
              "\n"
              "HELP.DOC, the text that F1 shows, is looked for in the current directory, then\n"
              "along PATH, then in ../share/quire beside this executable, then in\n  ") +

@@ -66,7 +66,7 @@ constexpr bool IsPrintableKey(uint8_t code) {
 
 // Codes of the plain keys the editor and the viewer name.
 inline constexpr uint8_t kBackspace = 0x08, kTab = 0x09, kCtrlL = 0x0C, kEnter = 0x0D,
-                         kCtrlS = 0x13, kEsc = 0x1B;
+                         kCtrlR = 0x12, kCtrlS = 0x13, kEsc = 0x1B;
 
 // Scan codes of the extended keys the editor and the viewer name.
 namespace scan {

@@ -1,8 +1,11 @@
 // The main loop and its key commands. Keys are upper-cased before they are looked up, scan codes
 // of extended keys too, so several extended keys share a command (Ctrl-Left arrives as Del,
 // Alt-F1 as Up, Ctrl-Right as Shift-F1, Ctrl-PgDn as Shift-F3); the two tables below say what
-// each code does.
+// each code does. The keys a pager's reader types first ("/", "N", "J", "K", "<", ">", "?") share
+// the commands of the keys they stand for.
 #include "viewer/main_loop.h"
+
+#include <optional>
 
 #include "viewer/info_screen.h"
 #include "viewer/viewer_core.h"
@@ -11,6 +14,7 @@ namespace quire {
 namespace {
 
 constexpr uint8_t kLastOffsetForRight = 185;
+constexpr uint8_t kLastOffset = kLastOffsetForRight + 8;  // as far as ShiftRight8 goes
 
 }  // namespace
 
@@ -21,6 +25,7 @@ void MainLoop::Run() {
 
 bool MainLoop::Step() {
   Keyboard& keyboard = core_.screen.keyboard;
+  KeepPlaceReady();
   waiting_ = true;
   uint8_t key = keyboard.ReadKeyCode();
   waiting_ = false;
@@ -104,14 +109,31 @@ void MainLoop::RunPlainKey(uint8_t key) {
       ShiftRight8();
       break;
     case ' ':
+    case 'J':
       core_.page.LineDown();
       break;
+    case 'K':
+      core_.page.LineUp();
+      break;
+    case '<':
+      ToTop();
+      break;
+    case '>':
+      ToEnd();
+      break;
     case 'R':
+    case 'N':
     case kCtrlL:
       RepeatFind();
       break;
+    case kCtrlR:
+      RedrawScreen();
+      break;
     case kCtrlS:
       GoToBookmark();
+      break;
+    case '\'':
+      GoToRecordedPlace();
       break;
     case kEsc:
       if (book.SectionCount() < 2) {
@@ -130,9 +152,11 @@ void MainLoop::RunPlainKey(uint8_t key) {
       core_.page.SwitchMarking();
       break;
     case 'F':
+    case '/':
       if (commands) commands->FindText(false);
       break;
     case 'H':
+    case '?':
       if (commands) commands->ShowHelp();
       break;
     case 'I':
@@ -283,6 +307,38 @@ void MainLoop::GoToBookmark() {
   core_.page.TopLine = SavedTop;
   core_.page.HOffset = static_cast<uint8_t>(SavedHOffset);
   core_.page.RedrawPage();
+}
+
+// "'": back to the place where the reader last left this book, as a move (the block follows).
+// A record that lies outside this book's lines or offsets counts as none.
+void MainLoop::GoToRecordedPlace() {
+  PlaceStore* places = core_.settings.places;
+  if (places == nullptr) return;
+  std::optional<ReadingPlace> place = places->RecordedPlace();
+  if (!place || place->TopLine > core_.book.LineCount() || place->HOffset > kLastOffset) return;
+  core_.page.HOffset = place->HOffset;
+  MoveTo(place->TopLine);
+}
+
+// Ctrl-R: every row drawn again, and the terminal told to forget what it shows, so that the
+// whole screen is sent again even where something else wrote over it.
+void MainLoop::RedrawScreen() {
+  core_.screen.console.terminal().RepaintAll();
+  core_.DrawStatusRows();
+  core_.page.RedrawPage();
+}
+
+void MainLoop::KeepPlaceReady() {
+  PlaceStore* places = core_.settings.places;
+  const ReadingPlace place{core_.page.TopLine, core_.page.HOffset};
+  if (places == nullptr || place == handedPlace_) return;
+  places->KeepReady(place);
+  handedPlace_ = place;
+}
+
+void MainLoop::SavePlace() {
+  KeepPlaceReady();
+  if (PlaceStore* places = core_.settings.places) places->SaveReadyRecord();
 }
 
 // Every vertical move but the bookmark: the new top line, the block following, a full redraw.

@@ -14,6 +14,7 @@
 
 #include "book/book_image.h"
 #include "book/text_decoder.h"
+#include "platform/place_store.h"
 #include "screen/screen.h"
 #include "viewer/colours.h"
 #include "viewer/commands.h"
@@ -42,6 +43,7 @@ bool ColourParameterRefused(const std::vector<std::string>& parameters);
 struct ViewerSettings {
   std::vector<std::string> parameters;  // command-line parameters, program name excluded
   std::string helpDirectories;          // where HELP.DOC is searched: "." then ";" and PATH
+  PlaceStore* places = nullptr;         // where the reader's place is kept between runs, if at all
 };
 
 // What the book lets the reader do with its text. The stored byte is 1 for printing, 2 for
