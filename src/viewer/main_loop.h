@@ -55,9 +55,9 @@ class MainLoop {
 
   ViewerCore& core_;
   bool waiting_ = false;
-  // The place last handed to the place store; the start place until the view first moves, so a
-  // run that never moves leaves the record of the run before alone.
-  ReadingPlace handedPlace_;
+  // The place last handed to the place store; none at first (no line 0), so that every run
+  // records where it ended, also one that never moved.
+  ReadingPlace handedPlace_{0, 0};
 };
 
 }  // namespace quire

@@ -119,17 +119,17 @@ TEST(RecordedPlace, RecordsThatDoNotFitTheBookAreIgnored) {
   EXPECT_EQ(none.core.page.TopLine, 1);
 }
 
-TEST(RecordedPlace, PlaceIsHandedOverOnceTheViewMoved) {
+TEST(RecordedPlace, PlaceIsHandedOverAtStartAndWhenTheViewMoves) {
   FakePlaceStore places;
   ViewerRig rig(NumberedBook(100), 25, true, WithPlaces(places));
   rig.Start();
   rig.Keys("zs<C-S><Home>");
   rig.core.loop.SavePlace();
-  EXPECT_TRUE(places.ready.empty()) << "a run that never moved leaves the record alone";
+  EXPECT_EQ(places.ready, (std::vector<ReadingPlace>{{1, 0}})) << "a run that never moved too";
   EXPECT_EQ(places.saves, 1);
 
   rig.Keys("<PgDn>z<Tab>zz");
-  EXPECT_EQ(places.ready, (std::vector<ReadingPlace>{{23, 0}, {23, 8}}));
+  EXPECT_EQ(places.ready, (std::vector<ReadingPlace>{{1, 0}, {23, 0}, {23, 8}}));
   rig.Keys("<Home><S-Tab>");
   rig.core.loop.SavePlace();
   EXPECT_EQ(places.ready.back(), (ReadingPlace{1, 0})) << "back at the start is a place too";
