@@ -1,11 +1,12 @@
-// A book executable keeps its book through the usual stripping tools, answers the standard
-// questions of a Unix program without touching the terminal, and finds the help file of the
-// installation it lies in.
+// A book executable keeps its book through the usual stripping tools (and one of the older
+// trailer form still shows its own), answers the standard questions of a Unix program without
+// touching the terminal, and finds the help file of the installation it lies in.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "book/book_loader.h"
 #include "support/e2e_books.h"
 
 namespace quire::e2e {
@@ -40,6 +41,28 @@ TEST_F(BookExecutable, AStrippedBookStillShowsItsOwnBook) {
     session.Type("Q");
     EXPECT_EQ(session.WaitExit().ShellStatus(), 0) << tool;
   }
+}
+
+TEST_F(BookExecutable, ABookOfTheOlderTrailerFormStillShowsItsBook) {
+  const std::string imagePath = dir_->Path("trailer.img");
+  ASSERT_EQ(std::system(
+                (std::string(QUIRE_BOOK_PATH) + " extract " + book_ + " -o " + imagePath).c_str()),
+            0);
+  const std::string image = FileBytes(imagePath);
+  std::string file = FileBytes(QUIRE_PATH) + image + "QUIREBK1";
+  const auto bytes = std::span(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+  for (const uint32_t value : {static_cast<uint32_t>(image.size()), Crc32(bytes)}) {
+    for (int shift = 0; shift < 32; shift += 8)
+      file.push_back(static_cast<char>(value >> shift));
+  }
+  const std::string trailerBook = dir_->Path("trailer-book");
+  WriteBytes(trailerBook, file);
+  ASSERT_EQ(std::system(("chmod +x " + trailerBook).c_str()), 0);
+  PtySession session(BookSession(trailerBook, dir_->Root()));
+  ASSERT_TRUE(session.WaitForText(2, "The text of this book and no other."))
+      << session.Screen().Dump();
+  session.Type("Q");
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
 }
 
 TEST_F(BookExecutable, HelpAndVersionGoToStandardOutputWithExitCodeZero) {
