@@ -1,4 +1,4 @@
-// Book sources from outside: the compiler either makes a sound image or reports a SourceError;
+// Book sources from outside: the compiler either makes a sound image or reports SourceErrors;
 // any other exception, a crash or an image that fails validation is a fault.
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const quire::tools::CompiledBook book =
         quire::tools::CompileBook(std::string_view(reinterpret_cast<const char*>(data), size));
     if (quire::ValidateImage(book.image)) std::abort();
-  } catch (const quire::tools::SourceError&) {
+  } catch (const quire::tools::SourceErrors&) {
   }
   return 0;
 }
