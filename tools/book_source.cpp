@@ -23,7 +23,6 @@ namespace quire::tools {
 namespace {
 
 constexpr int kScreenWidth = 80;
-constexpr size_t kMaxLineLength = 255;  // the viewer decodes a line into at most 255 characters
 
 // A directive line "@name value": the name and the column where the value begins.
 struct Directive {
@@ -42,21 +41,6 @@ std::optional<Directive> ParseDirective(const SourceLine& line) {
   while (value < c.size() && (c[value] == U' ' || c[value] == U'\t'))
     ++value;
   return Directive{c.substr(1, end - 1), value};
-}
-
-// Why a stored text line cannot be a line of the book, if it cannot.
-std::optional<std::string> TextLineFault(const std::string& text) {
-  if (!text.empty() && (text[0] == code::kColourPicture || text[0] == code::kPlainPicture)) {
-    return "a text line cannot begin with \u2190 (1Bh), which marks a picture line";
-  }
-  if (text.starts_with("[X") && text.find(']', 2) == std::string::npos) {
-    return "a program line needs a ] after its program";
-  }
-  if (DecodedLength(text) > kMaxLineLength) {
-    return "a line is " + std::to_string(DecodedLength(text)) + " characters long, at most " +
-           std::to_string(kMaxLineLength);
-  }
-  return std::nullopt;
 }
 
 class Compiler {
@@ -91,8 +75,6 @@ class Compiler {
   void CloseSection();
   void CountLine(int sourceLine, bool backdrop);
   std::optional<SourceLine> NextBlockLine(const SourceLine& opening, const char* kind);
-  int Number(const SourceLine& line, size_t value, int low, int high);
-  uint8_t HexByte(const SourceLine& line, size_t& value);
   uint8_t PageBreakChar(const SourceLine& line, size_t value);
   std::string Field(const SourceLine& line, size_t value, size_t limit, const char* what);
   std::vector<uint8_t> Build();
@@ -229,22 +211,22 @@ void Compiler::HeaderField(const std::u32string& name, const SourceLine& line, s
   if (name == U"title") {
     builder_.Title(Field(line, value, 30, "the title"));
   } else if (name == U"margin") {
-    margin_ = Number(line, value, 0, kScreenWidth - 20);
+    margin_ = NumberValue(line, value, 0, kScreenWidth - 20);
     builder_.Margin(static_cast<uint8_t>(margin_));
   } else if (name == U"scheme") {
-    builder_.Scheme(static_cast<uint8_t>(Number(line, value, 0, 18)));
+    builder_.Scheme(static_cast<uint8_t>(NumberValue(line, value, 0, 18)));
   } else if (name == U"colours") {
     uint8_t c[5];
     for (uint8_t& byte : c)
-      byte = HexByte(line, value);
+      byte = HexByteValue(line, value);
     if (value < line.chars.size()) {
       throw SourceError(line.line, static_cast<int>(value) + 1, "@colours takes five colours");
     }
     builder_.OwnColours(c[0], c[1], c[2], c[3], c[4]);
   } else if (name == U"menu-style") {
-    builder_.MenuStyle(static_cast<uint8_t>(Number(line, value, 0, 255)));
+    builder_.MenuStyle(static_cast<uint8_t>(NumberValue(line, value, 0, 255)));
   } else if (name == U"menu-colour" || name == U"menu-highlight") {
-    (name == U"menu-colour" ? menuColour_ : menuHighlight_) = HexByte(line, value);
+    (name == U"menu-colour" ? menuColour_ : menuHighlight_) = HexByteValue(line, value);
     builder_.MenuColours(menuColour_, menuHighlight_);
   } else if (name == U"heading") {
     if (++headings_ > kMaxHeadings) throw SourceError(line.line, 1, "more than 3 menu headings");
@@ -253,7 +235,7 @@ void Compiler::HeaderField(const std::u32string& name, const SourceLine& line, s
     if (++info_ > kMaxInfoLines) throw SourceError(line.line, 1, "more than 10 info lines");
     builder_.Info(Field(line, value, 58, "an info line"));
   } else if (name == U"print") {
-    builder_.PrintPermission(static_cast<uint8_t>(Number(line, value, 0, 2)));
+    builder_.PrintPermission(static_cast<uint8_t>(NumberValue(line, value, 0, 2)));
   } else if (name == U"page-break") {
     pageBreak_ = PageBreakChar(line, value);
     builder_.PageBreakChar(pageBreak_);
@@ -277,7 +259,7 @@ void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
     }
     const char32_t letter = line.chars[value];
     value += 2;
-    inks_[letter] = HexByte(line, value);
+    inks_[letter] = HexByteValue(line, value);
     return;
   }
   BeginText();
@@ -485,37 +467,6 @@ void Compiler::CloseSection() {
   if (sectionLine_ != 0 && book_.size() == sectionStart_) {
     report_.Error(sectionLine_, 1, "section \"" + Glyphs(sectionTitle_) + "\" has no lines");
   }
-}
-
-int Compiler::Number(const SourceLine& line, size_t value, int low, int high) {
-  const std::u32string text = line.chars.substr(value);
-  int number = 0;
-  bool valid = !text.empty() && text.size() <= 3;
-  for (size_t i = 0; valid && i < text.size(); ++i) {
-    valid = text[i] >= U'0' && text[i] <= U'9';
-    number = number * 10 + static_cast<int>(text[i] - U'0');
-  }
-  if (!valid || number < low || number > high) {
-    throw SourceError(
-        line.line, static_cast<int>(value) + 1,
-        "expected a number from " + std::to_string(low) + " to " + std::to_string(high));
-  }
-  return number;
-}
-
-// Two hex digits at `value`, which moves past them and the blanks after them.
-uint8_t Compiler::HexByte(const SourceLine& line, size_t& value) {
-  auto digit = [&](size_t i) { return i < line.chars.size() ? HexDigit(line.chars[i]) : -1; };
-  const int high = digit(value), low = digit(value + 1);
-  const bool ends = value + 2 >= line.chars.size() || line.chars[value + 2] == U' ';
-  if (high < 0 || low < 0 || !ends) {
-    throw SourceError(line.line, static_cast<int>(value) + 1,
-                      "expected a colour of two hex digits");
-  }
-  value += 2;
-  while (value < line.chars.size() && line.chars[value] == U' ')
-    ++value;
-  return static_cast<uint8_t>(high * 16 + low);
 }
 
 uint8_t Compiler::PageBreakChar(const SourceLine& line, size_t value) {

@@ -25,7 +25,10 @@ constexpr const char* kUsage =
     "       quire-book attach IMAGE -o BOOK [--viewer PATH]\n"
     "       quire-book extract BOOK -o IMAGE\n"
     "       quire-book dump IMAGE|BOOK\n"
-    "       quire-book --help | --version\n"
+    "       quire-book --help | --version\n";
+
+// What --help adds to the usage.
+constexpr const char* kHelp =
     "build makes a book executable from a source, image a raw book image; attach makes a book\n"
     "executable from a raw image, extract takes the image out of one, dump lists every header\n"
     "field and line. The viewer is the quire beside quire-book unless --viewer names one.\n"
@@ -226,7 +229,7 @@ int Run(const Arguments& a, const char* argv0) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << quire::tools::kUsage;
+    std::cout << quire::tools::kUsage << quire::tools::kHelp;
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {

@@ -202,6 +202,51 @@ std::string StoredText(const SourceLine& source, size_t from, Typography& typogr
   return text;
 }
 
+std::optional<std::string> TextLineFault(const std::string& text) {
+  if (!text.empty() && (text[0] == code::kColourPicture || text[0] == code::kPlainPicture)) {
+    return "a text line cannot begin with \u2190 (1Bh), which marks a picture line";
+  }
+  if (text.starts_with("[X") && text.find(']', 2) == std::string::npos) {
+    return "a program line needs a ] after its program";
+  }
+  if (DecodedLength(text) > kMaxLineLength) {
+    return "a line is " + std::to_string(DecodedLength(text)) + " characters long, at most " +
+           std::to_string(kMaxLineLength);
+  }
+  return std::nullopt;
+}
+
+int NumberValue(const SourceLine& line, size_t value, int low, int high) {
+  const std::u32string text = line.chars.substr(value);
+  int number = 0;
+  bool valid = !text.empty() && text.size() <= 3;
+  for (size_t i = 0; valid && i < text.size(); ++i) {
+    valid = text[i] >= U'0' && text[i] <= U'9';
+    number = number * 10 + static_cast<int>(text[i] - U'0');
+  }
+  if (!valid || number < low || number > high) {
+    throw SourceError(
+        line.line, static_cast<int>(value) + 1,
+        "expected a number from " + std::to_string(low) + " to " + std::to_string(high));
+  }
+  return number;
+}
+
+// Two hex digits at `value`, which moves past them and the blanks after them.
+uint8_t HexByteValue(const SourceLine& line, size_t& value) {
+  auto digit = [&](size_t i) { return i < line.chars.size() ? HexDigit(line.chars[i]) : -1; };
+  const int high = digit(value), low = digit(value + 1);
+  const bool ends = value + 2 >= line.chars.size() || line.chars[value + 2] == U' ';
+  if (high < 0 || low < 0 || !ends) {
+    throw SourceError(line.line, static_cast<int>(value) + 1,
+                      "expected a colour of two hex digits");
+  }
+  value += 2;
+  while (value < line.chars.size() && line.chars[value] == U' ')
+    ++value;
+  return static_cast<uint8_t>(high * 16 + low);
+}
+
 int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar) {
   int width = 0;
   for (const char c : bytes) {

@@ -57,6 +57,20 @@ std::string FieldText(const SourceLine& source, size_t from, Typography& typogra
 std::string StoredText(const SourceLine& source, size_t from, Typography& typography,
                        SourceReport& report);
 
+// The most characters of a line as the viewer decodes it.
+inline constexpr size_t kMaxLineLength = 255;
+
+// Why stored text cannot be a line of the book (it begins with a picture marker, is a program
+// line without "]", or decodes to more than kMaxLineLength characters); nothing when it can.
+std::optional<std::string> TextLineFault(const std::string& text);
+
+// The number from line.chars[value] to the end, or a SourceError "expected a number from LOW
+// to HIGH".
+int NumberValue(const SourceLine& line, size_t value, int low, int high);
+
+// Two hex digits at `value`, which moves past them and the blanks after them, or a SourceError.
+uint8_t HexByteValue(const SourceLine& line, size_t& value);
+
 // Display width of stored text bytes: attribute codes and the page-break mark take no column.
 int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar);
 
