@@ -433,9 +433,8 @@ void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
   if (fault) report_.Error(sourceLine, 1, *fault);
   CountLine(sourceLine, backdrop);
   (backdrop ? backdrop_ : book_).push_back({sourceLine, text});
-  if (fault) {
-    return;
-  } else if (backdrop) {
+  if (fault) return;
+  if (backdrop) {
     builder_.Backdrop(text);
   } else {
     builder_.Line(text);
@@ -477,12 +476,18 @@ uint8_t Compiler::PageBreakChar(const SourceLine& line, size_t value) {
                     "12 to 1A, 1C to 1F)");
 }
 
-// A text field; one that is too long is an error, and cut to its limit.
+// A text field, blanks at its end dropped; one that is too long is an error at the character
+// that takes it past its limit, and cut to the limit.
 std::string Compiler::Field(const SourceLine& line, size_t value, size_t limit, const char* what) {
-  std::string text = FieldText(line, value, typography_, report_);
+  std::string text;
+  int overColumn = 0;
+  for (size_t i = value; i < line.chars.size(); ++i) {
+    typography_.Append(text, line.chars[i], line.line, static_cast<int>(i) + 1, report_);
+    if (overColumn == 0 && text.size() > limit) overColumn = static_cast<int>(i) + 1;
+  }
   text.erase(text.find_last_not_of(' ') + 1);
   if (text.size() > limit) {
-    report_.Error(line.line, static_cast<int>(value + limit) + 1,
+    report_.Error(line.line, overColumn,
                   std::string(what) + " is " + std::to_string(text.size()) +
                       " characters long, at most " + std::to_string(limit));
     text.resize(limit);

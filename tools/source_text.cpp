@@ -158,14 +158,6 @@ uint8_t Cp437Byte(const SourceLine& source, size_t i) {
   return *byte;
 }
 
-std::string FieldText(const SourceLine& source, size_t from, Typography& typography,
-                      SourceReport& report) {
-  std::string text;
-  for (size_t i = from; i < source.chars.size(); ++i)
-    typography.Append(text, source.chars[i], source.line, static_cast<int>(i) + 1, report);
-  return text;
-}
-
 std::string StoredText(const SourceLine& source, size_t from, Typography& typography,
                        SourceReport& report) {
   const std::u32string_view chars = source.chars;

@@ -46,11 +46,6 @@ SourceLine DecodeUtf8(int line, std::string_view bytes, SourceReport& report);
 // columns), or a SourceError naming the character.
 uint8_t Cp437Byte(const SourceLine& source, size_t i);
 
-// A plain string field (title, heading, info line): every character in code page 437 as
-// Typography writes it, no markup; control characters are errors.
-std::string FieldText(const SourceLine& source, size_t from, Typography& typography,
-                      SourceReport& report);
-
 // The bytes of a text line from chars[from]: markup as attribute codes, tab and form feed kept,
 // the other characters as Typography writes them. A character whose byte would read as a code
 // (attribute codes, tab, form feed, line end) is an error and left out.

@@ -277,6 +277,9 @@ TEST(BookSource, TextAndFieldsTakeStandInsAndPicturesStayExact) {
   EXPECT_EQ(BookImage(compiled.image).BookTitle(), "Caf\x82 - Bar");
   ASSERT_EQ(compiled.warnings.size(), 1u);
   EXPECT_EQ(Texts("\u201Cquoted\u201D \u2026\n"), (std::vector<std::string>{"\"quoted\" ..."}));
+  // A field is measured as stored: the error names the character that takes it past its limit.
+  EXPECT_EQ(Errors("@title " + std::string(28, 't') + "\u2014x\n"),
+            (std::vector<std::string>{"1:37: the title is 31 characters long, at most 30"}));
   // A stand-in would move the columns of a picture and of its ink line.
   EXPECT_EQ(Errors("@picture\n\u2500\u2014\u2500\n@end\n"),
             (std::vector<std::string>{"2:2: character U+2014 has no code page 437 form"}));
