@@ -20,14 +20,25 @@ namespace quire::tools {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quire-book build SOURCE -o BOOK [--viewer PATH]   book executable from a source\n"
-    "       quire-book image SOURCE -o FILE                   raw book image from a source\n"
-    "       quire-book attach IMAGE -o BOOK [--viewer PATH]   book executable from a raw image\n"
-    "       quire-book extract BOOK -o IMAGE                  raw image of a book executable\n"
-    "       quire-book dump IMAGE|BOOK                        every header field and line\n"
-    "       quire-book --help | --version\n"
-    "The viewer is the quire beside quire-book unless --viewer names one.\n"
-    "The source format is described in docs/book-format.md.\n";
+    "usage: quire-book build SOURCE -o BOOK [--viewer PATH] [--strict]\n"
+    "       quire-book image SOURCE -o FILE [--strict]\n"
+    "       quire-book attach IMAGE -o BOOK [--viewer PATH]\n"
+    "       quire-book extract BOOK -o IMAGE\n"
+    "       quire-book dump IMAGE|BOOK\n"
+    "       quire-book --help | --version\n";
+
+// What --help adds to the usage.
+constexpr const char* kHelp =
+    "build makes a book executable from a source, image a raw book image; attach makes a book\n"
+    "executable from a raw image, extract takes the image out of one, dump lists every header\n"
+    "field and line. The viewer is the quire beside quire-book unless --viewer names one.\n"
+    "An input named - is read from standard input (<stdin> in messages).\n"
+    "A character of the source without a code page 437 form is written as a stand-in (-- for\n"
+    "an em dash, the base letter for an accented one, ? when there is none), and one warning\n"
+    "counts them; --strict makes each an error. Every error of a source is reported (the first\n"
+    "50) and nothing is written. The source format is described in docs/book-format.md.\n";
+
+constexpr const char* kStandardInputName = "<stdin>";
 
 class UsageError : public std::runtime_error {
  public:
@@ -39,6 +50,7 @@ struct Arguments {
   std::string input;
   std::string output;
   std::string viewer;
+  bool strict = false;
 };
 
 Arguments Parse(const std::vector<std::string>& args) {
@@ -53,7 +65,9 @@ Arguments Parse(const std::vector<std::string>& args) {
     if ((args[i] == "-o" || args[i] == "--viewer") && i + 1 < args.size()) {
       std::string& target = args[i] == "-o" ? a.output : a.viewer;
       target = args[++i];
-    } else if (a.input.empty() && !args[i].starts_with("-")) {
+    } else if (args[i] == "--strict") {
+      a.strict = true;
+    } else if (a.input.empty() && (args[i] == "-" || !args[i].starts_with("-"))) {
       a.input = args[i];
     } else {
       throw UsageError("unexpected argument " + args[i]);
@@ -66,6 +80,9 @@ Arguments Parse(const std::vector<std::string>& args) {
   if (!a.viewer.empty() && a.command != "build" && a.command != "attach") {
     throw UsageError("--viewer belongs to build and attach");
   }
+  if (a.strict && a.command != "build" && a.command != "image") {
+    throw UsageError("--strict belongs to build and image");
+  }
   return a;
 }
 
@@ -76,22 +93,49 @@ std::string DefaultViewer(const char* argv0) {
   return (self.parent_path() / "quire").string();
 }
 
-CompiledBook Compile(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+// The input as messages name it.
+std::string InputName(const std::string& path) {
+  return path == "-" ? kStandardInputName : path;
+}
+
+std::vector<uint8_t> ReadInput(const std::string& path) {
+  return path == "-" ? ReadStandardInput(kStandardInputName) : ReadFileBytes(path);
+}
+
+// Each message on a line of its own: "NAME:LINE:COLUMN: " before it, or "NAME: " for one about
+// the whole source.
+void PrintMessages(const std::string& name, const std::vector<SourceMessage>& messages) {
+  for (const SourceMessage& m : messages) {
+    const std::string place =
+        m.line > 0 ? ":" + std::to_string(m.line) + ":" + std::to_string(m.column) : "";
+    const char* kind = m.kind == SourceMessage::Kind::Warning ? ": warning: " : ": ";
+    std::cerr << ShownInMessage("quire-book: " + name + place + kind + m.message) << "\n";
+  }
+}
+
+// The book of a source, its warnings printed; nothing when the source has errors, which are
+// printed then.
+std::optional<CompiledBook> Compile(const Arguments& a) {
+  const std::string name = InputName(a.input);
+  const std::vector<uint8_t> bytes = ReadInput(a.input);
   try {
     CompiledBook book =
-        CompileBook(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        CompileBook(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                    {.strict = a.strict});
     const auto fault = ValidateImage(book.image);
     if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);
-    for (const SourceWarning& w : book.warnings) {
-      std::cerr << ShownInMessage("quire-book: " + path + ":" + std::to_string(w.line) + ":" +
-                                  std::to_string(w.column) + ": warning: " + w.message)
+    PrintMessages(name, book.warnings);
+    return book;
+  } catch (const SourceErrors& e) {
+    PrintMessages(name, e.Messages());
+    if (e.StoppedAt() > 0) {
+      std::cerr << ShownInMessage("quire-book: " + name + ": " +
+                                  std::to_string(SourceReport::kMaxErrors) +
+                                  " errors, the most reported: stopped reading at line " +
+                                  std::to_string(e.StoppedAt()))
                 << "\n";
     }
-    return book;
-  } catch (const SourceError& e) {
-    throw std::runtime_error(path + ":" + std::to_string(e.Line()) + ":" +
-                             std::to_string(e.Column()) + ": " + e.what());
+    return std::nullopt;
   }
 }
 
@@ -108,13 +152,13 @@ void ReportSizes(const std::string& path, const CompiledBook& book, FILE* to) {
 
 // The image a file holds: the file itself when it is a raw image, else its attachment.
 std::vector<uint8_t> ImageOf(const std::string& path, bool rawAllowed) {
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::vector<uint8_t> bytes = ReadInput(path);
   if (rawAllowed && bytes.size() == kImageSize) return bytes;
   AttachedImage attached = FindAttachedImage(bytes);
   if (attached.status == AttachedImage::Status::Damaged)
-    throw std::runtime_error(path + ": damaged book: " + attached.error);
+    throw std::runtime_error(InputName(path) + ": damaged book: " + attached.error);
   if (attached.status == AttachedImage::Status::None) {
-    throw std::runtime_error(path + " is neither a " + std::to_string(kImageSize) +
+    throw std::runtime_error(InputName(path) + " is neither a " + std::to_string(kImageSize) +
                              "-byte book image nor a book executable");
   }
   return attached.image;
@@ -122,7 +166,7 @@ std::vector<uint8_t> ImageOf(const std::string& path, bool rawAllowed) {
 
 void CheckImage(const std::string& path, const std::vector<uint8_t>& image) {
   if (const auto fault = ValidateImage(image))
-    throw std::runtime_error(path + ": damaged book: " + *fault);
+    throw std::runtime_error(InputName(path) + ": damaged book: " + *fault);
 }
 
 void Attach(const std::vector<uint8_t>& image, const std::string& viewer,
@@ -141,7 +185,9 @@ void Attach(const std::vector<uint8_t>& image, const std::string& viewer,
 // An output written over its own input would replace the source with the result and lose it.
 void RefuseOutputOverInput(const Arguments& a) {
   std::error_code error;
-  if (!a.output.empty() && std::filesystem::equivalent(a.input, a.output, error)) {
+  const bool same = a.input == "-" ? IsStandardInput(a.output)
+                                   : std::filesystem::equivalent(a.input, a.output, error);
+  if (!a.output.empty() && same) {
     throw std::runtime_error(a.output + " is the input file; name another output");
   }
 }
@@ -150,18 +196,19 @@ int Run(const Arguments& a, const char* argv0) {
   RefuseOutputOverInput(a);
   const std::string viewer = a.viewer.empty() ? DefaultViewer(argv0) : a.viewer;
   if (a.command == "build" || a.command == "image") {
-    const CompiledBook book = Compile(a.input);
+    const std::optional<CompiledBook> book = Compile(a);
+    if (!book) return 1;
     if (a.command == "build") {
-      Attach(book.image, viewer, a.output);
+      Attach(book->image, viewer, a.output);
     } else {
-      WriteFileAtomically(a.output, book.image, false);
+      WriteFileAtomically(a.output, book->image, false);
     }
-    ReportSizes(a.input, book, IsStandardOutput(a.output) ? stderr : stdout);
+    ReportSizes(InputName(a.input), *book, IsStandardOutput(a.output) ? stderr : stdout);
   } else if (a.command == "attach") {
-    const std::vector<uint8_t> image = ReadFileBytes(a.input);
+    const std::vector<uint8_t> image = ReadInput(a.input);
     if (image.size() != kImageSize) {
-      throw std::runtime_error(a.input + " is " + std::to_string(image.size()) + " bytes, not a " +
-                               std::to_string(kImageSize) + "-byte book image");
+      throw std::runtime_error(InputName(a.input) + " is " + std::to_string(image.size()) +
+                               " bytes, not a " + std::to_string(kImageSize) + "-byte book image");
     }
     CheckImage(a.input, image);
     Attach(image, viewer, a.output);
@@ -182,7 +229,7 @@ int Run(const Arguments& a, const char* argv0) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << quire::tools::kUsage;
+    std::cout << quire::tools::kUsage << quire::tools::kHelp;
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
