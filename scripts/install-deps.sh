@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, when any is missing.
 set -euo pipefail
-packages=(g++ clang cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libvterm-dev less)
+# Building: the compilers and tools, and libncurses-dev for libtinfo (its static library too).
+build=(g++ clang cmake ninja-build pkg-config libncurses-dev)
+# Testing: the test and benchmark libraries, libvterm for the end-to-end terminal, ncurses-term
+# for the terminal entries the tests run on (xterm-16color, rxvt, tmux), less for the comparison.
+testing=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev ncurses-term less)
+packages=("${build[@]}" "${testing[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

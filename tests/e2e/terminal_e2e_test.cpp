@@ -1,4 +1,4 @@
-// The ncursesw terminal seen through a terminal emulator: glyphs, colours, keys, sizes, and the
+// The terminal backend seen through a terminal emulator: glyphs, colours, keys, sizes, and the
 // terminal's modes after every way out, with the test pattern program.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -36,6 +36,7 @@ struct Term {
 class EachTerm : public ::testing::TestWithParam<Term> {};
 INSTANTIATE_TEST_SUITE_P(Terms, EachTerm,
                          ::testing::Values(Term{"xterm-256color", true}, Term{"xterm", false},
+                                           Term{"xterm-16color", true},
                                            Term{"rxvt-unicode-256color", true},
                                            Term{"rxvt-unicode", true}, Term{"screen", false},
                                            Term{"linux", false}),
@@ -62,22 +63,24 @@ TEST_P(EachTerm, EveryAttributeShowsItsColours) {
   Start(session);
   for (int a = 0; a < 256; ++a) {
     CellInfo cell = session.Cell(41 + a % 16, 2 + a / 16);
-    int fore = a & 15, back = a >> 4;  // bit 7: a bright background
-    if (!sixteen) {
-      fore &= 7;
-      back &= 7;
-    }
-    bool bold = !sixteen && (a & 8) != 0;
+    const int pcFore = a & 15, pcBack = a >> 4;  // bit 7: a bright background
     std::string where = "attribute " + std::to_string(a);
-    EXPECT_EQ(cell.bg, back) << where;
-    EXPECT_EQ(cell.bold, bold) << where;
-    // Nothing of the character can be seen; on 8 colours (63 pairs) light magenta on magenta
-    // is a magenta blank too.
-    if (fore == back && (!bold || back == 5)) {
-      EXPECT_EQ(cell.ch, ' ') << where;
-    } else {
-      EXPECT_EQ(cell.fg, fore) << where;
-      EXPECT_EQ(cell.ch, 'X') << where;
+    if (pcFore == pcBack) {
+      EXPECT_EQ(cell.ch, ' ') << where << ": nothing of the character can be seen";
+      continue;
+    }
+    EXPECT_EQ(cell.ch, 'X') << where;
+    EXPECT_NE(cell.fg, cell.bg) << where << ": two PC colours never become one";
+    // On 8 colours a PC colour and its bright form meet as light grey (or black on it).
+    const bool folded = !sixteen && (pcFore & 7) == (pcBack & 7);
+    if (sixteen) {
+      EXPECT_EQ(cell.fg, pcFore) << where;
+      EXPECT_EQ(cell.bg, pcBack) << where;
+      EXPECT_FALSE(cell.bold) << where;
+    } else if (!folded) {
+      EXPECT_EQ(cell.fg, pcFore & 7) << where;
+      EXPECT_EQ(cell.bg, pcBack & 7) << where;
+      EXPECT_EQ(cell.bold, (pcFore & 8) != 0) << where;
     }
   }
 }

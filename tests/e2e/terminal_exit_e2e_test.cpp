@@ -107,7 +107,7 @@ TEST(Terminal, UnknownTerminalTypeIsNamedAndTheTerminalLeftAlone) {
   options.term = "no-such-terminal";
   PtySession session(options);
   EXPECT_EQ(session.WaitExit().ShellStatus(), 1);
-  EXPECT_NE(session.Screen().Dump().find("unknown terminal type \"no-such-terminal\""),
+  EXPECT_NE(session.Screen().Dump().find("terminal type \"no-such-terminal\" (TERM) is unknown"),
             std::string::npos)
       << session.Screen().Dump();
   EXPECT_EQ(session.SttyState(), session.InitialStty());

@@ -1,4 +1,4 @@
-// The ncursesw terminal in this process on a pseudo-terminal read by libvterm: scrolling hints
+// The terminal backend in this process on a pseudo-terminal read by libvterm: scrolling hints
 // of every direction and size, and hints that make no sense, always end in the presented image.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "e2e/pty_session.h"
-#include "platform/curses_terminal.h"
+#include "platform/tty_terminal.h"
 
 namespace quire::e2e {
 namespace {
@@ -27,7 +27,7 @@ class InProcessTerminal : public ::testing::Test {
     size.ws_row = kRows;
     size.ws_col = kScreenColumns;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
-    terminal_ = std::make_unique<CursesTerminal>(slave_);
+    terminal_ = std::make_unique<TtyTerminal>(slave_);
   }
   void TearDown() override {
     terminal_.reset();
@@ -73,7 +73,7 @@ class InProcessTerminal : public ::testing::Test {
   }
 
   int master_ = -1, slave_ = -1;
-  std::unique_ptr<CursesTerminal> terminal_;
+  std::unique_ptr<TtyTerminal> terminal_;
   VtScreen screen_{kRows, kScreenColumns};
 };
 

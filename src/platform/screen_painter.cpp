@@ -1,0 +1,365 @@
+#include "platform/screen_painter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/cp437.h"
+
+namespace quire {
+namespace {
+
+constexpr int kUnknown = -1;
+
+int Packed(ScreenCell cell) {
+  return cell.ch | cell.attr << 8;
+}
+
+std::string Repeated(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i)
+    out += text;
+  return out;
+}
+
+}  // namespace
+
+ScreenPainter::ScreenPainter(const TerminalCapabilities& caps, bool utf8, ColourDepth depth)
+    : caps_(caps), utf8_(utf8), depth_(depth) {
+  MakeGlyphs();
+}
+
+void ScreenPainter::MakeGlyphs() {
+  for (int b = 0; b < 256; ++b) {
+    Glyph& glyph = glyphs_[b];
+    std::string bytes;
+    if (utf8_) {
+      AppendUtf8(bytes, Cp437Glyph(static_cast<uint8_t>(b)));
+    } else {
+      NarrowGlyph narrow = Cp437Narrow(static_cast<uint8_t>(b));
+      char shown = narrow.acs != 0 ? caps_.acs[static_cast<unsigned char>(narrow.acs)] : 0;
+      glyph.acs = shown != 0;
+      bytes.assign(1, glyph.acs ? shown : narrow.ascii);
+    }
+    glyph.length = static_cast<uint8_t>(bytes.copy(glyph.bytes, sizeof glyph.bytes));
+  }
+}
+
+void ScreenPainter::MakeStyles(bool blink) {
+  for (int attr = 0; attr < 256; ++attr) {
+    CellLook look = LookOf(static_cast<uint8_t>(attr), blink, depth_);
+    Style& style = styles_[attr];
+    style.pen = Pen{look.fg, look.bg, {look.bold, look.underline, look.reverse, look.blink}};
+    style.blank = look.hidden;
+  }
+  stylesBlink_ = blink;
+  stylesMade_ = true;
+}
+
+void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
+  area_ = area;
+  grid_.assign(static_cast<size_t>(kScreenColumns) * area.rows, kUnknown);
+  out += caps_.sgr0;
+  pen_ = Pen{};
+  penKnown_ = true;
+  if (acs_) out += caps_.rmacs;
+  acs_ = false;
+  if (!caps_.csr.empty()) out += WithParameters(caps_.csr, 0, area.lines - 1);
+  regionTop_ = 0;
+  regionBottom_ = area.lines - 1;
+  out += caps_.clear;
+  line_ = caps_.clear.empty() ? kUnknown : 0;
+  column_ = line_;
+}
+
+void ScreenPainter::Paint(const ScreenImage& image, std::string& out) {
+  if (!stylesMade_ || image.blink != stylesBlink_) {
+    MakeStyles(image.blink);
+    std::fill(grid_.begin(), grid_.end(), kUnknown);
+  }
+  const int rows =
+      std::min({image.rows, area_.rows, static_cast<int>(image.cells.size() / kScreenColumns)});
+  for (int row = 0; row < rows; ++row)
+    PaintRow(row, image.cells.subspan(static_cast<size_t>(row) * kScreenColumns, kScreenColumns),
+             out);
+  bool visible = image.cursorVisible && image.cursorColumn >= 1 &&
+                 image.cursorColumn <= kScreenColumns && image.cursorRow >= 1 &&
+                 image.cursorRow <= rows;
+  if (visible) MoveTo(image.cursorRow - 1, area_.left + image.cursorColumn - 1, out);
+  ShowCursor(visible, out);
+}
+
+void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::string& out) {
+  for (int column = 0; column < kScreenColumns;) {
+    if (Shown(row, column) == Packed(cells[column])) {
+      ++column;
+      continue;
+    }
+    if (EraseRun(row, column, cells, out)) {
+      while (column < kScreenColumns && Shown(row, column) == Packed(cells[column]))
+        ++column;
+      continue;
+    }
+    if (!RewriteGap(row, column, cells, out)) MoveTo(row, area_.left + column, out);
+    DrawCell(row, column, cells[column], out);
+    ++column;
+  }
+}
+
+// Blanks of one look that the terminal can erase in its current background (bce): cheaper than
+// writing them once the run is long enough.
+bool ScreenPainter::Erasable(ScreenCell cell) const {
+  const Style& style = styles_[cell.attr];
+  bool blank = style.blank || cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF;
+  return blank && caps_.bce && !style.pen.modes[1] && !style.pen.modes[2] && !style.pen.modes[3];
+}
+
+bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> cells,
+                             std::string& out) {
+  if (!Erasable(cells[column])) return false;
+  int end = column + 1;
+  while (end < kScreenColumns && Packed(cells[end]) == Packed(cells[column]))
+    ++end;
+  const int count = end - column;
+  const bool toLineEnd = end == kScreenColumns && area_.left + kScreenColumns == area_.columns;
+  std::string erase = toLineEnd && !caps_.el.empty() ? caps_.el : WithParameters(caps_.ech, count);
+  // Writing the blanks costs a byte each; erasing costs its sequence and a move past the run.
+  if (erase.empty() || static_cast<int>(erase.size()) + (toLineEnd ? 0 : 4) >= count) return false;
+  MoveTo(row, area_.left + column, out);
+  SetPen(styles_[cells[column].attr].pen, acs_, out);
+  out += erase;
+  for (int c = column; c < end; ++c)
+    Shown(row, c) = Packed(cells[c]);
+  return true;
+}
+
+// With the cursor on this row before `to`, the unchanged cells in between may be written again
+// in the current attributes where that is shorter than moving over them.
+bool ScreenPainter::RewriteGap(int row, int to, std::span<const ScreenCell> cells,
+                               std::string& out) {
+  const int from = column_ - area_.left;
+  if (line_ != row || from < 0 || from >= to) return false;
+  std::string gap;
+  for (int c = from; c < to; ++c) {
+    const Glyph& glyph = glyphs_[cells[c].ch];
+    const Style& style = styles_[cells[c].attr];
+    if (style.pen != pen_ || glyph.acs != acs_ || style.blank) return false;
+    gap.append(glyph.bytes, glyph.length);
+  }
+  std::optional<std::string> move = HorizontalMove(column_, area_.left + to);
+  if (move && gap.size() >= move->size()) return false;
+  out += gap;
+  column_ = area_.left + to;
+  return true;
+}
+
+void ScreenPainter::DrawCell(int row, int column, ScreenCell cell, std::string& out) {
+  Shown(row, column) = Packed(cell);
+  const Style& style = styles_[cell.attr];
+  const Glyph& glyph = style.blank ? glyphs_[' '] : glyphs_[cell.ch];
+  const int terminalColumn = area_.left + column;
+  const bool lastCell = row == area_.lines - 1 && terminalColumn == area_.columns - 1;
+  // On a terminal that wraps at once, the last cell of the screen would scroll it.
+  const bool wrapsAtOnce = lastCell && caps_.am && !caps_.xenl;
+  if (wrapsAtOnce && (caps_.rmam.empty() || caps_.smam.empty())) return;
+  SetPen(style.pen, glyph.acs, out);
+  if (wrapsAtOnce) out += caps_.rmam;
+  out.append(glyph.bytes, glyph.length);
+  if (wrapsAtOnce) out += caps_.smam;
+  column_ = terminalColumn + 1;
+  if (column_ >= area_.columns) line_ = column_ = kUnknown;
+}
+
+void ScreenPainter::MoveTo(int line, int column, std::string& out) {
+  if (line == line_ && column == column_) return;
+  std::string best = WithParameters(caps_.cup, line, column);
+  auto consider = [&best](const std::string& move) {
+    if (move.size() < best.size()) best = move;
+  };
+  if (line == 0 && column == 0 && !caps_.home.empty()) consider(caps_.home);
+  if (line_ != kUnknown) {
+    std::optional<std::string> vertical = VerticalMove(line_, line);
+    if (vertical) {
+      if (auto horizontal = HorizontalMove(column_, column)) consider(*vertical + *horizontal);
+      if (!caps_.cr.empty()) {
+        if (auto fromStart = HorizontalMove(0, column)) consider(*vertical + caps_.cr + *fromStart);
+      }
+    }
+  }
+  out += best;
+  line_ = line;
+  column_ = column;
+}
+
+std::optional<std::string> ScreenPainter::HorizontalMove(int from, int to) const {
+  if (from == to) return std::string();
+  std::optional<std::string> best;
+  auto consider = [&best](const std::string& move) {
+    if (!move.empty() && (!best || move.size() < best->size())) best = move;
+  };
+  if (to < from) {
+    if (from - to <= 4) consider(Repeated(caps_.cub1, from - to));
+    consider(WithParameters(caps_.cub, from - to));
+  } else {
+    consider(WithParameters(caps_.cuf, to - from));
+  }
+  consider(WithParameters(caps_.hpa, to));
+  return best;
+}
+
+// Relative moves stop at a margin of the scroll region, and a line feed there scrolls: neither
+// is used across one.
+std::optional<std::string> ScreenPainter::VerticalMove(int from, int to) const {
+  if (from == to) return std::string();
+  std::optional<std::string> best;
+  auto consider = [&best](const std::string& move) {
+    if (!move.empty() && (!best || move.size() < best->size())) best = move;
+  };
+  if (to > from) {
+    if (from <= regionBottom_ && to > regionBottom_) return std::nullopt;
+    if (to - from <= 2 && to <= regionBottom_) consider(Repeated(caps_.lf, to - from));
+    consider(WithParameters(caps_.cud, to - from));
+  } else {
+    if (from >= regionTop_ && to < regionTop_) return std::nullopt;
+    consider(WithParameters(caps_.cuu, from - to));
+  }
+  return best;
+}
+
+void ScreenPainter::SetPen(const Pen& pen, bool acs, std::string& out) {
+  if (!penKnown_ || pen != pen_) {
+    if (caps_.sgrParameters) {
+      SetSgr(pen, out);
+    } else {
+      SetModesApart(pen, out);
+    }
+    pen_ = pen;
+    penKnown_ = true;
+  }
+  if (acs != acs_) {
+    out += acs ? caps_.smacs : caps_.rmacs;
+    acs_ = acs;
+  }
+}
+
+// One SGR sequence: what is turned off starts it from plain (0), then only what changes.
+void ScreenPainter::SetSgr(const Pen& pen, std::string& out) {
+  bool reset = !penKnown_;
+  for (size_t i = 0; i < pen.modes.size(); ++i)
+    reset = reset || (pen_.modes[i] && !pen.modes[i]);
+  std::string parameters;
+  auto add = [&parameters](const std::string& more) {
+    if (more.empty()) return;
+    if (!parameters.empty()) parameters += ';';
+    parameters += more;
+  };
+  if (reset) add("0");
+  for (size_t i = 0; i < pen.modes.size(); ++i) {
+    if (pen.modes[i] && (reset || !pen_.modes[i])) add(caps_.modeParameters[i]);
+  }
+  if (pen.fg >= 0 && (reset || pen.fg != pen_.fg)) add(caps_.foreground[pen.fg]);
+  if (pen.fg < 0 && !reset && pen_.fg >= 0) add("39");
+  if (pen.bg >= 0 && (reset || pen.bg != pen_.bg)) add(caps_.background[pen.bg]);
+  if (pen.bg < 0 && !reset && pen_.bg >= 0) add("49");
+  if (!parameters.empty()) out += "\x1b[" + parameters + "m";
+}
+
+// The terminal's own strings, one after another, for terminals whose strings are not plain SGR.
+void ScreenPainter::SetModesApart(const Pen& pen, std::string& out) {
+  bool reset = !penKnown_ || (pen.fg < 0 && pen_.fg >= 0) || (pen.bg < 0 && pen_.bg >= 0);
+  for (size_t i = 0; i < pen.modes.size(); ++i)
+    reset = reset || (pen_.modes[i] && !pen.modes[i]);
+  if (reset) {
+    out += caps_.sgr0;
+    if (!caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != std::string::npos) acs_ = false;
+    pen_ = Pen{};
+  }
+  const std::string* modes[] = {&caps_.bold, &caps_.smul, &caps_.rev, &caps_.blink};
+  for (size_t i = 0; i < pen.modes.size(); ++i) {
+    if (pen.modes[i] && !pen_.modes[i]) out += *modes[i];
+  }
+  if (pen.fg >= 0 && pen.fg != pen_.fg) out += WithParameters(caps_.setaf, pen.fg);
+  if (pen.bg >= 0 && pen.bg != pen_.bg) out += WithParameters(caps_.setab, pen.bg);
+}
+
+// The PC's cursor is a blinking underline (DECSCUSR 3) where the terminal can shape it.
+void ScreenPainter::ShowCursor(bool shown, std::string& out) {
+  if (cursorShown_ == (shown ? 1 : 0)) return;
+  out += shown ? caps_.cnorm + WithParameters(caps_.ss, 3) : caps_.civis;
+  cursorShown_ = shown ? 1 : 0;
+}
+
+void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out) {
+  if (top < 1 || bottom > area_.rows || top >= bottom || by == 0 || std::abs(by) > bottom - top) {
+    return;
+  }
+  const std::string& step = by > 0 ? caps_.ind : caps_.ri;
+  if (caps_.csr.empty() || step.empty()) return;
+  const int first = top - 1, last = bottom - 1;
+  if (regionTop_ != first || regionBottom_ != last) {
+    out += WithParameters(caps_.csr, first, last);
+    regionTop_ = first;
+    regionBottom_ = last;
+    line_ = column_ = kUnknown;  // setting the region homes the cursor
+  }
+  // The opened rows take the current background on a bce terminal: the terminal's own, as the
+  // space beside the 80 columns has.
+  if (caps_.bce && (!penKnown_ || pen_.bg >= 0 || pen_.modes[2])) SetPen(Pen{}, acs_, out);
+  const int column = column_ != kUnknown ? column_ : area_.left;
+  MoveTo(by > 0 ? last : first, column, out);
+  const std::string& many = by > 0 ? caps_.indn : caps_.rin;
+  std::string multiple = std::abs(by) > 1 ? WithParameters(many, std::abs(by)) : std::string();
+  out += multiple.empty() ? Repeated(step, std::abs(by)) : multiple;
+
+  auto row = [this](int r) { return grid_.begin() + static_cast<ptrdiff_t>(r) * kScreenColumns; };
+  if (by > 0) {
+    std::copy(row(first + by), row(last + 1), row(first));
+    std::fill(row(last + 1 - by), row(last + 1), kUnknown);
+  } else {
+    std::copy_backward(row(first), row(last + 1 + by), row(last + 1));
+    std::fill(row(first), row(first - by), kUnknown);
+  }
+}
+
+void ScreenPainter::Release(std::string& out) {
+  out += caps_.sgr0;
+  if (acs_) out += caps_.rmacs;
+  if (!caps_.csr.empty() && (regionTop_ != 0 || regionBottom_ != area_.lines - 1)) {
+    out += WithParameters(caps_.csr, 0, area_.lines - 1);
+  }
+  out += WithParameters(caps_.cup, area_.lines - 1, 0);
+  out += caps_.cnorm;
+  if (!caps_.ss.empty()) out += caps_.se;
+  penKnown_ = false;
+  acs_ = false;
+  line_ = column_ = kUnknown;
+  regionTop_ = regionBottom_ = kUnknown;
+  cursorShown_ = -1;
+  std::fill(grid_.begin(), grid_.end(), kUnknown);
+}
+
+void ScreenPainter::WriteText(int row, int column, uint8_t attr, std::string_view text,
+                              std::string& out) {
+  CellLook look = LookOf(attr, false, depth_);
+  penKnown_ = false;
+  out += WithParameters(caps_.cup, row - 1, column - 1);
+  SetPen(Pen{look.fg, look.bg, {look.bold, look.underline, look.reverse, look.blink}}, false, out);
+  AppendPlainText(text, out);
+  out += caps_.sgr0;
+  penKnown_ = false;
+  line_ = column_ = kUnknown;
+}
+
+void ScreenPainter::AppendPlainText(std::string_view text, std::string& out) const {
+  for (char c : text) {
+    auto byte = static_cast<uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else if (utf8_) {
+      AppendUtf8(out, Cp437Glyph(byte));
+    } else {
+      out += Cp437Narrow(byte).ascii;
+    }
+  }
+}
+
+}  // namespace quire
