@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/process_signals.h"
 
 extern char** environ;
 
@@ -104,32 +105,22 @@ class TerminalFile {
   int tty_;
 };
 
-// The viewer's side of a child's run: interrupt and quit ignored, the terminal modes kept, both
-// put back when the child has ended.
+// The viewer's side of a child's run: interrupt and quit the child's, the terminal modes kept
+// and put back when the child has ended.
 class ChildRunScope {
  public:
-  ChildRunScope() {
-    haveModes_ = ::tcgetattr(terminal_.input(), &modes_) == 0;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &savedInt_);
-    ::sigaction(SIGQUIT, &ignore, &savedQuit_);
-  }
+  ChildRunScope() { haveModes_ = ::tcgetattr(terminal_.input(), &modes_) == 0; }
   ~ChildRunScope() {
-    ::sigaction(SIGINT, &savedInt_, nullptr);
-    ::sigaction(SIGQUIT, &savedQuit_, nullptr);
     if (haveModes_) ::tcsetattr(terminal_.input(), TCSADRAIN, &modes_);
   }
   ChildRunScope(const ChildRunScope&) = delete;
   ChildRunScope& operator=(const ChildRunScope&) = delete;
 
  private:
+  ChildHandOver handOver_;
   TerminalFile terminal_;
   termios modes_{};
   bool haveModes_ = false;
-  struct sigaction savedInt_ {};
-  struct sigaction savedQuit_ {};
 };
 
 // Spawn attributes that give the child default signal actions and an empty signal mask.

@@ -255,10 +255,12 @@ void TtyTerminal::Suspend() {
   tcsetattr(tty_, TCSADRAIN, &original_);
   suspended_ = true;
   guard_->SetSuspended(true);
+  handOver_.emplace();
 }
 
 void TtyTerminal::Resume() {
   if (!suspended_) return;
+  handOver_.reset();
   suspended_ = false;
   guard_->SetSuspended(false);
   int oldLines = lines_, oldColumns = columns_;
@@ -313,6 +315,7 @@ void TtyTerminal::Restore() {
     Send();
   }
   entered_ = false;
+  handOver_.reset();
   if (tty_ >= 0) tcsetattr(tty_, TCSADRAIN, &original_);
   guard_.reset();
   if (ownTty_ && tty_ >= 0) close(tty_);

@@ -9,6 +9,7 @@
 #include <termios.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ class TtyTerminal : public Terminal {
  public:
   // Takes the terminal open on tty, or /dev/tty when tty is -1 (the file stays the caller's).
   // Throws std::runtime_error naming what failed before anything is sent to the terminal: no
-  // terminal, a terminal that cannot show the book, a second TtyTerminal.
+  // terminal, a terminal that cannot show the book.
   explicit TtyTerminal(int tty = -1);
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
@@ -62,6 +63,7 @@ class TtyTerminal : public Terminal {
   termios original_{};
   termios program_{};
   std::unique_ptr<TerminalGuard> guard_;
+  std::optional<ChildHandOver> handOver_;  // while the terminal is handed to another program
   TerminalCapabilities caps_;
   std::unique_ptr<ScreenPainter> painter_;
   KeyDecoder decoder_;
