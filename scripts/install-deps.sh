@@ -4,8 +4,9 @@ set -euo pipefail
 # Building: the compilers and tools, and libncurses-dev for libtinfo (its static library too).
 build=(g++ clang cmake ninja-build pkg-config libncurses-dev)
 # Testing: the test and benchmark libraries, libvterm for the end-to-end terminal, ncurses-term
-# for the terminal entries the tests run on (xterm-16color, rxvt, tmux), less for the comparison.
-testing=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev ncurses-term less)
+# for the terminal entries the tests run on (xterm-16color, rxvt, tmux), tmux for resizes on a
+# terminal that keeps its cells, less for the comparison.
+testing=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev ncurses-term tmux less)
 packages=("${build[@]}" "${testing[@]}")
 missing=()
 for p in "${packages[@]}"; do

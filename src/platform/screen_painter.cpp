@@ -301,9 +301,9 @@ void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out) {
     regionBottom_ = last;
     line_ = column_ = kUnknown;  // setting the region homes the cursor
   }
-  // The opened rows take the current background on a bce terminal: the terminal's own, as the
-  // space beside the 80 columns has.
-  if (caps_.bce && (!penKnown_ || pen_.bg >= 0 || pen_.modes[2])) SetPen(Pen{}, acs_, out);
+  // The opened rows take the current background on many terminals, whatever their entry says
+  // of bce: the terminal's own, as the space beside the 80 columns has.
+  if (!penKnown_ || pen_.bg >= 0 || pen_.modes[2]) SetPen(Pen{}, acs_, out);
   const int column = column_ != kUnknown ? column_ : area_.left;
   MoveTo(by > 0 ? last : first, column, out);
   const std::string& many = by > 0 ? caps_.indn : caps_.rin;

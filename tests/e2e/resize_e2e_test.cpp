@@ -1,8 +1,13 @@
 // A resize of every kind leaves the screen exactly as a fresh start at the new size shows it
 // after the same keys: every cell, its glyph and its colours, and the cursor.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/pty_session.h"
@@ -111,6 +116,79 @@ INSTANTIATE_TEST_SUITE_P(
         Resizes{"SeveralInARow", {{30, 100}, {26, 90}, {45, 130}, {25, 80}, {33, 99}}},
         Resizes{"ThroughTooSmall", {{30, 100}, {20, 70}, {28, 84}}}),
     [](const ::testing::TestParamInfo<Resizes>& info) { return std::string(info.param.name); });
+
+// The viewer in a tmux window, whose own terminal keeps what a program leaves on it across a
+// resize (libvterm above does not): its pane read back with colours (capture-pane -e).
+class TmuxWindow {
+ public:
+  TmuxWindow(Size size, const std::string& name)
+      : server_("quire-resize-" + std::to_string(getpid()) + "-" + name) {
+    Tmux("new-session -d -s v -x " + std::to_string(size.columns) + " -y " +
+         std::to_string(size.rows) + " " + QUIRE_PATH);
+    Tmux("set -g window-size manual");
+  }
+  ~TmuxWindow() { Tmux("kill-server"); }
+  TmuxWindow(const TmuxWindow&) = delete;
+  TmuxWindow& operator=(const TmuxWindow&) = delete;
+
+  void Keys(const std::string& keys) { Tmux("send-keys -t v " + keys); }
+  void Resize(Size size) {
+    Tmux("resize-window -t v -x " + std::to_string(size.columns) + " -y " +
+         std::to_string(size.rows));
+  }
+  // The pane once it holds `text` and has stopped changing.
+  std::string Settled(const std::string& text) {
+    std::string last;
+    for (int tries = 0; tries < 100; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      std::string now = Capture();
+      if (now == last && now.find(text) != std::string::npos) return now;
+      last = now;
+    }
+    return last;
+  }
+
+ private:
+  int Tmux(const std::string& command) {
+    return std::system(
+        ("tmux -L " + server_ + " -f /dev/null " + command + " >/dev/null 2>&1").c_str());
+  }
+  std::string Capture() {
+    std::string out;
+    FILE* pipe = popen(("tmux -L " + server_ + " capture-pane -p -e -t v").c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      out.append(buffer, n);
+    pclose(pipe);
+    return out;
+  }
+
+  std::string server_;
+};
+
+bool HaveTmux() {
+  return std::system("tmux -V >/dev/null 2>&1") == 0;
+}
+
+TEST_P(EachResize, InTmuxTheScreenEqualsAFreshStart) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<Size>& sizes = GetParam().sizes;
+  const std::string keys = "Enter Down Down Down Down Down Down Right";
+  TmuxWindow resized(sizes.front(), std::string(GetParam().name) + "-r");
+  resized.Settled("Enter reads");
+  resized.Keys(keys);
+  resized.Settled(" L: ");
+  for (size_t i = 1; i < sizes.size(); ++i) {
+    resized.Resize(sizes[i]);
+    resized.Settled("");
+  }
+  TmuxWindow fresh(sizes.back(), std::string(GetParam().name) + "-f");
+  fresh.Settled("Enter reads");
+  fresh.Keys(keys);
+  EXPECT_EQ(resized.Settled(" L: "), fresh.Settled(" L: "));
+}
 
 }  // namespace
 }  // namespace quire::e2e
