@@ -49,6 +49,13 @@ void ScreenPainter::MakeStyles(bool blink) {
     CellLook look = LookOf(static_cast<uint8_t>(attr), blink, depth_);
     Style& style = styles_[attr];
     style.pen = Pen{look.fg, look.bg, {look.bold, look.underline, look.reverse, look.blink}};
+    // A pair of colours and the same pair exchanged (text and its bar) are one reverse-video
+    // change apart when the darker-numbered foreground is drawn as the reversed background.
+    if (caps_.sgrParameters && !caps_.modeParameters[2].empty() && !look.reverse && look.fg >= 0 &&
+        look.bg >= 0 && look.fg < look.bg) {
+      std::swap(style.pen.fg, style.pen.bg);
+      style.pen.modes[2] = true;
+    }
     style.blank = look.hidden;
   }
   stylesBlink_ = blink;
@@ -69,6 +76,7 @@ void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
   out += caps_.clear;
   line_ = caps_.clear.empty() ? kUnknown : 0;
   column_ = line_;
+  wrapPending_ = false;
 }
 
 void ScreenPainter::Paint(const ScreenImage& image, std::string& out) {
@@ -137,7 +145,7 @@ bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> ce
 bool ScreenPainter::RewriteGap(int row, int to, std::span<const ScreenCell> cells,
                                std::string& out) {
   const int from = column_ - area_.left;
-  if (line_ != row || from < 0 || from >= to) return false;
+  if (line_ != row || from < 0 || from >= to || wrapPending_) return false;
   std::string gap;
   for (int c = from; c < to; ++c) {
     const Glyph& glyph = glyphs_[cells[c].ch];
@@ -166,11 +174,19 @@ void ScreenPainter::DrawCell(int row, int column, ScreenCell cell, std::string& 
   out.append(glyph.bytes, glyph.length);
   if (wrapsAtOnce) out += caps_.smam;
   column_ = terminalColumn + 1;
-  if (column_ >= area_.columns) line_ = column_ = kUnknown;
+  if (column_ >= area_.columns) {
+    // Past the last column the cursor waits to wrap; a carriage return then brings it back.
+    if (caps_.xenl && !wrapsAtOnce) {
+      column_ = area_.columns - 1;
+      wrapPending_ = true;
+    } else {
+      line_ = column_ = kUnknown;
+    }
+  }
 }
 
 void ScreenPainter::MoveTo(int line, int column, std::string& out) {
-  if (line == line_ && column == column_) return;
+  if (line == line_ && column == column_ && !wrapPending_) return;
   std::string best = WithParameters(caps_.cup, line, column);
   auto consider = [&best](const std::string& move) {
     if (move.size() < best.size()) best = move;
@@ -178,16 +194,17 @@ void ScreenPainter::MoveTo(int line, int column, std::string& out) {
   if (line == 0 && column == 0 && !caps_.home.empty()) consider(caps_.home);
   if (line_ != kUnknown) {
     std::optional<std::string> vertical = VerticalMove(line_, line);
-    if (vertical) {
+    if (vertical && !wrapPending_) {
       if (auto horizontal = HorizontalMove(column_, column)) consider(*vertical + *horizontal);
-      if (!caps_.cr.empty()) {
-        if (auto fromStart = HorizontalMove(0, column)) consider(*vertical + caps_.cr + *fromStart);
-      }
+    }
+    if (vertical && !caps_.cr.empty()) {
+      if (auto fromStart = HorizontalMove(0, column)) consider(caps_.cr + *vertical + *fromStart);
     }
   }
   out += best;
   line_ = line;
   column_ = column;
+  wrapPending_ = false;
 }
 
 std::optional<std::string> ScreenPainter::HorizontalMove(int from, int to) const {
@@ -226,9 +243,9 @@ std::optional<std::string> ScreenPainter::VerticalMove(int from, int to) const {
 }
 
 void ScreenPainter::SetPen(const Pen& pen, bool acs, std::string& out) {
-  if (!penKnown_ || pen != pen_) {
+  if (!penKnown_ || pen_ != pen) {
     if (caps_.sgrParameters) {
-      SetSgr(pen, out);
+      out += SgrFor(pen);
     } else {
       SetModesApart(pen, out);
     }
@@ -241,11 +258,16 @@ void ScreenPainter::SetPen(const Pen& pen, bool acs, std::string& out) {
   }
 }
 
-// One SGR sequence: what is turned off starts it from plain (0), then only what changes.
-void ScreenPainter::SetSgr(const Pen& pen, std::string& out) {
+// One SGR sequence from the current pen with only what changes; a mode that has no code of its
+// own to turn it off starts the sequence from plain (0).
+std::string ScreenPainter::SgrFor(const Pen& pen) const {
+  // Bold, underline, reverse and blink in their ECMA-48 form also have one to turn each off.
+  static constexpr std::array<const char*, 4> kOn = {"1", "4", "7", "5"};
+  static constexpr std::array<const char*, 4> kOff = {"22", "24", "27", "25"};
   bool reset = !penKnown_;
-  for (size_t i = 0; i < pen.modes.size(); ++i)
-    reset = reset || (pen_.modes[i] && !pen.modes[i]);
+  for (size_t i = 0; i < pen.modes.size(); ++i) {
+    reset = reset || (pen_.modes[i] && !pen.modes[i] && caps_.modeParameters[i] != kOn[i]);
+  }
   std::string parameters;
   auto add = [&parameters](const std::string& more) {
     if (more.empty()) return;
@@ -255,12 +277,13 @@ void ScreenPainter::SetSgr(const Pen& pen, std::string& out) {
   if (reset) add("0");
   for (size_t i = 0; i < pen.modes.size(); ++i) {
     if (pen.modes[i] && (reset || !pen_.modes[i])) add(caps_.modeParameters[i]);
+    if (!pen.modes[i] && !reset && pen_.modes[i]) add(kOff[i]);
   }
   if (pen.fg >= 0 && (reset || pen.fg != pen_.fg)) add(caps_.foreground[pen.fg]);
   if (pen.fg < 0 && !reset && pen_.fg >= 0) add("39");
   if (pen.bg >= 0 && (reset || pen.bg != pen_.bg)) add(caps_.background[pen.bg]);
   if (pen.bg < 0 && !reset && pen_.bg >= 0) add("49");
-  if (!parameters.empty()) out += "\x1b[" + parameters + "m";
+  return parameters.empty() ? std::string() : "\x1b[" + parameters + "m";
 }
 
 // The terminal's own strings, one after another, for terminals whose strings are not plain SGR.
@@ -300,10 +323,12 @@ void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out) {
     regionTop_ = first;
     regionBottom_ = last;
     line_ = column_ = kUnknown;  // setting the region homes the cursor
+    wrapPending_ = false;
   }
   // The opened rows take the current background on many terminals, whatever their entry says
   // of bce: the terminal's own, as the space beside the 80 columns has.
-  if (!penKnown_ || pen_.bg >= 0 || pen_.modes[2]) SetPen(Pen{}, acs_, out);
+  const bool margins = area_.left > 0 || area_.left + kScreenColumns < area_.columns;
+  if (margins && (!penKnown_ || pen_.bg >= 0 || pen_.modes[2])) SetPen(Pen{}, acs_, out);
   const int column = column_ != kUnknown ? column_ : area_.left;
   MoveTo(by > 0 ? last : first, column, out);
   const std::string& many = by > 0 ? caps_.indn : caps_.rin;
@@ -332,6 +357,7 @@ void ScreenPainter::Release(std::string& out) {
   penKnown_ = false;
   acs_ = false;
   line_ = column_ = kUnknown;
+  wrapPending_ = false;
   regionTop_ = regionBottom_ = kUnknown;
   cursorShown_ = -1;
   std::fill(grid_.begin(), grid_.end(), kUnknown);
@@ -347,6 +373,7 @@ void ScreenPainter::WriteText(int row, int column, uint8_t attr, std::string_vie
   out += caps_.sgr0;
   penKnown_ = false;
   line_ = column_ = kUnknown;
+  wrapPending_ = false;
 }
 
 void ScreenPainter::AppendPlainText(std::string_view text, std::string& out) const {

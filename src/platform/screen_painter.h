@@ -58,7 +58,7 @@ class ScreenPainter {
     bool operator==(const Pen&) const = default;
   };
   struct Style {
-    Pen pen;
+    Pen pen;             // as it is sent: the colours may stand exchanged under reverse video
     bool blank = false;  // nothing of the character can be seen: a blank is drawn
   };
   struct Glyph {
@@ -78,7 +78,7 @@ class ScreenPainter {
   std::optional<std::string> HorizontalMove(int from, int to) const;
   std::optional<std::string> VerticalMove(int from, int to) const;
   void SetPen(const Pen& pen, bool acs, std::string& out);
-  void SetSgr(const Pen& pen, std::string& out);
+  std::string SgrFor(const Pen& pen) const;
   void SetModesApart(const Pen& pen, std::string& out);
   void ShowCursor(bool shown, std::string& out);
   int& Shown(int row, int column) {
@@ -99,6 +99,7 @@ class ScreenPainter {
   bool penKnown_ = false;
   bool acs_ = false;
   int line_ = -1, column_ = -1;  // the cursor, 0-based on the terminal; -1 not known
+  bool wrapPending_ = false;     // written to the last column: only a return moves it safely
   int regionTop_ = -1, regionBottom_ = -1;
   int cursorShown_ = -1;  // 1 shown, 0 hidden, -1 not known
 };
