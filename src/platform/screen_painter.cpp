@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
+#include "platform/scroll_match.h"
 
 namespace quire {
 namespace {
@@ -73,10 +74,34 @@ void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
   if (!caps_.csr.empty()) out += WithParameters(caps_.csr, 0, area.lines - 1);
   regionTop_ = 0;
   regionBottom_ = area.lines - 1;
-  out += caps_.clear;
-  line_ = caps_.clear.empty() ? kUnknown : 0;
-  column_ = line_;
+  line_ = column_ = kUnknown;
   wrapPending_ = false;
+  clearPending_ = true;
+}
+
+// The screen is cleared when the first image comes, in the background of its commonest blank
+// where clearing gives every cell that look: those cells are then drawn already.
+void ScreenPainter::ClearScreen(const ScreenImage* image, std::string& out) {
+  clearPending_ = false;
+  std::array<int, 256> blanks{};
+  const bool noMargins = area_.left == 0 && area_.columns == kScreenColumns;
+  for (size_t i = 0; image != nullptr && noMargins && i < grid_.size() && i < image->cells.size();
+       ++i) {
+    if (image->cells[i].ch == ' ' && Erasable(image->cells[i])) ++blanks[image->cells[i].attr];
+  }
+  const auto commonest = std::max_element(blanks.begin(), blanks.end());
+  const bool filled = *commonest > 0 && !caps_.clear.empty();
+  const auto attr = static_cast<uint8_t>(commonest - blanks.begin());
+  SetPen(filled ? styles_[attr].pen : Pen{}, false, out);
+  out += caps_.clear;
+  line_ = column_ = caps_.clear.empty() ? kUnknown : 0;
+  if (filled) std::fill(grid_.begin(), grid_.end(), Packed(ScreenCell{' ', attr}));
+}
+
+void ScreenPainter::WriteNotice(std::string_view text, std::string& out) {
+  ClearScreen(nullptr, out);
+  AppendPlainText(text, out);
+  line_ = column_ = kUnknown;
 }
 
 void ScreenPainter::Paint(const ScreenImage& image, std::string& out) {
@@ -84,6 +109,8 @@ void ScreenPainter::Paint(const ScreenImage& image, std::string& out) {
     MakeStyles(image.blink);
     std::fill(grid_.begin(), grid_.end(), kUnknown);
   }
+  if (clearPending_) ClearScreen(&image, out);
+  ScrollToMatch(image, out);
   const int rows =
       std::min({image.rows, area_.rows, static_cast<int>(image.cells.size() / kScreenColumns)});
   for (int row = 0; row < rows; ++row)
@@ -94,6 +121,27 @@ void ScreenPainter::Paint(const ScreenImage& image, std::string& out) {
                  image.cursorRow <= rows;
   if (visible) MoveTo(image.cursorRow - 1, area_.left + image.cursorColumn - 1, out);
   ShowCursor(visible, out);
+}
+
+// Rows the terminal shows already, higher or lower, are moved with its own scrolling; the rows
+// it opens take the image's commonest blank where scrolling fills them so.
+void ScreenPainter::ScrollToMatch(const ScreenImage& image, std::string& out) {
+  constexpr int kWorthScrolling = 40;  // cells of text: about the cost of the scroll itself
+  const int rows = std::min(image.rows, area_.rows);
+  if (rows < 3 || image.cells.size() < grid_.size()) return;
+  std::optional<ScrollMatch> match = FindScroll(grid_, image.cells, rows, kWorthScrolling);
+  if (!match) return;
+  std::array<int, 256> blanks{};
+  const int opened = match->by > 0 ? match->bottom - match->by + 1 : match->top;
+  for (int row = opened; row < opened + std::abs(match->by); ++row) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      ScreenCell cell = image.cells[static_cast<size_t>(row) * kScreenColumns + c];
+      if (cell.ch == ' ' && Erasable(cell)) ++blanks[cell.attr];
+    }
+  }
+  const auto commonest = std::max_element(blanks.begin(), blanks.end());
+  Scroll(match->top + 1, match->bottom + 1, match->by, out,
+         *commonest > 0 ? static_cast<int>(commonest - blanks.begin()) : -1);
 }
 
 void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::string& out) {
@@ -118,7 +166,9 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
 bool ScreenPainter::Erasable(ScreenCell cell) const {
   const Style& style = styles_[cell.attr];
   bool blank = style.blank || cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF;
-  return blank && caps_.bce && !style.pen.modes[1] && !style.pen.modes[2] && !style.pen.modes[3];
+  // Without bce only the terminal's own background is erased to.
+  return blank && (caps_.bce || style.pen.bg < 0) && !style.pen.modes[1] && !style.pen.modes[2] &&
+         !style.pen.modes[3];
 }
 
 bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> cells,
@@ -311,7 +361,7 @@ void ScreenPainter::ShowCursor(bool shown, std::string& out) {
   cursorShown_ = shown ? 1 : 0;
 }
 
-void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out) {
+void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out, int fillAttr) {
   if (top < 1 || bottom > area_.rows || top >= bottom || by == 0 || std::abs(by) > bottom - top) {
     return;
   }
@@ -328,7 +378,13 @@ void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out) {
   // The opened rows take the current background on many terminals, whatever their entry says
   // of bce: the terminal's own, as the space beside the 80 columns has.
   const bool margins = area_.left > 0 || area_.left + kScreenColumns < area_.columns;
-  if (margins && (!penKnown_ || pen_.bg >= 0 || pen_.modes[2])) SetPen(Pen{}, acs_, out);
+  const ScreenCell fill{' ', static_cast<uint8_t>(fillAttr)};
+  const bool filled = fillAttr >= 0 && !margins && Erasable(fill);
+  if (filled) {
+    SetPen(styles_[fill.attr].pen, acs_, out);
+  } else if (margins && (!penKnown_ || pen_.bg >= 0 || pen_.modes[2])) {
+    SetPen(Pen{}, acs_, out);
+  }
   const int column = column_ != kUnknown ? column_ : area_.left;
   MoveTo(by > 0 ? last : first, column, out);
   const std::string& many = by > 0 ? caps_.indn : caps_.rin;
@@ -336,12 +392,13 @@ void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out) {
   out += multiple.empty() ? Repeated(step, std::abs(by)) : multiple;
 
   auto row = [this](int r) { return grid_.begin() + static_cast<ptrdiff_t>(r) * kScreenColumns; };
+  const int opened = filled ? Packed(fill) : kUnknown;
   if (by > 0) {
     std::copy(row(first + by), row(last + 1), row(first));
-    std::fill(row(last + 1 - by), row(last + 1), kUnknown);
+    std::fill(row(last + 1 - by), row(last + 1), opened);
   } else {
     std::copy_backward(row(first), row(last + 1 + by), row(last + 1));
-    std::fill(row(first), row(first - by), kUnknown);
+    std::fill(row(first), row(first - by), opened);
   }
 }
 

@@ -32,13 +32,16 @@ class ScreenPainter {
  public:
   ScreenPainter(const TerminalCapabilities& caps, bool utf8, ColourDepth depth);
 
-  // Starts over at this size: plain attributes, the whole screen as scroll region, the screen
-  // cleared, nothing of it known.
+  // Starts over at this size: plain attributes, the whole screen as scroll region, nothing of
+  // the screen known; it is cleared as the next image or notice is drawn.
   void Clear(const PaintArea& area, std::string& out);
+  // A line of text on the cleared screen, in the terminal's own colours.
+  void WriteNotice(std::string_view text, std::string& out);
   void Paint(const ScreenImage& image, std::string& out);
   // Rows top..bottom (1-based) of what the terminal shows move by `by` (positive: up) with the
-  // terminal's own scrolling; ignored where that is not possible.
-  void Scroll(int top, int bottom, int by, std::string& out);
+  // terminal's own scrolling; ignored where that is not possible. The opened rows are known to
+  // hold blanks of fillAttr where scrolling fills them so (-1: not known).
+  void Scroll(int top, int bottom, int by, std::string& out, int fillAttr = -1);
   // Leaves the screen as a shell expects it: plain attributes, the normal character set and
   // cursor, the whole screen as scroll region, the cursor at the start of the last line.
   // Nothing is known afterwards.
@@ -68,7 +71,9 @@ class ScreenPainter {
   };
 
   void MakeGlyphs();
+  void ClearScreen(const ScreenImage* image, std::string& out);
   void MakeStyles(bool blink);
+  void ScrollToMatch(const ScreenImage& image, std::string& out);
   void PaintRow(int row, std::span<const ScreenCell> cells, std::string& out);
   bool EraseRun(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   bool Erasable(ScreenCell cell) const;
@@ -100,6 +105,7 @@ class ScreenPainter {
   bool acs_ = false;
   int line_ = -1, column_ = -1;  // the cursor, 0-based on the terminal; -1 not known
   bool wrapPending_ = false;     // written to the last column: only a return moves it safely
+  bool clearPending_ = false;
   int regionTop_ = -1, regionBottom_ = -1;
   int cursorShown_ = -1;  // 1 shown, 0 hidden, -1 not known
 };

@@ -146,9 +146,10 @@ void TtyTerminal::Layout() {
   if (tooSmall_) area = PaintArea{lines_, columns_, 0, 0};
   painter_->Clear(area, out_);
   if (tooSmall_) {
-    out_ += "This terminal has " + std::to_string(columns_) + " columns and " +
-            std::to_string(lines_) + " rows; Quire needs at least 80 x 25." +
-            " Please make the window larger.";
+    painter_->WriteNotice("This terminal has " + std::to_string(columns_) + " columns and " +
+                              std::to_string(lines_) + " rows; Quire needs at least 80 x 25." +
+                              " Please make the window larger.",
+                          out_);
   }
   if (!wanted_.empty()) {
     Present(image_);

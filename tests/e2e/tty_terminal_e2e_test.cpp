@@ -103,6 +103,21 @@ TEST_F(InProcessTerminal, ScrollHintsEndInThePresentedImage) {
   }
 }
 
+// Pages forward and back without hints: the terminal's scrolling moves what it can, and the
+// screen ends as presented.
+TEST_F(InProcessTerminal, PagesWithoutHintsEndInThePresentedImage) {
+  for (int first : {0, 22, 44, 22, 0, 1, 0}) {
+    std::vector<ScreenCell> page = Page(first);
+    for (int col = 0; col < kScreenColumns; ++col) {
+      page[col] = {'=', 0x70};                                              // a bar above
+      page[(kRows - 1) * kScreenColumns + col] = {'-', 0x70};               // and below
+      if (col > 60) page[(first % kRows) * kScreenColumns + col].ch = ' ';  // a shorter row
+    }
+    Show(page);
+    ExpectShown(page, "page from " + std::to_string(first));
+  }
+}
+
 TEST_F(InProcessTerminal, HintsThatMakeNoSenseAreIgnored) {
   Show(Page(0));
   for (auto [top, bottom, lines] :

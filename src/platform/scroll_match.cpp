@@ -1,0 +1,49 @@
+#include "platform/scroll_match.h"
+
+#include <algorithm>
+
+namespace quire {
+namespace {
+
+bool RowEquals(std::span<const int> shown, int shownRow, std::span<const ScreenCell> image,
+               int imageRow) {
+  for (int c = 0; c < kScreenColumns; ++c) {
+    const ScreenCell cell = image[static_cast<size_t>(imageRow) * kScreenColumns + c];
+    if (shown[static_cast<size_t>(shownRow) * kScreenColumns + c] != (cell.ch | cell.attr << 8)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int TextCells(std::span<const ScreenCell> image, int row) {
+  auto cells = image.subspan(static_cast<size_t>(row) * kScreenColumns, kScreenColumns);
+  return static_cast<int>(std::count_if(cells.begin(), cells.end(), [](ScreenCell cell) {
+    return cell.ch != ' ' && cell.ch != 0 && cell.ch != 0xFF;
+  }));
+}
+
+}  // namespace
+
+std::optional<ScrollMatch> FindScroll(std::span<const int> shown, std::span<const ScreenCell> image,
+                                      int rows, int minCells) {
+  std::optional<ScrollMatch> best;
+  int bestCells = minCells - 1;
+  for (int by = -(rows - 1); by <= rows - 1; ++by) {
+    if (by == 0) continue;
+    int cells = 0, first = rows, last = -1;
+    for (int row = std::max(0, -by); row < rows && row + by < rows; ++row) {
+      if (RowEquals(shown, row, image, row) || !RowEquals(shown, row + by, image, row)) continue;
+      cells += TextCells(image, row);
+      first = std::min(first, row);
+      last = row;
+    }
+    if (cells <= bestCells) continue;
+    bestCells = cells;
+    // The region spans the rows taken and where they go.
+    best = by > 0 ? ScrollMatch{first, last + by, by} : ScrollMatch{first + by, last, by};
+  }
+  return best;
+}
+
+}  // namespace quire
