@@ -39,25 +39,6 @@ std::optional<std::string> SgrParameters(std::string_view text) {
   return std::string(inside);
 }
 
-void ReadSgrParameters(TerminalCapabilities& caps) {
-  const std::string* modes[] = {&caps.bold, &caps.smul, &caps.rev, &caps.blink};
-  for (size_t i = 0; i < caps.modeParameters.size(); ++i) {
-    if (modes[i]->empty()) continue;
-    auto parameters = SgrParameters(*modes[i]);
-    if (!parameters) return;
-    caps.modeParameters[i] = *parameters;
-  }
-  const int colours = std::min(caps.colours, 256);
-  for (int n = 0; n < colours; ++n) {
-    auto fore = SgrParameters(WithParameters(caps.setaf, n));
-    auto back = SgrParameters(WithParameters(caps.setab, n));
-    if (!fore || !back) return;
-    caps.foreground[n] = *fore;
-    caps.background[n] = *back;
-  }
-  caps.sgrParameters = true;
-}
-
 void ReadLineDrawing(TerminalCapabilities& caps) {
   const std::string pairs = String("acsc");
   for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
@@ -68,6 +49,26 @@ void ReadLineDrawing(TerminalCapabilities& caps) {
 }
 
 }  // namespace
+
+void FindSgrParameters(TerminalCapabilities& caps, std::span<const int> colours) {
+  caps.sgrParameters = false;
+  const std::string* modes[] = {&caps.bold, &caps.smul, &caps.rev, &caps.blink};
+  for (size_t i = 0; i < caps.modeParameters.size(); ++i) {
+    if (modes[i]->empty()) continue;
+    auto parameters = SgrParameters(*modes[i]);
+    if (!parameters) return;
+    caps.modeParameters[i] = *parameters;
+  }
+  for (int n : colours) {
+    if (n < 0 || n >= 256 || n >= caps.colours) return;
+    auto fore = SgrParameters(WithParameters(caps.setaf, n));
+    auto back = SgrParameters(WithParameters(caps.setab, n));
+    if (!fore || !back) return;
+    caps.foreground[n] = *fore;
+    caps.background[n] = *back;
+  }
+  caps.sgrParameters = true;
+}
 
 std::string WithParameters(const std::string& capability, int a, int b) {
   if (capability.empty()) return {};
@@ -109,7 +110,6 @@ std::optional<TerminalCapabilities> ReadCapabilities(const char* term, int fd,
   caps.colours = tigetnum("colors");
   if (caps.colours < 0 || caps.setaf.empty() || caps.setab.empty()) caps.colours = 0;
   ReadLineDrawing(caps);
-  ReadSgrParameters(caps);
   return caps;
 }
 

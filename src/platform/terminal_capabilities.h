@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace quire {
@@ -22,8 +23,8 @@ struct TerminalCapabilities {
   // VT100 line-drawing letter -> the byte the terminal shows it with in its alternate set; 0
   // where the terminal has none.
   std::array<char, 128> acs{};
-  // The parameters inside "\x1b[...m" of bold, underline, reverse and blink, and of each colour
-  // 0..255 for setaf and setab; set only when every one of them has that form.
+  // The parameters inside "\x1b[...m" of bold, underline, reverse and blink, and of the colours
+  // in use for setaf and setab; set by FindSgrParameters only when every one has that form.
   bool sgrParameters = false;
   std::array<std::string, 4> modeParameters;  // bold, underline, reverse, blink
   std::array<std::string, 256> foreground;
@@ -32,6 +33,9 @@ struct TerminalCapabilities {
 
 // A terminal string with its parameters put in; empty when the capability is absent.
 std::string WithParameters(const std::string& capability, int a, int b = 0);
+
+// Finds the SGR parameters of the modes and of these colours (terminal colour numbers).
+void FindSgrParameters(TerminalCapabilities& caps, std::span<const int> colours);
 
 // Reads the entry of `term` (fd: the terminal, for its size). Nothing when the terminal cannot
 // show the book; `lacking` then says what it lacks ("is not in the terminal database", "cannot

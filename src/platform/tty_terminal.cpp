@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -88,6 +89,10 @@ void TtyTerminal::OpenTerminal() {
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   decoder_ = KeyDecoder(utf8);
   depth_ = DepthOf(caps_.colours);
+  std::array<int, 16> colours{};
+  for (int pc = 0; pc < 16; ++pc)
+    colours[pc] = TerminalColour(pc, depth_);
+  FindSgrParameters(caps_, depth_ == ColourDepth::kNone ? std::span<const int>() : colours);
   painter_ = std::make_unique<ScreenPainter>(caps_, utf8, depth_);
   guard_ = std::make_unique<TerminalGuard>(tty_, original_);
   TakeProgramModes();
@@ -151,9 +156,10 @@ void TtyTerminal::Layout() {
                               " Please make the window larger.",
                           out_);
   }
+  // Before the first image nothing need go out: it goes with that image, in one write.
   if (!wanted_.empty()) {
     Present(image_);
-  } else {
+  } else if (tooSmall_) {
     Send();
   }
 }
