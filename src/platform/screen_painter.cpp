@@ -129,6 +129,16 @@ void ScreenPainter::ScrollToMatch(const ScreenImage& image, std::string& out) {
   constexpr int kWorthScrolling = 40;  // cells of text: about the cost of the scroll itself
   const int rows = std::min(image.rows, area_.rows);
   if (rows < 3 || image.cells.size() < grid_.size()) return;
+  int changedRows = 0;
+  for (int row = 0; row < rows; ++row) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      if (Shown(row, c) != Packed(image.cells[static_cast<size_t>(row) * kScreenColumns + c])) {
+        ++changedRows;
+        break;
+      }
+    }
+  }
+  if (changedRows < 3) return;  // a line or two: drawn where they are
   std::optional<ScrollMatch> match = FindScroll(grid_, image.cells, rows, kWorthScrolling);
   if (!match) return;
   std::array<int, 256> blanks{};

@@ -1,6 +1,7 @@
 #include "platform/scroll_match.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace quire {
 namespace {
@@ -27,14 +28,22 @@ int TextCells(std::span<const ScreenCell> image, int row) {
 
 std::optional<ScrollMatch> FindScroll(std::span<const int> shown, std::span<const ScreenCell> image,
                                       int rows, int minCells) {
+  // A row of the image against each row shown: compared once, the shifts then only look up.
+  std::vector<std::vector<bool>> same(static_cast<size_t>(rows), std::vector<bool>(rows));
+  std::vector<int> text(static_cast<size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    text[row] = TextCells(image, row);
+    for (int from = 0; from < rows && text[row] > 0; ++from)
+      same[row][from] = RowEquals(shown, from, image, row);
+  }
   std::optional<ScrollMatch> best;
   int bestCells = minCells - 1;
   for (int by = -(rows - 1); by <= rows - 1; ++by) {
     if (by == 0) continue;
     int cells = 0, first = rows, last = -1;
     for (int row = std::max(0, -by); row < rows && row + by < rows; ++row) {
-      if (RowEquals(shown, row, image, row) || !RowEquals(shown, row + by, image, row)) continue;
-      cells += TextCells(image, row);
+      if (same[row][row] || !same[row][row + by]) continue;
+      cells += text[row];
       first = std::min(first, row);
       last = row;
     }
