@@ -189,7 +189,7 @@ bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> ce
     ++end;
   const int count = end - column;
   const bool toLineEnd = end == kScreenColumns && area_.left + kScreenColumns == area_.columns;
-  std::string erase = toLineEnd && !caps_.el.empty() ? caps_.el : WithParameters(caps_.ech, count);
+  std::string erase = toLineEnd && !caps_.el.empty() ? caps_.el : Parameter(kEch, count);
   // Writing the blanks costs a byte each; erasing costs its sequence and a move past the run.
   if (erase.empty() || static_cast<int>(erase.size()) + (toLineEnd ? 0 : 4) >= count) return false;
   MoveTo(row, area_.left + column, out);
@@ -245,6 +245,20 @@ void ScreenPainter::DrawCell(int row, int column, ScreenCell cell, std::string& 
   }
 }
 
+// The moves and erases of one count are asked for again and again while a screen is compared:
+// each is worked out once.
+const std::string& ScreenPainter::Parameter(Counted which, int count) {
+  std::vector<std::optional<std::string>>& made = counted_[which];
+  if (count < 0) count = 0;
+  if (static_cast<size_t>(count) >= made.size()) made.resize(static_cast<size_t>(count) + 1);
+  if (!made[count]) {
+    const std::string* capabilities[] = {&caps_.ech, &caps_.cub, &caps_.cuf,
+                                         &caps_.hpa, &caps_.cud, &caps_.cuu};
+    made[count] = WithParameters(*capabilities[which], count);
+  }
+  return *made[count];
+}
+
 void ScreenPainter::MoveTo(int line, int column, std::string& out) {
   if (line == line_ && column == column_ && !wrapPending_) return;
   std::string best = WithParameters(caps_.cup, line, column);
@@ -267,7 +281,7 @@ void ScreenPainter::MoveTo(int line, int column, std::string& out) {
   wrapPending_ = false;
 }
 
-std::optional<std::string> ScreenPainter::HorizontalMove(int from, int to) const {
+std::optional<std::string> ScreenPainter::HorizontalMove(int from, int to) {
   if (from == to) return std::string();
   std::optional<std::string> best;
   auto consider = [&best](const std::string& move) {
@@ -275,17 +289,17 @@ std::optional<std::string> ScreenPainter::HorizontalMove(int from, int to) const
   };
   if (to < from) {
     if (from - to <= 4) consider(Repeated(caps_.cub1, from - to));
-    consider(WithParameters(caps_.cub, from - to));
+    consider(Parameter(kCub, from - to));
   } else {
-    consider(WithParameters(caps_.cuf, to - from));
+    consider(Parameter(kCuf, to - from));
   }
-  consider(WithParameters(caps_.hpa, to));
+  consider(Parameter(kHpa, to));
   return best;
 }
 
 // Relative moves stop at a margin of the scroll region, and a line feed there scrolls: neither
 // is used across one.
-std::optional<std::string> ScreenPainter::VerticalMove(int from, int to) const {
+std::optional<std::string> ScreenPainter::VerticalMove(int from, int to) {
   if (from == to) return std::string();
   std::optional<std::string> best;
   auto consider = [&best](const std::string& move) {
@@ -294,10 +308,10 @@ std::optional<std::string> ScreenPainter::VerticalMove(int from, int to) const {
   if (to > from) {
     if (from <= regionBottom_ && to > regionBottom_) return std::nullopt;
     if (to - from <= 2 && to <= regionBottom_) consider(Repeated(caps_.lf, to - from));
-    consider(WithParameters(caps_.cud, to - from));
+    consider(Parameter(kCud, to - from));
   } else {
     if (from >= regionTop_ && to < regionTop_) return std::nullopt;
-    consider(WithParameters(caps_.cuu, from - to));
+    consider(Parameter(kCuu, from - to));
   }
   return best;
 }

@@ -80,8 +80,10 @@ class ScreenPainter {
   void DrawCell(int row, int column, ScreenCell cell, std::string& out);
   bool RewriteGap(int row, int to, std::span<const ScreenCell> cells, std::string& out);
   void MoveTo(int line, int column, std::string& out);
-  std::optional<std::string> HorizontalMove(int from, int to) const;
-  std::optional<std::string> VerticalMove(int from, int to) const;
+  enum Counted { kEch, kCub, kCuf, kHpa, kCud, kCuu, kCountedKinds };
+  const std::string& Parameter(Counted which, int count);
+  std::optional<std::string> HorizontalMove(int from, int to);
+  std::optional<std::string> VerticalMove(int from, int to);
   void SetPen(const Pen& pen, bool acs, std::string& out);
   std::string SgrFor(const Pen& pen) const;
   void SetModesApart(const Pen& pen, std::string& out);
@@ -97,6 +99,7 @@ class ScreenPainter {
   std::array<Style, 256> styles_{};
   bool stylesBlink_ = false;
   bool stylesMade_ = false;
+  std::array<std::vector<std::optional<std::string>>, kCountedKinds> counted_;
 
   PaintArea area_;
   std::vector<int> grid_;  // ch | attr << 8 of each cell, or -1 where it is not known
