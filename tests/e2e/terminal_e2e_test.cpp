@@ -29,22 +29,28 @@ void Start(PtySession& session, int row = 25) {
   session.WaitSettled(50);
 }
 
+// The terminals of the table (bce or not: rxvt, linux and the xterms erase in the current
+// background, screen and tmux do not): how many colours (8: bright foregrounds in bold), and
+// whether the emulator here shows the alternate screen the entry asks for (rxvt's DECSET 47 it
+// does not take; linux has none).
 struct Term {
   const char* name;
-  bool sixteen;  // 16 colours or more; else 8, bright foregrounds in bold
+  bool sixteen;  // 16 colours or more
+  bool altScreen;
 };
 class EachTerm : public ::testing::TestWithParam<Term> {};
-INSTANTIATE_TEST_SUITE_P(Terms, EachTerm,
-                         ::testing::Values(Term{"xterm-256color", true}, Term{"xterm", false},
-                                           Term{"xterm-16color", true},
-                                           Term{"rxvt-unicode-256color", true},
-                                           Term{"rxvt-unicode", true}, Term{"screen", false},
-                                           Term{"linux", false}),
-                         [](const ::testing::TestParamInfo<Term>& info) {
-                           std::string name = info.param.name;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Terms, EachTerm,
+    ::testing::Values(Term{"xterm-256color", true, true}, Term{"xterm", false, true},
+                      Term{"xterm-16color", true, true}, Term{"rxvt", false, false},
+                      Term{"rxvt-unicode-256color", true, true}, Term{"rxvt-unicode", true, true},
+                      Term{"screen", false, true}, Term{"tmux-256color", true, true},
+                      Term{"linux", false, false}),
+    [](const ::testing::TestParamInfo<Term>& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
 
 TEST_P(EachTerm, EveryByteShowsItsGlyph) {
   PtySession session(Pattern(GetParam().name));
@@ -85,8 +91,8 @@ TEST_P(EachTerm, EveryAttributeShowsItsColours) {
   }
 }
 
-TEST(Terminal, WithoutUtf8LineDrawingAndAsciiStandIns) {
-  SessionOptions options = Pattern();
+TEST_P(EachTerm, WithoutUtf8LineDrawingAndAsciiStandIns) {
+  SessionOptions options = Pattern(GetParam().name);
   options.env = {"LANG=C"};
   PtySession session(options);
   Start(session);
@@ -99,6 +105,29 @@ TEST(Terminal, WithoutUtf8LineDrawingAndAsciiStandIns) {
         StandIn{0x01, 'o'}, StandIn{0x41, 'A'}, StandIn{0xFF, ' '}}) {
     EXPECT_EQ(session.Cell(1 + s.byte % 32, 2 + s.byte / 32).ch, s.shown) << "byte " << s.byte;
   }
+}
+
+// Rows 2..24 scrolled with the terminal's own scrolling (or drawn again where it has none), on
+// the normal screen only where the terminal has no alternate one, which is left on the way out.
+TEST_P(EachTerm, ScrollsRightOnItsScreenAndLeavesIt) {
+  PtySession session(Pattern(GetParam().name));
+  Start(session);
+  EXPECT_EQ(session.Screen().AltScreen(), GetParam().altScreen);
+  std::string before[26];
+  for (int row = 1; row <= 25; ++row)
+    before[row] = session.RowText(row);
+  session.Type("S");
+  ASSERT_TRUE(session.WaitForText(25, "K1 53")) << session.Screen().Dump();
+  session.WaitSettled(50);
+  EXPECT_EQ(session.RowText(1), before[1]);
+  for (int row = 2; row <= 23; ++row)
+    EXPECT_EQ(session.RowText(row), before[row + 1]) << row;
+  EXPECT_EQ(session.RowText(24, 1, 10), "scrolled 1");
+  EXPECT_EQ(session.Cell(11, 24).bg, 0) << "the opened row's blanks in their own colour";
+  session.Type("Q");
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
+  EXPECT_FALSE(session.Screen().AltScreen());
+  EXPECT_EQ(session.SttyState(), session.InitialStty());
 }
 
 TEST(Terminal, FrameStylesAndPopup) {

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,13 @@ class InProcessTerminal : public ::testing::Test {
  protected:
   static constexpr int kRows = 25;
 
-  void SetUp() override {
-    setenv("TERM", "xterm-256color", 1);
+  void SetUp() override { Open("xterm-256color"); }
+  void Open(const char* term) {
+    terminal_.reset();
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    screen_.emplace(kRows, kScreenColumns);
+    setenv("TERM", term, 1);
     setenv("LC_CTYPE", "C.UTF-8", 1);
     winsize size{};
     size.ws_row = kRows;
@@ -45,7 +52,8 @@ class InProcessTerminal : public ::testing::Test {
     while (poll(&fd, 1, 30) > 0) {
       ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) break;
-      screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+      screen_->Feed(std::string_view(buffer, static_cast<size_t>(n)));
+      sent_.append(buffer, static_cast<size_t>(n));
     }
   }
 
@@ -67,14 +75,15 @@ class InProcessTerminal : public ::testing::Test {
       for (int col = 0; col < kScreenColumns; ++col) {
         expected += static_cast<char>(cells[(row - 1) * kScreenColumns + col].ch);
       }
-      ASSERT_EQ(screen_.RowText(row), expected) << what << ", row " << row;
-      ASSERT_EQ(screen_.Cell(1, row).bg, cells[(row - 1) * kScreenColumns].attr >> 4) << what;
+      ASSERT_EQ(screen_->RowText(row), expected) << what << ", row " << row;
+      ASSERT_EQ(screen_->Cell(1, row).bg, cells[(row - 1) * kScreenColumns].attr >> 4) << what;
     }
   }
 
   int master_ = -1, slave_ = -1;
   std::unique_ptr<TtyTerminal> terminal_;
-  VtScreen screen_{kRows, kScreenColumns};
+  std::optional<VtScreen> screen_;
+  std::string sent_;  // everything the terminal was sent
 };
 
 TEST_F(InProcessTerminal, ScrollHintsEndInThePresentedImage) {
@@ -115,6 +124,25 @@ TEST_F(InProcessTerminal, PagesWithoutHintsEndInThePresentedImage) {
     }
     Show(page);
     ExpectShown(page, "page from " + std::to_string(first));
+  }
+}
+
+// Rows of a few letters and long coloured blanks: erased where the entry says the terminal
+// erases in the current background (bce), written as blanks where it does not.
+TEST_F(InProcessTerminal, BlanksAreErasedOnlyWhereTheTerminalHasBce) {
+  for (auto [term, bce] :
+       {std::pair{"xterm-256color", true}, std::pair{"screen-256color", false}}) {
+    Open(term);
+    sent_.clear();
+    std::vector<ScreenCell> page = Page(0);
+    for (int row = 0; row < kRows; ++row) {
+      for (int col = 3; col < kScreenColumns; ++col)
+        page[row * kScreenColumns + col].ch = ' ';
+    }
+    Show(page);
+    ExpectShown(page, term);
+    const bool erased = std::regex_search(sent_, std::regex("\x1b\\[[0-9]*[KX]"));
+    EXPECT_EQ(erased, bce) << term;
   }
 }
 
