@@ -110,6 +110,8 @@ std::optional<TerminalCapabilities> ReadCapabilities(const char* term, int fd,
   caps.colours = tigetnum("colors");
   if (caps.colours < 0 || caps.setaf.empty() || caps.setab.empty()) caps.colours = 0;
   ReadLineDrawing(caps);
+  // Everything is copied out; parameters are put in without the entry.
+  del_curterm(cur_term);
   return caps;
 }
 
