@@ -58,9 +58,13 @@ void ScreenPainter::MakeStyles(bool blink) {
       style.pen.modes[2] = true;
     }
     style.blank = look.hidden;
+    // Without bce only the terminal's own background is erased to.
+    style.erasable = (caps_.bce || style.pen.bg < 0) && !style.pen.modes[1] &&
+                     !style.pen.modes[2] && !style.pen.modes[3];
   }
   stylesBlink_ = blink;
   stylesMade_ = true;
+  penAttr_ = -1;
 }
 
 void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
@@ -69,6 +73,7 @@ void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
   out += caps_.sgr0;
   pen_ = Pen{};
   penKnown_ = true;
+  penAttr_ = -1;
   if (acs_) out += caps_.rmacs;
   acs_ = false;
   if (!caps_.csr.empty()) out += WithParameters(caps_.csr, 0, area.lines - 1);
@@ -166,30 +171,37 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
       continue;
     }
     if (!RewriteGap(row, column, cells, out)) MoveTo(row, area_.left + column, out);
-    DrawCell(row, column, cells[column], out);
-    ++column;
+    // The changed cells that follow go out as they are, up to a blank that might start a run
+    // worth erasing.
+    do {
+      DrawCell(row, column, cells[column], out);
+      ++column;
+    } while (column < kScreenColumns && Shown(row, column) != Packed(cells[column]) &&
+             !IsBlank(cells[column]) && !wrapPending_ && line_ == row);
   }
+}
+
+bool ScreenPainter::IsBlank(ScreenCell cell) const {
+  return cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF || styles_[cell.attr].blank;
 }
 
 // Blanks of one look that the terminal can erase in its current background (bce): cheaper than
 // writing them once the run is long enough.
 bool ScreenPainter::Erasable(ScreenCell cell) const {
-  const Style& style = styles_[cell.attr];
-  bool blank = style.blank || cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF;
-  // Without bce only the terminal's own background is erased to.
-  return blank && (caps_.bce || style.pen.bg < 0) && !style.pen.modes[1] && !style.pen.modes[2] &&
-         !style.pen.modes[3];
+  return IsBlank(cell) && styles_[cell.attr].erasable;
 }
 
 bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> cells,
                              std::string& out) {
-  if (!Erasable(cells[column])) return false;
+  constexpr int kShortestRun = 4;  // an erase costs three bytes at the least
+  if (column + kShortestRun > kScreenColumns || !Erasable(cells[column])) return false;
   int end = column + 1;
   while (end < kScreenColumns && Packed(cells[end]) == Packed(cells[column]))
     ++end;
   const int count = end - column;
+  if (count < kShortestRun) return false;
   const bool toLineEnd = end == kScreenColumns && area_.left + kScreenColumns == area_.columns;
-  std::string erase = toLineEnd && !caps_.el.empty() ? caps_.el : Parameter(kEch, count);
+  const std::string& erase = toLineEnd && !caps_.el.empty() ? caps_.el : Parameter(kEch, count);
   // Writing the blanks costs a byte each; erasing costs its sequence and a move past the run.
   if (erase.empty() || static_cast<int>(erase.size()) + (toLineEnd ? 0 : 4) >= count) return false;
   MoveTo(row, area_.left + column, out);
@@ -204,18 +216,26 @@ bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> ce
 // in the current attributes where that is shorter than moving over them.
 bool ScreenPainter::RewriteGap(int row, int to, std::span<const ScreenCell> cells,
                                std::string& out) {
+  // A move costs a few bytes, cup at most about eight: longer gaps are never worth writing.
+  constexpr int kLongestGap = 8;
+  constexpr size_t kShortestMove = 3;  // a move forward: "\x1b[C"
   const int from = column_ - area_.left;
-  if (line_ != row || from < 0 || from >= to || wrapPending_) return false;
-  std::string gap;
+  if (line_ != row || from < 0 || from >= to || to - from > kLongestGap || wrapPending_) {
+    return false;
+  }
+  size_t bytes = 0;
   for (int c = from; c < to; ++c) {
     const Glyph& glyph = glyphs_[cells[c].ch];
     const Style& style = styles_[cells[c].attr];
     if (style.pen != pen_ || glyph.acs != acs_ || style.blank) return false;
-    gap.append(glyph.bytes, glyph.length);
+    bytes += glyph.length;
   }
-  std::optional<std::string> move = HorizontalMove(column_, area_.left + to);
-  if (move && gap.size() >= move->size()) return false;
-  out += gap;
+  if (bytes >= kShortestMove) {
+    std::optional<std::string> move = HorizontalMove(column_, area_.left + to);
+    if (move && bytes >= move->size()) return false;
+  }
+  for (int c = from; c < to; ++c)
+    out.append(glyphs_[cells[c].ch].bytes, glyphs_[cells[c].ch].length);
   column_ = area_.left + to;
   return true;
 }
@@ -229,9 +249,17 @@ void ScreenPainter::DrawCell(int row, int column, ScreenCell cell, std::string& 
   // On a terminal that wraps at once, the last cell of the screen would scroll it.
   const bool wrapsAtOnce = lastCell && caps_.am && !caps_.xenl;
   if (wrapsAtOnce && (caps_.rmam.empty() || caps_.smam.empty())) return;
-  SetPen(style.pen, glyph.acs, out);
+  // Most cells have the attribute of the one before: then nothing of the pen can differ.
+  if (cell.attr != penAttr_ || glyph.acs != acs_) {
+    SetPen(style.pen, glyph.acs, out);
+    penAttr_ = cell.attr;
+  }
   if (wrapsAtOnce) out += caps_.rmam;
-  out.append(glyph.bytes, glyph.length);
+  if (glyph.length == 1) {
+    out.push_back(glyph.bytes[0]);
+  } else {
+    out.append(glyph.bytes, glyph.length);
+  }
   if (wrapsAtOnce) out += caps_.smam;
   column_ = terminalColumn + 1;
   if (column_ >= area_.columns) {
@@ -261,9 +289,9 @@ const std::string& ScreenPainter::Parameter(Counted which, int count) {
 
 void ScreenPainter::MoveTo(int line, int column, std::string& out) {
   if (line == line_ && column == column_ && !wrapPending_) return;
-  std::string best = WithParameters(caps_.cup, line, column);
+  std::optional<std::string> best;
   auto consider = [&best](const std::string& move) {
-    if (move.size() < best.size()) best = move;
+    if (!best || move.size() < best->size()) best = move;
   };
   if (line == 0 && column == 0 && !caps_.home.empty()) consider(caps_.home);
   if (line_ != kUnknown) {
@@ -275,7 +303,10 @@ void ScreenPainter::MoveTo(int line, int column, std::string& out) {
       if (auto fromStart = HorizontalMove(0, column)) consider(caps_.cr + *vertical + *fromStart);
     }
   }
-  out += best;
+  // Addressing costs four bytes at the least: a move that short needs no comparison with it.
+  constexpr size_t kShortestAddress = 4;
+  if (!best || best->size() > kShortestAddress) consider(WithParameters(caps_.cup, line, column));
+  out += *best;
   line_ = line;
   column_ = column;
   wrapPending_ = false;
@@ -317,6 +348,7 @@ std::optional<std::string> ScreenPainter::VerticalMove(int from, int to) {
 }
 
 void ScreenPainter::SetPen(const Pen& pen, bool acs, std::string& out) {
+  penAttr_ = -1;
   if (!penKnown_ || pen_ != pen) {
     if (caps_.sgrParameters) {
       out += SgrFor(pen);
@@ -436,6 +468,7 @@ void ScreenPainter::Release(std::string& out) {
   out += caps_.cnorm;
   if (!caps_.ss.empty()) out += caps_.se;
   penKnown_ = false;
+  penAttr_ = -1;
   acs_ = false;
   line_ = column_ = kUnknown;
   wrapPending_ = false;
@@ -448,11 +481,13 @@ void ScreenPainter::WriteText(int row, int column, uint8_t attr, std::string_vie
                               std::string& out) {
   CellLook look = LookOf(attr, false, depth_);
   penKnown_ = false;
+  penAttr_ = -1;
   out += WithParameters(caps_.cup, row - 1, column - 1);
   SetPen(Pen{look.fg, look.bg, {look.bold, look.underline, look.reverse, look.blink}}, false, out);
   AppendPlainText(text, out);
   out += caps_.sgr0;
   penKnown_ = false;
+  penAttr_ = -1;
   line_ = column_ = kUnknown;
   wrapPending_ = false;
 }

@@ -61,8 +61,9 @@ class ScreenPainter {
     bool operator==(const Pen&) const = default;
   };
   struct Style {
-    Pen pen;             // as it is sent: the colours may stand exchanged under reverse video
-    bool blank = false;  // nothing of the character can be seen: a blank is drawn
+    Pen pen;                // as it is sent: the colours may stand exchanged under reverse video
+    bool blank = false;     // nothing of the character can be seen: a blank is drawn
+    bool erasable = false;  // its blanks can be erased to
   };
   struct Glyph {
     char bytes[4] = {};
@@ -76,6 +77,7 @@ class ScreenPainter {
   void ScrollToMatch(const ScreenImage& image, std::string& out);
   void PaintRow(int row, std::span<const ScreenCell> cells, std::string& out);
   bool EraseRun(int row, int column, std::span<const ScreenCell> cells, std::string& out);
+  bool IsBlank(ScreenCell cell) const;
   bool Erasable(ScreenCell cell) const;
   void DrawCell(int row, int column, ScreenCell cell, std::string& out);
   bool RewriteGap(int row, int to, std::span<const ScreenCell> cells, std::string& out);
@@ -105,6 +107,7 @@ class ScreenPainter {
   std::vector<int> grid_;  // ch | attr << 8 of each cell, or -1 where it is not known
   Pen pen_;
   bool penKnown_ = false;
+  int penAttr_ = -1;  // the attribute byte whose pen DrawCell set last, while it stands
   bool acs_ = false;
   int line_ = -1, column_ = -1;  // the cursor, 0-based on the terminal; -1 not known
   bool wrapPending_ = false;     // written to the last column: only a return moves it safely

@@ -29,12 +29,15 @@ int TextCells(std::span<const ScreenCell> image, int row) {
 std::optional<ScrollMatch> FindScroll(std::span<const int> shown, std::span<const ScreenCell> image,
                                       int rows, int minCells) {
   // A row of the image against each row shown: compared once, the shifts then only look up.
-  std::vector<std::vector<bool>> same(static_cast<size_t>(rows), std::vector<bool>(rows));
+  std::vector<char> sameRows(static_cast<size_t>(rows) * rows);
+  auto same = [&sameRows, rows](int row, int from) -> char& {
+    return sameRows[static_cast<size_t>(row) * rows + from];
+  };
   std::vector<int> text(static_cast<size_t>(rows));
   for (int row = 0; row < rows; ++row) {
     text[row] = TextCells(image, row);
     for (int from = 0; from < rows && text[row] > 0; ++from)
-      same[row][from] = RowEquals(shown, from, image, row);
+      same(row, from) = RowEquals(shown, from, image, row);
   }
   std::optional<ScrollMatch> best;
   int bestCells = minCells - 1;
@@ -42,7 +45,7 @@ std::optional<ScrollMatch> FindScroll(std::span<const int> shown, std::span<cons
     if (by == 0) continue;
     int cells = 0, first = rows, last = -1;
     for (int row = std::max(0, -by); row < rows && row + by < rows; ++row) {
-      if (same[row][row] || !same[row][row + by]) continue;
+      if (same(row, row) || !same(row, row + by)) continue;
       cells += text[row];
       first = std::min(first, row);
       last = row;
