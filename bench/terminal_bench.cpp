@@ -1,4 +1,4 @@
-// The ncursesw terminal's output and idle cost, measured on a pseudo-terminal in this process:
+// The terminal backend's output and idle cost, measured on a pseudo-terminal in this process:
 // bytes and write() calls for an unchanged screen, for one changed cell, for a one-line scroll of
 // rows 2..24 with one new row (against drawing those 23 rows afresh), for a new page; the time
 // of taking the terminal and giving it back, and the CPU time of waiting for a key.
