@@ -1,5 +1,6 @@
-// The terminal backend seen through a terminal emulator: glyphs, colours, keys, sizes, and the
-// terminal's modes after every way out, with the test pattern program.
+// The terminal backend seen through a terminal emulator, with the test pattern program: glyphs,
+// colours, scrolling and the alternate screen on each terminal type of the table; and every
+// colour scheme of the viewer on 8 and 16 colours.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "e2e/pty_session.h"
 
@@ -194,6 +196,41 @@ TEST(Terminal, BlinkModeMakesBitSevenBlink) {
   EXPECT_TRUE(cell.blink);
   EXPECT_EQ(cell.bg, 4);
   EXPECT_EQ(cell.fg, 14);
+}
+
+// Every colour scheme on 8 and 16 colours, in the manual's first section: no character is drawn
+// in the colour of its own background (the bars of two schemes are black on dark grey on the PC).
+class EachScheme : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
+INSTANTIATE_TEST_SUITE_P(SchemesOnFewColours, EachScheme,
+                         ::testing::Combine(::testing::Values("xterm", "xterm-16color"),
+                                            ::testing::Range(0, 19)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+                           std::string name = std::get<0>(info.param);
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name + "_scheme" + std::to_string(std::get<1>(info.param));
+                         });
+
+TEST_P(EachScheme, EveryCharacterStandsOutFromItsBackground) {
+  auto [term, scheme] = GetParam();
+  SessionOptions options;
+  options.program = QUIRE_PATH;
+  options.term = term;
+  options.args = {std::to_string(scheme)};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitFor([&] {
+    return session.Screen().Dump().find("Enter reads") != std::string::npos;
+  })) << session.Screen().Dump();
+  session.Type("<Enter>");
+  ASSERT_TRUE(session.WaitForText(25, " L: ")) << session.Screen().Dump();
+  session.WaitSettled(50);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      CellInfo cell = session.Cell(column, row);
+      if (cell.ch == ' ') continue;
+      ASSERT_NE(cell.fg, cell.bg) << "row " << row << ", column " << column << "\n"
+                                  << session.Screen().Dump();
+    }
+  }
 }
 
 }  // namespace
