@@ -71,6 +71,8 @@ class ScreenPainter {
     bool acs = false;
   };
 
+  static constexpr int kUnknown = -1;
+  static std::string Repeated(const std::string& text, int count);
   void MakeGlyphs();
   void ClearScreen(const ScreenImage* image, std::string& out);
   void MakeStyles(bool blink);
