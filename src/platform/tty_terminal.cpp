@@ -1,21 +1,21 @@
 #include "platform/tty_terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
 
+#include "platform/files.h"
 #include "platform/message_text.h"
 
 namespace quire {
@@ -38,6 +38,20 @@ void WriteAll(int fd, std::string_view bytes) {
 [[noreturn]] void TerminalGone() {
   raise(SIGHUP);
   throw std::runtime_error("the terminal has gone away");
+}
+
+// The character set of the locale as its variables name it (LC_ALL, else LC_CTYPE, else LANG),
+// without loading the locale: the terminal's characters are what matters here, and they follow
+// the name even where that locale is not installed.
+bool CharactersAreUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    std::string value = EnvironmentValue(name);
+    if (value.empty()) continue;
+    std::transform(value.begin(), value.end(), value.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return value.find("utf-8") != std::string::npos || value.find("utf8") != std::string::npos;
+  }
+  return false;
 }
 
 ColourDepth DepthOf(int colours) {
@@ -85,8 +99,7 @@ void TtyTerminal::OpenTerminal() {
     throw std::runtime_error("terminal type \"" + ShownInMessage(term) + "\" (TERM) " + lacking);
   }
   caps_ = std::move(*caps);
-  setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const bool utf8 = CharactersAreUtf8();
   decoder_ = KeyDecoder(utf8);
   depth_ = DepthOf(caps_.colours);
   std::array<int, 16> colours{};
