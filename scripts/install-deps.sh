@@ -5,7 +5,8 @@
 #   deb    that of build, and what making and checking the Debian package needs
 set -euo pipefail
 build=(g++ cmake ninja-build pkg-config libncurses-dev)
-test=(clang libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev less mandoc binutils)
+test=(clang libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev less mandoc binutils
+      ncurses-term tmux)
 deb=(debhelper dpkg-dev fakeroot lintian)
 case ${1:-test} in
   build) packages=("${build[@]}") ;;

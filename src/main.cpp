@@ -9,7 +9,7 @@
 
 #include "book/book_loader.h"
 #include "book/default_book.h"
-#include "platform/curses_terminal.h"
+#include "platform/tty_terminal.h"
 #include "platform/files.h"
 #include "platform/place_store.h"
 #include "usage.h"
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     quire::DiskTextFiles files(quire::TextConventionFromEnvironment());
     quire::SystemProcessRunner runner;
     quire::SystemSwapServices swap;
-    quire::CursesTerminal terminal;
+    quire::TtyTerminal terminal;
     quire::Viewer viewer(terminal, book, settings, {printer, files, runner, swap.services()});
     try {
       viewer.Run();
