@@ -79,9 +79,18 @@ void StopNow() {
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
+// Runs the steps in their order; the saving of places only for an end that was asked for.
+void RunSteps(bool askedEnd) {
+  for (size_t i = 0; i < kSteps; ++i) {
+    const Step& step = state.steps[i];
+    if (i == static_cast<size_t>(FatalStep::kSavePlaces) && !askedEnd) continue;
+    if (step.action != nullptr) step.action(step.context);
+  }
+}
+
 void Die(int sig, const siginfo_t* info) {
   if (state.handOvers > 0 && (sig == SIGINT || sig == SIGQUIT)) return;
-  process_signals::RunFatalSteps();
+  RunSteps(!IsFault(sig) && sig != SIGABRT);
   sigaction(sig, &state.previous[IndexOf(sig)], nullptr);
   // A fault returns to the faulting instruction, which raises it again for the previous
   // handler; any other signal is raised again and arrives when this handler returns.
@@ -160,9 +169,7 @@ void SetTerminalListener(TerminalSignalListener* listener) {
 }
 
 void RunFatalSteps() {
-  for (const Step& step : state.steps) {
-    if (step.action != nullptr) step.action(step.context);
-  }
+  RunSteps(false);
 }
 
 }  // namespace process_signals

@@ -13,8 +13,10 @@
 namespace quire {
 
 // The steps taken on the way out by a fatal signal, in this order. A step is a function that is
-// async-signal-safe and may run more than once; a new kind of step is a new entry here.
-enum class FatalStep { kRestoreTerminal, kDeleteSwapFiles, kCount };
+// async-signal-safe and may run more than once; a new kind of step is a new entry here. The
+// reader's place is saved only on the ends that someone asked for (INT, TERM, HUP, QUIT), never
+// after a fault or an abort, when the prepared record may no longer be sound.
+enum class FatalStep { kSavePlaces, kRestoreTerminal, kDeleteSwapFiles, kCount };
 using FatalStepAction = void (*)(void* context);
 
 // The terminal's side of job control and size changes; called from the handlers, so each call
@@ -36,7 +38,7 @@ namespace process_signals {
 void SetFatalStep(FatalStep step, FatalStepAction action, void* context);
 // Sets the one listener (null: none).
 void SetTerminalListener(TerminalSignalListener* listener);
-// The fatal steps, now: for a way out on which no handler runs.
+// The fatal steps but the saving of places, now: for a way out on which no handler runs.
 void RunFatalSteps();
 
 }  // namespace process_signals
