@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, when any is missing.
 set -euo pipefail
-packages=(g++ clang cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libvterm-dev less)
+packages=(g++ clang cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
+          libcmark-gfm-extensions-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev less)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -9,6 +9,7 @@
 
 #include "book/book_image.h"
 #include "book/book_loader.h"
+#include "tools/authoring.h"
 #include "tools/book_dump.h"
 #include "tools/book_source.h"
 #include "tools/file_io.h"
@@ -20,12 +21,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: quire-book build SOURCE -o BOOK [--viewer PATH]   book executable from a source\n"
     "       quire-book image SOURCE -o FILE                   raw book image from a source\n"
+    "         build and image: [--from book|markdown|text] [--sections N|REGEX] [--verbatim]\n"
     "       quire-book attach IMAGE -o BOOK [--viewer PATH]   book executable from a raw image\n"
     "       quire-book extract BOOK -o IMAGE                  raw image of a book executable\n"
     "       quire-book dump IMAGE|BOOK                        every header field and line\n"
     "       quire-book --help | --version\n"
     "The viewer is the quire beside quire-book unless --viewer names one.\n"
-    "The source format is described in docs/book-format.md.\n";
+    "A SOURCE ending in .md or .markdown is Markdown, one ending in .txt plain text, any other\n"
+    "a book source. The formats are described in docs/book-format.md.\n";
 
 class UsageError : public std::runtime_error {
  public:
@@ -37,6 +40,10 @@ struct Arguments {
   std::string input;
   std::string output;
   std::string viewer;
+  std::optional<std::string> from, sections;
+  bool verbatim = false;
+  SourceKind kind = SourceKind::Book;
+  AuthoringOptions authoring;
 };
 
 Arguments Parse(const std::vector<std::string>& args) {
@@ -51,6 +58,10 @@ Arguments Parse(const std::vector<std::string>& args) {
     if ((args[i] == "-o" || args[i] == "--viewer") && i + 1 < args.size()) {
       std::string& target = args[i] == "-o" ? a.output : a.viewer;
       target = args[++i];
+    } else if ((args[i] == "--from" || args[i] == "--sections") && i + 1 < args.size()) {
+      (args[i] == "--from" ? a.from : a.sections) = args[++i];
+    } else if (args[i] == "--verbatim") {
+      a.verbatim = true;
     } else if (a.input.empty() && !args[i].starts_with("-")) {
       a.input = args[i];
     } else {
@@ -64,6 +75,17 @@ Arguments Parse(const std::vector<std::string>& args) {
   if (!a.viewer.empty() && a.command != "build" && a.command != "attach") {
     throw UsageError("--viewer belongs to build and attach");
   }
+  const bool compiles = a.command == "build" || a.command == "image";
+  if (!compiles && (a.from || a.sections || a.verbatim)) {
+    throw UsageError("--from, --sections and --verbatim belong to build and image");
+  }
+  if (!compiles) return a;
+  try {
+    a.kind = KindOf(a.input, a.from);
+    a.authoring = MakeAuthoringOptions(a.kind, a.input, a.sections, a.verbatim);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
+  }
   return a;
 }
 
@@ -74,11 +96,16 @@ std::string DefaultViewer(const char* argv0) {
   return (self.parent_path() / "quire").string();
 }
 
-CompiledBook Compile(const std::string& path) {
+CompiledBook Compile(const Arguments& a) {
+  const std::string& path = a.input;
   const std::vector<uint8_t> bytes = ReadFileBytes(path);
   try {
-    CompiledBook book =
-        CompileBook(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const std::string_view source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    WrittenBook written = CompileSource(a.kind, source, a.authoring);
+    for (const SourceWarning& w : written.warnings) {
+      std::cerr << path << ":" << w.line << ":" << w.column << ": warning: " << w.message << "\n";
+    }
+    CompiledBook book = std::move(written.book);
     const auto fault = ValidateImage(book.image);
     if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);
     return book;
@@ -134,7 +161,7 @@ int Run(const Arguments& a, const char* argv0) {
   RefuseOutputOverInput(a);
   const std::string viewer = a.viewer.empty() ? DefaultViewer(argv0) : a.viewer;
   if (a.command == "build" || a.command == "image") {
-    const CompiledBook book = Compile(a.input);
+    const CompiledBook book = Compile(a);
     if (a.command == "build") {
       Attach(book.image, viewer, a.output);
     } else {

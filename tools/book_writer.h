@@ -1,0 +1,98 @@
+// The book that a Markdown or a plain text becomes: its lines as the viewer stores them, the
+// headings that may start sections (with their levels), and the warnings of the conversion.
+//
+// Nothing written here is ever read as a command. A line whose bytes would begin with "[X" (a
+// program line), "-C-" (a screen-only line), 1Bh or 00h (a picture line) gets one bold-off code
+// (05h) in front: it takes no column, leaves the colour as it starts, and moves the prefix off
+// the line's first byte, so the line shows as written and keeps its kind. A leading 01h needs
+// nothing: the builder stores such a line as a literal line. The page-break mark of these books
+// is 1Ch, a control byte whose glyph (U+221F) the text never holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "book/book_builder.h"
+#include "tools/book_source.h"
+
+namespace quire::tools {
+
+struct SourceWarning {
+  int line = 0;
+  int column = 0;
+  std::string message;
+};
+
+struct WrittenBook {
+  CompiledBook book;
+  std::vector<SourceWarning> warnings;
+};
+
+class BookWriter {
+ public:
+  static constexpr uint8_t kPageBreak = 0x1C;
+  static constexpr uint8_t kInertMark = 0x05;
+  static constexpr int kScreenWidth = 80;
+
+  BookWriter();
+
+  // Header fields other than the title and the margin go straight to the builder.
+  BookBuilder& Header() { return builder_; }
+  // The title, cut to 30 characters with a warning.
+  void Title(const std::string& title, int line, int column);
+  // The title from a file's name: characters without a code page 437 form as "?", cut to 30.
+  void NameTitle(const std::string& name);
+  bool HasTitle() const { return hasTitle_; }
+  void Margin(int margin);
+  // Columns of a line: the screen less the margin.
+  int Width() const { return kScreenWidth - margin_; }
+
+  // The stored bytes of characters that stand at a line and column of the source: each its code
+  // page 437 byte. A tab or form feed becomes a blank; a character whose byte would read as a
+  // code (emphasis, tab, form feed, line end, the page-break mark) or a control character
+  // becomes "?", with a warning. A character without a code page 437 form is a SourceError.
+  std::string Bytes(std::u32string_view chars, int line, int column);
+
+  // A heading of `level` that starts a section at the next line, unless Finish drops it.
+  void Heading(int level, const std::string& title, int line, int column);
+  // A text line; a line longer than the viewer shows is continued on the next, with a warning.
+  void Line(int sourceLine, const std::string& text);
+  void PageBreak(int sourceLine);
+  void Warn(int line, int column, const std::string& message);
+  size_t LineCount() const { return lines_.size(); }
+
+  // Chooses the sections the menu can hold (dropping the deepest heading level first, with a
+  // warning), cuts their titles to what the menu shows, and builds the image.
+  WrittenBook Finish();
+
+ private:
+  struct Stored {
+    int line;
+    std::string text;
+  };
+  struct Mark {
+    size_t index;  // the book line the section starts at
+    int level;
+    std::string title;
+    int line, column;
+  };
+  void Add(int sourceLine, std::string text);
+  std::vector<Mark> ChosenSections();
+  CompiledBook Result(const std::vector<uint8_t>& image) const;
+
+  BookBuilder builder_;
+  int margin_ = 0;
+  bool hasTitle_ = false;
+  std::vector<Stored> lines_;
+  std::vector<Mark> marks_;
+  std::vector<SourceWarning> warnings_;
+};
+
+// Expands tabs to stops every 8 columns.
+std::u32string ExpandTabs(std::u32string_view chars);
+
+}  // namespace quire::tools

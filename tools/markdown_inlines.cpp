@@ -1,0 +1,154 @@
+#include "tools/markdown_inlines.h"
+
+#include <algorithm>
+
+#include "book/text_decoder.h"
+#include "tools/source_text.h"
+
+namespace quire::tools {
+
+namespace {
+
+uint8_t OffCode(uint8_t on) {
+  return on == code::kBoldOn     ? code::kBoldOff
+         : on == code::kItalicOn ? code::kItalicOff
+                                 : code::kUnderlineOff;
+}
+
+std::string_view TypeOf(cmark_node* node) {
+  return cmark_node_get_type_string(node);
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+  return out;
+}
+
+std::string WithoutCodes(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes)
+    if (!IsAttributeCode(static_cast<uint8_t>(c))) out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
+SourceColumns::SourceColumns(std::string_view source) {
+  for (size_t start = 0; start <= source.size();) {
+    size_t end = source.find('\n', start);
+    if (end == std::string_view::npos) end = source.size();
+    lines_.push_back(source.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+int SourceColumns::CharColumn(int line, int byteColumn) const {
+  if (line < 1 || static_cast<size_t>(line) > lines_.size()) return std::max(byteColumn, 1);
+  const std::string_view text = lines_[static_cast<size_t>(line - 1)];
+  int column = 1;
+  for (size_t i = 0; i + 1 < static_cast<size_t>(byteColumn) && i < text.size(); ++i)
+    column += (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
+  return column;
+}
+
+std::string InlineRenderer::Bytes(std::string_view utf8, int line, int byteColumn) {
+  const int at = line < 1 ? 1 : line;
+  return writer_.Bytes(DecodeUtf8(at, utf8).chars, at, columns_.CharColumn(at, byteColumn));
+}
+
+std::vector<std::string> InlineRenderer::Render(cmark_node* parent, uint8_t emphasis) {
+  pieces_.assign(1, std::string());
+  open_.clear();
+  linkStarts_.clear();
+  if (emphasis != 0) Open(emphasis);
+  cmark_iter* iter = cmark_iter_new(parent);
+  for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+    cmark_node* node = cmark_iter_get_node(iter);
+    if (node == parent) continue;
+    if (event == CMARK_EVENT_ENTER) {
+      Enter(node);
+    } else {
+      Exit(node);
+    }
+  }
+  cmark_iter_free(iter);
+  if (!open_.empty()) Piece().push_back(static_cast<char>(OffCode(open_.back())));
+  return pieces_;
+}
+
+void InlineRenderer::Enter(cmark_node* node) {
+  const std::string_view type = TypeOf(node);
+  const char* literal = cmark_node_get_literal(node);
+  const int line = cmark_node_get_start_line(node);
+  const int column = cmark_node_get_start_column(node);
+  if (type == "text" || type == "code") {
+    Piece() += Bytes(literal ? literal : "", line, column);
+  } else if (type == "softbreak") {
+    Piece().push_back(' ');
+  } else if (type == "linebreak") {
+    HardBreak();
+  } else if (type == "emph") {
+    Open(code::kItalicOn);
+  } else if (type == "strong") {
+    Open(code::kBoldOn);
+  } else if (type == "link") {
+    linkStarts_.push_back(Piece().size());
+  } else if (type == "image") {
+    Piece().push_back('[');
+  } else if (type == "html_inline") {
+    Html(literal ? literal : "");
+  }
+}
+
+void InlineRenderer::Exit(cmark_node* node) {
+  const std::string_view type = TypeOf(node);
+  if (type == "emph" || type == "strong") {
+    Close();
+  } else if (type == "image") {
+    Piece().push_back(']');
+  } else if (type == "link") {
+    const size_t start = std::min(linkStarts_.back(), Piece().size());
+    linkStarts_.pop_back();
+    const char* url = cmark_node_get_url(node);
+    if (url == nullptr || *url == '\0') return;
+    const std::string address =
+        Bytes(url, cmark_node_get_start_line(node), cmark_node_get_start_column(node));
+    const std::string text = WithoutCodes(std::string_view(Piece()).substr(start));
+    if (text != address && "mailto:" + text != address) Piece() += " [" + address + "]";
+  }
+}
+
+void InlineRenderer::Html(std::string_view tag) {
+  const std::string lower = Lower(tag);
+  if (lower == "<u>") {
+    Open(code::kUnderlineOn);
+  } else if (lower == "</u>") {
+    if (!open_.empty() && open_.back() == code::kUnderlineOn) Close();
+  } else if (lower.starts_with("<br") &&
+             (lower.size() == 3 || lower[3] == '>' || lower[3] == ' ' || lower[3] == '/')) {
+    HardBreak();
+  }
+}
+
+void InlineRenderer::Open(uint8_t on) {
+  open_.push_back(on);
+  Piece().push_back(static_cast<char>(on));
+}
+
+void InlineRenderer::Close() {
+  if (open_.empty()) return;
+  Piece().push_back(static_cast<char>(OffCode(open_.back())));
+  open_.pop_back();
+  if (!open_.empty()) Piece().push_back(static_cast<char>(open_.back()));
+}
+
+// Emphasis lasts to the end of a line at most: it is closed before the break and opened again.
+void InlineRenderer::HardBreak() {
+  if (!open_.empty()) Piece().push_back(static_cast<char>(OffCode(open_.back())));
+  pieces_.emplace_back();
+  if (!open_.empty()) Piece().push_back(static_cast<char>(open_.back()));
+}
+
+}  // namespace quire::tools

@@ -1,0 +1,176 @@
+#include "tools/text_source.h"
+
+#include <algorithm>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+#include "tools/source_error.h"
+#include "tools/source_text.h"
+
+namespace quire::tools {
+
+namespace {
+
+constexpr int kNarrowest = 20;  // the fewest columns a deeply indented paragraph is filled to
+
+struct TextLine {
+  int line;
+  std::string bytes;     // as in the file, CR of a CR LF taken off
+  std::u32string chars;  // decoded, tabs not yet expanded
+};
+
+std::vector<TextLine> SplitLines(std::string_view source) {
+  if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
+  std::vector<TextLine> lines;
+  int number = 1;
+  for (size_t start = 0; start < source.size(); ++number) {
+    size_t end = source.find('\n', start);
+    if (end == std::string_view::npos) end = source.size();
+    std::string_view text = source.substr(start, end - start);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    lines.push_back({number, std::string(text), {}});
+    start = end + 1;
+  }
+  return lines;
+}
+
+// UTF-8 when every line is; else every byte as its code page 437 character, with one warning.
+void Decode(std::vector<TextLine>& lines, BookWriter& writer) {
+  try {
+    for (TextLine& l : lines)
+      l.chars = DecodeUtf8(l.line, l.bytes).chars;
+    return;
+  } catch (const SourceError& e) {
+    writer.Warn(e.Line(), e.Column(),
+                "the text is not valid UTF-8; it is read byte for byte as code page 437");
+  }
+  for (TextLine& l : lines) {
+    l.chars.clear();
+    for (const char b : l.bytes) {
+      const auto byte = static_cast<uint8_t>(b);
+      const bool control = byte == '\t' || byte == '\f' || byte == '\r';
+      l.chars.push_back(control ? byte : Cp437Glyph(byte));
+    }
+  }
+}
+
+size_t Indent(std::u32string_view chars) {
+  const size_t first = chars.find_first_not_of(U' ');
+  return first == std::u32string_view::npos ? chars.size() : first;
+}
+
+class TextCompiler {
+ public:
+  TextCompiler(const AuthoringOptions& options, BookWriter& writer)
+      : options_(options), writer_(writer) {
+    if (options.sectionPattern.empty()) return;
+    try {
+      pattern_.emplace(options.sectionPattern);
+    } catch (const std::regex_error&) {
+      throw std::invalid_argument("--sections: " + options.sectionPattern +
+                                  " is not a regular expression");
+    }
+  }
+
+  void Compile(const std::vector<TextLine>& lines) {
+    for (const TextLine& line : lines)
+      Take(line);
+    Flush();
+  }
+
+ private:
+  // One line of the file; each form feed in it ends a piece and is a page break.
+  void Take(const TextLine& line) {
+    const std::u32string& c = line.chars;
+    size_t from = 0;
+    for (size_t ff = c.find(U'\f'); ff != std::u32string::npos; ff = c.find(U'\f', from)) {
+      if (ff > from) Piece(line, from, c.substr(from, ff - from));
+      Flush();
+      writer_.PageBreak(line.line);
+      from = ff + 1;
+    }
+    if (from < c.size() || from == 0) Piece(line, from, c.substr(from));
+  }
+
+  void Piece(const TextLine& line, size_t from, const std::u32string& chars) {
+    const std::u32string text = ExpandTabs(chars);
+    const bool blank = text.find_first_not_of(U' ') == std::u32string::npos;
+    const int column = static_cast<int>(from) + 1;
+    if (pattern_ && !blank && std::regex_search(line.bytes, *pattern_)) {
+      Flush();
+      const size_t first = Indent(text);
+      const size_t last = text.find_last_not_of(U' ');
+      const std::u32string title = text.substr(first, last + 1 - first);
+      writer_.Heading(1, writer_.Bytes(title, line.line, column + static_cast<int>(first)),
+                      line.line, column + static_cast<int>(first));
+      writer_.Line(line.line, writer_.Bytes(text, line.line, column));
+      return;
+    }
+    if (options_.verbatim || blank) {
+      Flush();
+      writer_.Line(line.line, blank ? std::string() : writer_.Bytes(text, line.line, column));
+      return;
+    }
+    if (paragraph_.empty()) {
+      paragraphLine_ = line.line;
+      firstIndent_ = hangingIndent_ = Indent(text);
+    } else if (paragraphLines_ == 1) {
+      hangingIndent_ = Indent(text);
+    }
+    ++paragraphLines_;
+    const std::string bytes = writer_.Bytes(text, line.line, column);
+    if (!paragraph_.empty()) paragraph_.push_back(' ');
+    paragraph_ += bytes;
+  }
+
+  // The paragraph reflowed: its first line after the first indent, the others after the second.
+  void Flush() {
+    if (paragraph_.empty()) return;
+    const std::vector<std::string> first =
+        Reflow(paragraph_, Columns(firstIndent_), BookWriter::kPageBreak);
+    writer_.Line(paragraphLine_, std::string(firstIndent_, ' ') + first[0]);
+    std::string rest = paragraph_;
+    for (size_t words = Words(first[0]); words > 0; --words) {
+      rest.erase(0, rest.find_first_not_of(' '));
+      rest.erase(0, rest.find(' ') == std::string::npos ? rest.size() : rest.find(' '));
+    }
+    for (const std::string& text : Reflow(rest, Columns(hangingIndent_), BookWriter::kPageBreak))
+      writer_.Line(paragraphLine_, std::string(hangingIndent_, ' ') + text);
+    paragraph_.clear();
+    paragraphLines_ = 0;
+  }
+
+  int Columns(size_t indent) const {
+    return std::max(kNarrowest, writer_.Width() - static_cast<int>(indent));
+  }
+
+  static size_t Words(const std::string& line) {
+    size_t words = 0;
+    for (size_t i = 0; i < line.size(); ++i)
+      words += line[i] != ' ' && (i == 0 || line[i - 1] == ' ') ? 1 : 0;
+    return words;
+  }
+
+  const AuthoringOptions& options_;
+  BookWriter& writer_;
+  std::optional<std::regex> pattern_;
+  std::string paragraph_;
+  int paragraphLine_ = 0;
+  int paragraphLines_ = 0;
+  size_t firstIndent_ = 0, hangingIndent_ = 0;
+};
+
+}  // namespace
+
+WrittenBook CompileText(std::string_view source, const AuthoringOptions& options) {
+  BookWriter writer;
+  writer.NameTitle(options.name);
+  std::vector<TextLine> lines = SplitLines(source);
+  Decode(lines, writer);
+  TextCompiler(options, writer).Compile(lines);
+  return writer.Finish();
+}
+
+}  // namespace quire::tools
