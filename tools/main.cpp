@@ -59,7 +59,8 @@ Arguments Parse(const std::vector<std::string>& args) {
       std::string& target = args[i] == "-o" ? a.output : a.viewer;
       target = args[++i];
     } else if ((args[i] == "--from" || args[i] == "--sections") && i + 1 < args.size()) {
-      (args[i] == "--from" ? a.from : a.sections) = args[++i];
+      std::optional<std::string>& target = args[i] == "--from" ? a.from : a.sections;
+      target = args[++i];
     } else if (args[i] == "--verbatim") {
       a.verbatim = true;
     } else if (a.input.empty() && !args[i].starts_with("-")) {
