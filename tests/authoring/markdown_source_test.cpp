@@ -1,0 +1,239 @@
+// Markdown as a book: what each construct becomes in the stored lines, how headings become the
+// title and the sections within the menu's limits, the front matter's header fields, and the
+// warnings and errors at their source positions.
+#include "tools/markdown_source.h"
+
+#include <gtest/gtest.h>
+
+#include "book/text_decoder.h"
+#include "tools/source_error.h"
+#include "tools/source_text.h"
+
+namespace quire::tools {
+namespace {
+
+WrittenBook Compile(const std::string& markdown, int sectionLevels = 2) {
+  AuthoringOptions options;
+  options.name = "notes";
+  options.sectionLevels = sectionLevels;
+  const WrittenBook written = CompileMarkdown(markdown, options);
+  EXPECT_EQ(ValidateImage(written.book.image), std::nullopt);
+  return written;
+}
+
+// Every line as LineText gives it, attribute codes kept.
+std::vector<std::string> Lines(const WrittenBook& written) {
+  const BookImage book(written.book.image);
+  TextDecoder decoder(book);
+  std::vector<std::string> lines;
+  for (uint16_t line = 1; line <= book.LineCount(); ++line)
+    lines.push_back(decoder.LineText(line, true));
+  return lines;
+}
+
+std::vector<std::string> Lines(const std::string& markdown) {
+  return Lines(Compile(markdown));
+}
+
+struct Case {
+  const char* name;
+  std::string markdown;
+  std::vector<std::string> lines;
+};
+
+TEST(Markdown, ConstructsBecomeTheseLines) {
+  const Case cases[] = {
+      {"emphasis: the inner shows, the outer comes back",
+       "**bold _it_ more** and <u>under</u>",
+       {"\x06"
+        "bold \x10it\x11\x06 more\x05 and \x03under\x04"}},
+      {"strikethrough plain, code as itself", "~~gone~~ `a *b*`", {"gone a *b*"}},
+      {"links and images",
+       "[text](http://a.b) <http://a.b> <me@a.b> ![alt](p.png)",
+       {"text [http://a.b] http://a.b me@a.b [alt]"}},
+      {"a hard break closes emphasis and opens it again",
+       "*one\\\ntwo*",
+       {"\x10one\x11", "\x10two\x11"}},
+      {"heading in bold after a blank line",
+       "text\n\n### Deep",
+       {"text", "",
+        "\x06"
+        "Deep\x05"}},
+      {"block quote around a list", "> - a\n>\n>   b", {"\xB3 \x07 a", "\xB3", "\xB3   b"}},
+      {"numbers kept and aligned", "9. a\n10. b", {" 9. a", "10. b"}},
+      {"paren numbers, loose items", "1) a\n\n2) b", {"1) a", "", "2) b"}},
+      {"nested bullets", "- a\n  - b", {"\x07 a", "  \x07 b"}},
+      {"code kept, tabs expanded, indented by 4",
+       "```\n\tx  y\n\nz\n```",
+       {"            x  y", "", "    z"}},
+      {"thematic break as a page break", "a\n\n***\n\nb", {"a", "", "\x1C", "", "b"}},
+      {"table aligned by column",
+       "| a | b | c |\n|:--|:-:|--:|\n| 1 | **x** | 333 |",
+       {"\xDA\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xBF",
+        "\xB3 a \xB3 b \xB3   c \xB3",
+        "\xC3\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xB4",
+        "\xB3 1 \xB3 \x06x\x05 \xB3 333 \xB3",
+        "\xC0\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xD9"}},
+      {"an HTML comment leaves nothing", "a\n\n<!-- note -->\n\nb", {"a", "", "b"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Lines(c.markdown), c.lines) << c.name;
+}
+
+TEST(Markdown, ParagraphsFillThePageLessTheMargin) {
+  std::string words;
+  for (int i = 0; i < 60; ++i)
+    words += "word" + std::to_string(i % 10) + " ";
+  const std::pair<std::string, int> cases[] = {
+      {words, 80}, {"---\nmargin: 10\n---\n" + words, 70}, {"> - " + words, 80}};
+  for (const auto& [source, width] : cases) {
+    const auto lines = Lines(source);
+    ASSERT_GT(lines.size(), 2u);
+    for (const std::string& line : lines)
+      EXPECT_LE(DisplayWidth(line, BookWriter::kPageBreak), width) << line;
+    EXPECT_GT(DisplayWidth(lines[0], BookWriter::kPageBreak), width - 8) << lines[0];
+  }
+}
+
+TEST(Markdown, TitleComesFromFrontMatterFirstLevelOneHeadingOrName) {
+  EXPECT_EQ(BookImage(Compile("---\ntitle: Given\n---\n# Heading").book.image).BookTitle(),
+            "Given");
+  EXPECT_EQ(BookImage(Compile("text\n\n# First\n\n# Second").book.image).BookTitle(), "First");
+  EXPECT_EQ(BookImage(Compile("## Not a title").book.image).BookTitle(), "notes");
+  const WrittenBook long_ = Compile("\n# A title that is far too long for the book header");
+  EXPECT_EQ(BookImage(long_.book.image).BookTitle(), "A title that is far too long f");
+  ASSERT_EQ(long_.warnings.size(), 1u);
+  EXPECT_EQ(long_.warnings[0].line, 2);
+  EXPECT_EQ(long_.warnings[0].message, "the title is cut to its first 30 characters");
+}
+
+std::vector<std::string> SectionTitles(const WrittenBook& written) {
+  const BookImage book(written.book.image);
+  std::vector<std::string> titles;
+  for (int s = 1; s <= book.SectionCount(); ++s)
+    titles.push_back(book.SectionTitles(s));
+  return titles;
+}
+
+TEST(Markdown, SectionsFromHeadingLevels) {
+  const std::string oneTitle = "# T\n\n## A\n\nx\n\n### B\n\ny\n\n## C\n\nz";
+  EXPECT_EQ(SectionTitles(Compile(oneTitle)), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(SectionTitles(Compile(oneTitle, 3)), (std::vector<std::string>{"A", "B", "C"}));
+  const std::string twoTops = "# T\n\n## A\n\n# U\n\n### B";
+  EXPECT_EQ(SectionTitles(Compile(twoTops)), (std::vector<std::string>{"T", "A", "U"}));
+  // A section starts at its heading's line, which shows the heading.
+  const WrittenBook written = Compile(oneTitle);
+  const BookImage book(written.book.image);
+  EXPECT_EQ(Lines(written)[book.SectionStarts(2) - 1],
+            "\x06"
+            "C\x05");
+}
+
+std::string Headings(int count, const std::string& marks, const std::string& title) {
+  std::string source;
+  for (int i = 1; i <= count; ++i)
+    source += marks + " " + title + std::to_string(i) + "\n\ntext\n\n";
+  return source;
+}
+
+TEST(Markdown, MenuLimitsDropTheDeepestLevelAndCutTitles) {
+  // 30 + 30 sections: the level-3 ones go, with one warning.
+  const WrittenBook dropped = Compile(Headings(30, "##", "A") + Headings(30, "###", "B"), 3);
+  EXPECT_EQ(BookImage(dropped.book.image).SectionCount(), 30);
+  ASSERT_EQ(dropped.warnings.size(), 1u);
+  EXPECT_EQ(dropped.warnings[0].message,
+            "60 sections are more than the 56 the menu holds; headings of level 3 start none");
+  EXPECT_EQ(dropped.warnings[0].line, 121);
+
+  // 60 of one level: the first 56 stay.
+  const WrittenBook cut = Compile(Headings(60, "##", "A"));
+  EXPECT_EQ(BookImage(cut.book.image).SectionCount(), 56);
+  ASSERT_EQ(cut.warnings.size(), 1u);
+  EXPECT_EQ(cut.warnings[0].line, 4 * 56 + 1);
+
+  // Three columns show 22 characters of a title, one or two columns 40.
+  const std::string title = std::string(45, 'x');
+  const WrittenBook wide = Compile(Headings(40, "##", title));
+  EXPECT_EQ(SectionTitles(wide)[0], std::string(22, 'x'));
+  EXPECT_EQ(wide.warnings.size(), 40u);
+  EXPECT_EQ(SectionTitles(Compile(Headings(2, "##", title)))[0], std::string(40, 'x'));
+}
+
+TEST(Markdown, FrontMatterGivesHeaderFields) {
+  const WrittenBook written = Compile(
+      "---\ntitle: \"Quoted\"\nmargin: 3\nscheme: 5\ncolours: 70 1F 1E 1A 1B\nmenu-style: 8\n"
+      "menu-colour: 2F\nmenu-highlight: 4E\nheading: One\nheading: Two\ninfo:\n  - First\n"
+      "  - Second\nprint: 2\ncompressed: no\nauthor: someone\n---\ntext\n\n<div>x</div>\n");
+  const BookImage book(written.book.image);
+  EXPECT_EQ(book.BookTitle(), "Quoted");
+  EXPECT_EQ(book.Margin(), 3);
+  EXPECT_EQ(book.SchemeNumber(), 5);
+  EXPECT_EQ(book.OwnColours(OwnColour::Bold), 0x1E);
+  EXPECT_EQ(book.MenuStyle(), 8);
+  EXPECT_EQ(book.MenuColour(), 0x2F);
+  EXPECT_EQ(book.MenuHighlight(), 0x4E);
+  EXPECT_EQ(book.HeadingCount(), 2);
+  EXPECT_EQ(book.MenuHeadings(2), "Two");
+  EXPECT_EQ(book.InfoCount(), 2);
+  EXPECT_EQ(book.InfoLines(2), "Second");
+  EXPECT_EQ(book.PrintPermission(), 2);
+  EXPECT_FALSE(book.Compressed());
+  EXPECT_EQ(book.PageBreakChar(), 0x1C);
+  EXPECT_EQ(Lines(written)[0], "text");
+  // Line numbers stay those of the file.
+  ASSERT_EQ(written.warnings.size(), 2u);
+  EXPECT_EQ(written.warnings[0].line, 16);
+  EXPECT_EQ(written.warnings[1].line, 20);
+  EXPECT_EQ(written.warnings[1].message, "an HTML block is left out");
+
+  // Without its closing line the block is Markdown: a rule, then text.
+  EXPECT_EQ(Lines("---\ntitle: x"), (std::vector<std::string>{"\x1C", "", "title: x"}));
+}
+
+TEST(Markdown, FaultsAreReportedAtTheirPlace) {
+  struct Fault {
+    std::string source;
+    int line, column;
+    std::string message;
+  };
+  const Fault faults[] = {
+      {"---\nmargin: 99\n---\n", 2, 9, "expected a number from 0 to 60"},
+      {"---\ncolours: 70 1F\n---\n", 2, 15, "expected a colour of two hex digits"},
+      {"---\nno colon\n---\n", 2, 1, "a front matter line is \"field: value\" or \"- value\""},
+      {"a\n\nsnow \xE2\x98\x83 here", 3, 6, "character U+2603 has no code page 437 form"},
+      {"# Caf\xC3\xA9 \xE2\x98\x83", 1, 8, "character U+2603 has no code page 437 form"},
+      {"ok\nbad \xC3(", 2, 5, "invalid UTF-8"},
+  };
+  for (const Fault& f : faults) {
+    try {
+      Compile(f.source);
+      ADD_FAILURE() << "no error for " << f.source;
+    } catch (const SourceError& e) {
+      EXPECT_EQ(e.Line(), f.line) << f.source;
+      EXPECT_EQ(e.Column(), f.column) << f.source;
+      EXPECT_EQ(std::string(e.what()), f.message) << f.source;
+    }
+  }
+}
+
+TEST(Markdown, CharactersThatWouldReadAsCodesBecomeQuestionMarks) {
+  const WrittenBook written = Compile("love \xE2\x99\xA5 and angle \xE2\x88\x9F");
+  EXPECT_EQ(Lines(written), (std::vector<std::string>{"love ? and angle ?"}));
+  ASSERT_EQ(written.warnings.size(), 2u);
+  EXPECT_EQ(written.warnings[0].column, 6);
+  EXPECT_EQ(written.warnings[0].message,
+            "character U+2665 would read as a control code; written as ?");
+}
+
+TEST(Markdown, ALongCodeLineIsContinuedOnTheNext) {
+  const WrittenBook written = Compile("```\n" + std::string(300, 'x') + "\n```");
+  const auto lines = Lines(written);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "    " + std::string(251, 'x'));
+  EXPECT_EQ(lines[1], std::string(49, 'x'));
+  ASSERT_EQ(written.warnings.size(), 1u);
+  EXPECT_EQ(written.warnings[0].line, 2);
+}
+
+}  // namespace
+}  // namespace quire::tools
