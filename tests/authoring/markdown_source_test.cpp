@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "authoring/shown_lines.h"
 #include "book/text_decoder.h"
 #include "tools/source_error.h"
 #include "tools/source_text.h"
@@ -78,6 +79,28 @@ TEST(Markdown, ConstructsBecomeTheseLines) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(Lines(c.markdown), c.lines) << c.name;
+}
+
+// What the text says is what the page view shows, and no line runs, hides or draws a picture.
+TEST(Markdown, TextNeverBecomesACommand) {
+  const std::vector<std::string> written = {"[X:echo hi] run", "-C-secret", "\xE2\x86\x90 arrow",
+                                            "\xE2\x98\xBA smile"};
+  std::string source;
+  for (const std::string& text : written)
+    source += text + "\n\n";
+  // A word that fills a line puts the next one at the start of a line.
+  source += std::string(79, 'x') + " [X:rm] -C-x";
+  const WrittenBook book = Compile(source);
+  const std::vector<std::string> shown = testing::ShownLines(book.book.image);
+  for (size_t i = 0; i < written.size(); ++i)
+    EXPECT_EQ(shown[2 * i], written[i]);
+  EXPECT_EQ(shown.back(), "[X:rm] -C-x");
+  const BookImage image(book.book.image);
+  TextDecoder decoder(image);
+  for (uint16_t line = 1; line <= image.LineCount(); ++line) {
+    EXPECT_FALSE(decoder.LineText(line, true).starts_with("[X")) << line;
+    EXPECT_FALSE(decoder.PictureLine()) << line;
+  }
 }
 
 TEST(Markdown, ParagraphsFillThePageLessTheMargin) {

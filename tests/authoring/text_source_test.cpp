@@ -1,0 +1,132 @@
+// Plain text as a book: paragraphs reflowed with their indents or lines kept as they are, form
+// feeds, tabs, CR LF, section lines, long lines, text that is not UTF-8, and the GPL's wording.
+#include "tools/text_source.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "book/text_decoder.h"
+
+namespace quire::tools {
+namespace {
+
+WrittenBook Compile(const std::string& text, bool verbatim = false,
+                    const std::string& sections = "") {
+  AuthoringOptions options;
+  options.name = "notes";
+  options.verbatim = verbatim;
+  options.sectionPattern = sections;
+  const WrittenBook written = CompileText(text, options);
+  EXPECT_EQ(ValidateImage(written.book.image), std::nullopt);
+  return written;
+}
+
+std::vector<std::string> Lines(const WrittenBook& written) {
+  const BookImage book(written.book.image);
+  TextDecoder decoder(book);
+  std::vector<std::string> lines;
+  for (uint16_t line = 1; line <= book.LineCount(); ++line)
+    lines.push_back(decoder.LineText(line, true));
+  return lines;
+}
+
+struct Case {
+  const char* name;
+  std::string text;
+  bool verbatim;
+  std::vector<std::string> lines;
+};
+
+TEST(PlainText, BecomesTheseLines) {
+  const std::string longWords = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll";
+  const Case cases[] = {
+      {"paragraphs joined, blank lines kept",
+       "one\ntwo\n\n\nthree\n",
+       false,
+       {"one two", "", "", "three"}},
+      {"first and hanging indent kept",
+       "  " + longWords + "\n" + longWords + "\n",
+       false,
+       {"  " + longWords + " aaaa bbbb cccc", "dddd eeee ffff gggg hhhh iiii jjjj kkkk llll"}},
+      {"verbatim keeps every line", "one\n  two\n", true, {"one", "  two"}},
+      {"tabs to stops of 8, CR LF as LF",
+       "a\tb\r\nabcdefgh\tc\r\n",
+       true,
+       {"a       b", "abcdefgh        c"}},
+      {"form feeds are page breaks",
+       "one\n\ftwo\fthree\n",
+       true,
+       {"one", "\x1C", "two", "\x1C", "three"}},
+      {"no directives", "@title x\n@@y\n", true, {"@title x", "@@y"}},
+      {"prefixes and markers shown as written",
+       "[X:prog] label\n-C-x\n\xE2\x86\x90 arrow\n",
+       true,
+       {"\x05[X:prog] label", "\x05-C-x", "\x05\x1B arrow"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Lines(Compile(c.text, c.verbatim)), c.lines) << c.name;
+}
+
+TEST(PlainText, LinesMatchingThePatternStartSections) {
+  for (const bool verbatim : {false, true}) {
+    const WrittenBook written =
+        Compile("Intro text\nmore\n\nCHAPTER I  \nIt began.\n\nCHAPTER II\nIt ended.\n", verbatim,
+                "^CHAPTER [IVX]+");
+    const BookImage book(written.book.image);
+    ASSERT_EQ(book.SectionCount(), 2);
+    EXPECT_EQ(book.SectionTitles(1), "CHAPTER I");
+    EXPECT_EQ(book.SectionTitles(2), "CHAPTER II");
+    const auto lines = Lines(written);
+    EXPECT_EQ(lines[book.SectionStarts(1) - 1], "CHAPTER I  ");
+    EXPECT_EQ(lines[book.SectionStarts(2)], "It ended.");
+  }
+  EXPECT_THROW(Compile("x\n", false, "(unclosed"), std::invalid_argument);
+}
+
+TEST(PlainText, ALongVerbatimLineIsContinuedWithAWarning) {
+  const WrittenBook written = Compile("short\n" + std::string(600, 'x') + "\n", true);
+  const auto lines = Lines(written);
+  EXPECT_EQ(lines, (std::vector<std::string>{"short", std::string(255, 'x'), std::string(255, 'x'),
+                                             std::string(90, 'x')}));
+  ASSERT_EQ(written.warnings.size(), 1u);
+  EXPECT_EQ(written.warnings[0].line, 2);
+}
+
+TEST(PlainText, TextThatIsNotUtf8IsReadAsCodePage437) {
+  const WrittenBook written = Compile("caf\x82 ok\nna\xEFve \x07 item\n", true);
+  EXPECT_EQ(Lines(written), (std::vector<std::string>{"caf\x82 ok", "na\xEFve \x07 item"}));
+  ASSERT_EQ(written.warnings.size(), 1u);
+  EXPECT_EQ(written.warnings[0].line, 1);
+  EXPECT_EQ(written.warnings[0].column, 4);
+  EXPECT_EQ(BookImage(written.book.image).BookTitle(), "notes");
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;)
+    words.push_back(word);
+  return words;
+}
+
+TEST(PlainText, TheGplKeepsItsWordingWhenReflowed) {
+  const std::string path = "/usr/share/common-licenses/GPL-3";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const WrittenBook written = Compile(text.str());
+  EXPECT_TRUE(written.warnings.empty());
+  std::string book;
+  for (const std::string& line : Lines(written)) {
+    EXPECT_LE(line.size(), 80u) << line;
+    book += line + "\n";
+  }
+  EXPECT_EQ(Words(book), Words(text.str()));
+}
+
+}  // namespace
+}  // namespace quire::tools
