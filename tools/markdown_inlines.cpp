@@ -1,6 +1,7 @@
 #include "tools/markdown_inlines.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "book/text_decoder.h"
 #include "tools/source_text.h"
@@ -63,9 +64,11 @@ std::vector<std::string> InlineRenderer::Render(cmark_node* parent, uint8_t emph
   open_.clear();
   linkStarts_.clear();
   if (emphasis != 0) Open(emphasis);
-  cmark_iter* iter = cmark_iter_new(parent);
-  for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
-    cmark_node* node = cmark_iter_get_node(iter);
+  // The iterator is freed on every way out, a SourceError from a character included.
+  const std::unique_ptr<cmark_iter, void (*)(cmark_iter*)> iter(cmark_iter_new(parent),
+                                                                cmark_iter_free);
+  for (cmark_event_type event; (event = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;) {
+    cmark_node* node = cmark_iter_get_node(iter.get());
     if (node == parent) continue;
     if (event == CMARK_EVENT_ENTER) {
       Enter(node);
@@ -73,7 +76,6 @@ std::vector<std::string> InlineRenderer::Render(cmark_node* parent, uint8_t emph
       Exit(node);
     }
   }
-  cmark_iter_free(iter);
   if (!open_.empty()) Piece().push_back(static_cast<char>(OffCode(open_.back())));
   return pieces_;
 }
