@@ -15,7 +15,9 @@ SourceKind KindOf(const std::string& path, const std::optional<std::string>& fro
     if (*from == "book") return SourceKind::Book;
     throw std::invalid_argument("--from takes markdown, text or book, not " + *from);
   }
-  const std::string extension = std::filesystem::path(path).extension().string();
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension)
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   if (extension == ".md" || extension == ".markdown") return SourceKind::Markdown;
   if (extension == ".txt") return SourceKind::Text;
   return SourceKind::Book;

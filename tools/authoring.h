@@ -20,7 +20,7 @@ struct AuthoringOptions {
 };
 
 // The kind that --from names ("markdown", "text", "book"), or without it the kind of the path:
-// .md and .markdown Markdown, .txt plain text, anything else a book source. A word --from does
+// .md and .markdown Markdown, .txt plain text (in either case), anything else a book source. A word --from does
 // not know is a std::invalid_argument.
 SourceKind KindOf(const std::string& path, const std::optional<std::string>& from);
 

@@ -16,10 +16,6 @@ uint8_t OffCode(uint8_t on) {
                                  : code::kUnderlineOff;
 }
 
-std::string_view TypeOf(cmark_node* node) {
-  return cmark_node_get_type_string(node);
-}
-
 std::string Lower(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
@@ -27,14 +23,14 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
+}  // namespace
+
 std::string WithoutCodes(std::string_view bytes) {
   std::string out;
   for (const char c : bytes)
     if (!IsAttributeCode(static_cast<uint8_t>(c))) out.push_back(c);
   return out;
 }
-
-}  // namespace
 
 SourceColumns::SourceColumns(std::string_view source) {
   for (size_t start = 0; start <= source.size();) {
@@ -59,7 +55,9 @@ std::string InlineRenderer::Bytes(std::string_view utf8, int line, int byteColum
   return writer_.Bytes(DecodeUtf8(at, utf8).chars, at, columns_.CharColumn(at, byteColumn));
 }
 
-std::vector<std::string> InlineRenderer::Render(cmark_node* parent, uint8_t emphasis) {
+std::vector<std::string> InlineRenderer::Render(cmark_node* parent, uint8_t emphasis,
+                                                bool addresses) {
+  addresses_ = addresses;
   pieces_.assign(1, std::string());
   open_.clear();
   linkStarts_.clear();
@@ -114,7 +112,7 @@ void InlineRenderer::Exit(cmark_node* node) {
     const size_t start = std::min(linkStarts_.back(), Piece().size());
     linkStarts_.pop_back();
     const char* url = cmark_node_get_url(node);
-    if (url == nullptr || *url == '\0') return;
+    if (!addresses_ || url == nullptr || *url == '\0') return;
     const std::string address =
         Bytes(url, cmark_node_get_start_line(node), cmark_node_get_start_column(node));
     const std::string text = WithoutCodes(std::string_view(Piece()).substr(start));

@@ -32,8 +32,9 @@ class InlineRenderer {
       : writer_(writer), columns_(columns) {}
 
   // The stored bytes of the inlines under `parent`, one string per piece between hard line
-  // breaks; `emphasis` (an on code, or 0) holds over all of them.
-  std::vector<std::string> Render(cmark_node* parent, uint8_t emphasis = 0);
+  // breaks; `emphasis` (an on code, or 0) holds over all of them. Without addresses, a link is
+  // its text alone (for a section title).
+  std::vector<std::string> Render(cmark_node* parent, uint8_t emphasis = 0, bool addresses = true);
 
   // The stored bytes of UTF-8 text found at a node (a code block's literal, an address).
   std::string Bytes(std::string_view utf8, int line, int byteColumn);
@@ -52,6 +53,15 @@ class InlineRenderer {
   std::vector<std::string> pieces_;
   std::vector<uint8_t> open_;       // emphasis on codes, innermost last
   std::vector<size_t> linkStarts_;  // where the text of each open link begins in the piece
+  bool addresses_ = true;
 };
+
+// The node's kind as cmark names it ("paragraph", "table", ...).
+inline std::string_view TypeOf(cmark_node* node) {
+  return cmark_node_get_type_string(node);
+}
+
+// Stored bytes without their attribute codes.
+std::string WithoutCodes(std::string_view bytes);
 
 }  // namespace quire::tools

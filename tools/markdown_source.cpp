@@ -50,19 +50,8 @@ Rendered PageBreakLine(int line) {
   return r;
 }
 
-std::string_view TypeOf(cmark_node* node) {
-  return cmark_node_get_type_string(node);
-}
-
 int LineOf(cmark_node* node) {
   return std::max(cmark_node_get_start_line(node), 1);
-}
-
-std::string WithoutCodes(const std::string& bytes) {
-  std::string out;
-  for (const char c : bytes)
-    if (!IsAttributeCode(static_cast<uint8_t>(c))) out.push_back(c);
-  return out;
 }
 
 // Every line of UTF-8 valid, or a SourceError at the first fault.
@@ -156,7 +145,7 @@ class MarkdownCompiler {
   Lines Heading(cmark_node* node, int width, int depth) {
     Lines out = Paragraph(node, width, code::kBoldOn);
     std::string title;
-    for (const std::string& piece : inlines_.Render(node))
+    for (const std::string& piece : inlines_.Render(node, 0, false))
       title += (title.empty() ? "" : " ") + WithoutCodes(piece);
     const int level = cmark_node_get_heading_level(node);
     const int column = columns_.CharColumn(LineOf(node), cmark_node_get_start_column(node));

@@ -118,6 +118,16 @@ TEST(Markdown, ParagraphsFillThePageLessTheMargin) {
   }
 }
 
+TEST(Authoring, KindFromFromOrExtension) {
+  EXPECT_EQ(KindOf("a.md", std::nullopt), SourceKind::Markdown);
+  EXPECT_EQ(KindOf("dir.txt/a.MarkDown", std::nullopt), SourceKind::Markdown);
+  EXPECT_EQ(KindOf("A.TXT", std::nullopt), SourceKind::Text);
+  EXPECT_EQ(KindOf("a.qb", std::nullopt), SourceKind::Book);
+  EXPECT_EQ(KindOf("README", std::nullopt), SourceKind::Book);
+  EXPECT_EQ(KindOf("a.md", "text"), SourceKind::Text);
+  EXPECT_THROW(KindOf("a.md", "html"), std::invalid_argument);
+}
+
 TEST(Markdown, TitleComesFromFrontMatterFirstLevelOneHeadingOrName) {
   EXPECT_EQ(BookImage(Compile("---\ntitle: Given\n---\n# Heading").book.image).BookTitle(),
             "Given");
@@ -142,8 +152,8 @@ TEST(Markdown, SectionsFromHeadingLevels) {
   const std::string oneTitle = "# T\n\n## A\n\nx\n\n### B\n\ny\n\n## C\n\nz";
   EXPECT_EQ(SectionTitles(Compile(oneTitle)), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(SectionTitles(Compile(oneTitle, 3)), (std::vector<std::string>{"A", "B", "C"}));
-  const std::string twoTops = "# T\n\n## A\n\n# U\n\n### B";
-  EXPECT_EQ(SectionTitles(Compile(twoTops)), (std::vector<std::string>{"T", "A", "U"}));
+  const std::string twoTops = "# T\n\n## A\n\n# U\n\n### B\n\n## *The* [link](http://x)";
+  EXPECT_EQ(SectionTitles(Compile(twoTops)), (std::vector<std::string>{"T", "A", "U", "The link"}));
   // A section starts at its heading's line, which shows the heading.
   const WrittenBook written = Compile(oneTitle);
   const BookImage book(written.book.image);
