@@ -97,15 +97,25 @@ std::string DefaultViewer(const char* argv0) {
   return (self.parent_path() / "quire").string();
 }
 
+// The first warnings, each at its place; of a flood (a binary file read as text) only a count.
+void ReportWarnings(const std::string& path, const std::vector<SourceWarning>& warnings) {
+  constexpr size_t kShown = 50;
+  for (size_t i = 0; i < warnings.size() && i < kShown; ++i) {
+    const SourceWarning& w = warnings[i];
+    std::cerr << path << ":" << w.line << ":" << w.column << ": warning: " << w.message << "\n";
+  }
+  if (warnings.size() > kShown) {
+    std::cerr << path << ": " << warnings.size() - kShown << " more warnings\n";
+  }
+}
+
 CompiledBook Compile(const Arguments& a) {
   const std::string& path = a.input;
   const std::vector<uint8_t> bytes = ReadFileBytes(path);
   try {
     const std::string_view source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     WrittenBook written = CompileSource(a.kind, source, a.authoring);
-    for (const SourceWarning& w : written.warnings) {
-      std::cerr << path << ":" << w.line << ":" << w.column << ": warning: " << w.message << "\n";
-    }
+    ReportWarnings(path, written.warnings);
     CompiledBook book = std::move(written.book);
     const auto fault = ValidateImage(book.image);
     if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);

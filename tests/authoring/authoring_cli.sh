@@ -25,6 +25,11 @@ cp "$dir/notes.md" "$dir/notes.txt"
 "$tool" image "$dir/notes.txt" --from markdown -o "$dir/md.img" > /dev/null 2>&1 || fail "--from"
 "$tool" dump "$dir/md.img" | grep -q '|{i}fine{/i}|' || fail "--from markdown"
 
+for i in $(seq 60); do printf 'love \342\231\245\n'; done > "$dir/hearts.txt"
+"$tool" image "$dir/hearts.txt" -o "$dir/hearts.img" > /dev/null 2> "$dir/err" || fail "hearts.txt"
+[ "$(grep -c ': warning: ' "$dir/err")" -eq 50 ] || fail "the first 50 warnings: $(cat "$dir/err")"
+tail -n 1 "$dir/err" | grep -q "hearts.txt: 10 more warnings" || fail "the count of the rest"
+
 printf '@title Book\nText\n' > "$dir/book.qb"
 for args in "$dir/book.qb --sections 2" "$dir/notes.md --verbatim" "$dir/notes.md --sections 9" \
             "$dir/notes.md --from rtf"; do
