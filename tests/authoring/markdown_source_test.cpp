@@ -22,14 +22,8 @@ WrittenBook Compile(const std::string& markdown, int sectionLevels = 2) {
   return written;
 }
 
-// Every line as LineText gives it, attribute codes kept.
 std::vector<std::string> Lines(const WrittenBook& written) {
-  const BookImage book(written.book.image);
-  TextDecoder decoder(book);
-  std::vector<std::string> lines;
-  for (uint16_t line = 1; line <= book.LineCount(); ++line)
-    lines.push_back(decoder.LineText(line, true));
-  return lines;
+  return testing::DecodedLines(written.book.image);
 }
 
 std::vector<std::string> Lines(const std::string& markdown) {

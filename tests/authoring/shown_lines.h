@@ -1,17 +1,28 @@
-// What the page view shows of every line of a book: each line drawn at the top of the text
-// window and read back as UTF-8, without the blanks that end the row.
+// The lines of a book as the decoder gives them, and as the page view shows them: each line drawn
+// at the top of the text window and read back as UTF-8, without the blanks that end the row.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "book/book_image.h"
+#include "book/text_decoder.h"
 #include "platform/cp437.h"
 #include "platform/memory_terminal.h"
 #include "support/screen_text.h"
 #include "viewer/viewer_core.h"
 
 namespace quire::testing {
+
+// Every line as LineText gives it, attribute codes kept.
+inline std::vector<std::string> DecodedLines(const std::vector<uint8_t>& image) {
+  const BookImage book(image);
+  TextDecoder decoder(book);
+  std::vector<std::string> lines;
+  for (uint16_t line = 1; line <= book.LineCount(); ++line)
+    lines.push_back(decoder.LineText(line, true));
+  return lines;
+}
 
 inline std::string ShownAsUtf8(const std::string& row) {
   std::string text;

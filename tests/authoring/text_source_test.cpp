@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "authoring/shown_lines.h"
 #include "book/text_decoder.h"
 
 namespace quire::tools {
@@ -25,12 +26,7 @@ WrittenBook Compile(const std::string& text, bool verbatim = false,
 }
 
 std::vector<std::string> Lines(const WrittenBook& written) {
-  const BookImage book(written.book.image);
-  TextDecoder decoder(book);
-  std::vector<std::string> lines;
-  for (uint16_t line = 1; line <= book.LineCount(); ++line)
-    lines.push_back(decoder.LineText(line, true));
-  return lines;
+  return testing::DecodedLines(written.book.image);
 }
 
 struct Case {
