@@ -5,29 +5,42 @@ FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all deps build run test test-asan fuzz bench install clean
+.PHONY: all deps deps-build deps-deb programs build run test test-asan fuzz bench install \
+        uninstall deb clean
 
 all: build
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+deps-build:
+	@scripts/install-deps.sh build
 
-build: deps $(BUILD)/build.ninja
+deps-deb:
+	@scripts/install-deps.sh deb
+
+# The viewer and the generator alone, with what building needs.
+programs: deps-build
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target quire quire-book
+
+# Everything, tests and benchmarks included.
+build: deps
+	$(CONFIGURE) -DQUIRE_TESTS=ON -DQUIRE_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # HELP.DOC is found in the current directory, so the viewer starts in books/.
-run: build
+run: programs
 	cd books && ../$(BUILD)/quire $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUIRE_SANITIZE=ON -DQUIRE_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUIRE_SANITIZE=ON \
+	  -DQUIRE_TESTS=ON -DQUIRE_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
@@ -41,11 +54,16 @@ fuzz: deps
 bench: build
 	scripts/run-benchmarks.sh $(BUILD)
 
-install: build
-	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/doc/quire
-	install -m 755 $(BUILD)/quire $(BUILD)/quire-book $(DESTDIR)$(PREFIX)/bin
-	install -m 644 books/HELP.DOC $(DESTDIR)$(PREFIX)/bin
-	install -m 644 README.md docs/*.md $(DESTDIR)$(PREFIX)/share/doc/quire
+# Installed programs are stripped; the build keeps its debug information for developers.
+install: programs
+	scripts/install.sh install $(BUILD) $(PREFIX)
+
+uninstall:
+	scripts/install.sh uninstall $(BUILD) $(PREFIX)
+
+# build/deb/quire_VERSION_ARCH.deb, made from debian/ in a copy of the tree.
+deb: deps-deb
+	scripts/build-deb.sh $(BUILD)/deb $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

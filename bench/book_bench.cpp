@@ -1,6 +1,7 @@
 // The book layer at its limits: LineText of every line of a full book (16,800 lines of English
 // prose, both text blocks full), the stored size of the GPL version 3 text reflowed into a
-// compressed book, and the time to build the largest possible book.
+// compressed book, the time to build the largest possible book and to validate it, and the
+// digest that names a book's kept place, taken once at every start.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "book/book_builder.h"
 #include "book/line_compressor.h"
 #include "book/text_decoder.h"
+#include "platform/place_store.h"
 
 namespace quire {
 namespace {
@@ -83,7 +85,7 @@ void BM_LineTextFullBook(benchmark::State& state) {
   size_t characters = 0;
   for (auto _ : state) {
     for (int line = 1; line <= book.LineCount(); ++line) {
-      characters += decoder.LineText(static_cast<uint16_t>(line), false).size();
+      characters += decoder.LineText(static_cast<uint16_t>(line), false).text.size();
     }
     benchmark::DoNotOptimize(characters);
   }
@@ -123,6 +125,22 @@ void BM_BuildLargestBook(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines.size());
 }
 BENCHMARK(BM_BuildLargestBook)->Unit(benchmark::kMillisecond);
+
+// What the viewer spends at start on checking a sound image of 16,800 lines.
+void BM_ValidateLargestBook(benchmark::State& state) {
+  const BookImage book = Build(FullBookLines());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ValidateImage(book.Bytes()));
+}
+BENCHMARK(BM_ValidateLargestBook)->Unit(benchmark::kMicrosecond);
+
+void BM_ImageDigest(benchmark::State& state) {
+  const BookImage book = Build(FullBookLines());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ImageDigest(book.Bytes()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.Bytes().size()));
+}
+BENCHMARK(BM_ImageDigest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quire

@@ -60,8 +60,8 @@ std::vector<std::string> ManualLines() {
   TextDecoder decoder(book);
   std::vector<std::string> lines;
   for (uint16_t n = 1; n <= book.LineCount(); ++n) {
-    std::string text = decoder.LineText(n, false);
-    if (decoder.PictureLine() || text.starts_with("-C-") || text.starts_with("[X")) continue;
+    auto [text, kind] = decoder.LineText(n, false);
+    if (kind != LineKind::Text) continue;
     std::erase(text, static_cast<char>(book.PageBreakChar()));
     lines.push_back(Utf8(text));
   }

@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need, when any is missing.
+# Installs the Debian packages that one step needs, when any is missing.
+#   build  what building and installing the two programs needs
+#   test   that, and what the tests, benchmarks and fuzzers need (the default)
+#   deb    that of build, and what making and checking the Debian package needs
 set -euo pipefail
-packages=(g++ clang cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
-          libcmark-gfm-extensions-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev less)
+build=(g++ cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev libcmark-gfm-extensions-dev)
+test=(clang libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev less mandoc binutils)
+deb=(debhelper dpkg-dev fakeroot lintian)
+case ${1:-test} in
+  build) packages=("${build[@]}") ;;
+  test) packages=("${build[@]}" "${test[@]}") ;;
+  deb) packages=("${build[@]}" "${deb[@]}") ;;
+  *) echo "usage: scripts/install-deps.sh [build|test|deb]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

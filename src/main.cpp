@@ -11,6 +11,8 @@
 #include "book/default_book.h"
 #include "platform/curses_terminal.h"
 #include "platform/files.h"
+#include "platform/place_store.h"
+#include "usage.h"
 #include "viewer.h"
 
 namespace {
@@ -35,16 +37,46 @@ std::optional<std::vector<uint8_t>> LoadImage() {
   return image;
 }
 
+// The directory part of an absolute path ("/" for a name at the root).
+std::string ParentDirectory(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// Where HELP.DOC is looked for: the current directory, PATH, the share/quire beside the real
+// path of this executable (so that an unpacked or moved installation finds its own), then the
+// one of the prefix the viewer was built for. std::filesystem is left out on purpose: linked in
+// with the C++ runtime it would add most of a megabyte to every book executable.
+std::string HelpDirectories() {
+  std::string dirs = ".;" + quire::EnvironmentValue("PATH");
+  const std::string self = quire::RealPath("/proc/self/exe");
+  if (!self.empty()) dirs += ";" + ParentDirectory(ParentDirectory(self)) + "/share/quire";
+  return dirs + ";" + QUIRE_DATADIR;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> parameters(argv + 1, argv + argc);
+  if (quire::AsksForUsage(parameters)) {
+    std::fputs(quire::UsageText(QUIRE_DATADIR).c_str(), stdout);
+    return 0;
+  }
+  if (quire::AsksForVersion(parameters)) {
+    std::fputs("quire " QUIRE_VERSION "\n", stdout);
+    return 0;
+  }
   std::optional<std::vector<uint8_t>> image = LoadImage();
   if (!image) return 1;
   quire::BookImage book(std::move(*image));
+  // The digest is taken before the viewer changes anything in the image.
+  quire::DiskPlaceStore places(quire::PlacesDirectoryFromEnvironment(),
+                               quire::ImageDigest(book.Bytes()));
 
   quire::ViewerSettings settings;
-  settings.parameters.assign(argv + 1, argv + argc);
-  settings.helpDirectories = ".;" + quire::EnvironmentValue("PATH");
+  settings.parameters = parameters;
+  settings.helpDirectories = HelpDirectories();
+  settings.places = &places;
 
   // A refused colour parameter ends the program before the terminal is touched, so the message
   // also reaches a reader without a terminal.

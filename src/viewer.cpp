@@ -13,11 +13,18 @@ Viewer::Viewer(Terminal& terminal, BookImage& book, ViewerSettings settings,
   core.SetCommands(this);
 }
 
+// Every orderly end saves the reader's place: "Q", and the quit keys that end the program at once.
 void Viewer::Run() {
   core.screen.Start();
-  core.StartViewer();
-  core.loop.Run();
+  try {
+    core.StartViewer();
+    core.loop.Run();
+  } catch (const ProgramEnd& end) {
+    if (end.code == 0) core.loop.SavePlace();
+    throw;
+  }
   core.RestoreDosScreen();
+  core.loop.SavePlace();
 }
 
 }  // namespace quire

@@ -47,8 +47,8 @@ AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
   return options;
 }
 
-WrittenBook CompileSource(SourceKind kind, std::string_view source,
-                          const AuthoringOptions& options) {
+CompiledBook CompileSource(SourceKind kind, std::string_view source,
+                           const AuthoringOptions& options) {
   switch (kind) {
     case SourceKind::Markdown:
       return CompileMarkdown(source, options);
@@ -57,7 +57,7 @@ WrittenBook CompileSource(SourceKind kind, std::string_view source,
     case SourceKind::Book:
       break;
   }
-  return {CompileBook(source), {}};
+  return CompileBook(source);
 }
 
 }  // namespace quire::tools

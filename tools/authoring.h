@@ -20,8 +20,8 @@ struct AuthoringOptions {
 };
 
 // The kind that --from names ("markdown", "text", "book"), or without it the kind of the path:
-// .md and .markdown Markdown, .txt plain text (in either case), anything else a book source. A word --from does
-// not know is a std::invalid_argument.
+// .md and .markdown Markdown, .txt plain text (in either case), anything else a book source. A word
+// --from does not know is a std::invalid_argument.
 SourceKind KindOf(const std::string& path, const std::optional<std::string>& from);
 
 // The options for a source of this kind from --sections and --verbatim; std::invalid_argument
@@ -29,8 +29,8 @@ SourceKind KindOf(const std::string& path, const std::optional<std::string>& fro
 AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
                                       const std::optional<std::string>& sections, bool verbatim);
 
-// Compiles a source of the kind: a book source has no warnings.
-WrittenBook CompileSource(SourceKind kind, std::string_view source,
-                          const AuthoringOptions& options);
+// Compiles a source of the kind.
+CompiledBook CompileSource(SourceKind kind, std::string_view source,
+                           const AuthoringOptions& options);
 
 }  // namespace quire::tools

@@ -6,31 +6,11 @@
 
 #include "book/fragment_table.h"
 #include "book/text_decoder.h"
-#include "platform/cp437.h"
+#include "tools/source_text.h"
 
 namespace quire::tools {
 
 namespace {
-
-void PutUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-std::string Glyphs(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes)
-    PutUtf8(out, Cp437Glyph(static_cast<uint8_t>(c)));
-  return out;
-}
 
 std::string Hex2(unsigned value) {
   char text[8];
@@ -133,34 +113,34 @@ class Dumper {
     size_t end = start;
     while (block[end] != code::kLineEnd)
       ++end;
-    decoder_.LineKind(start);
+    const LineHead head = decoder_.ReadLineHead(start);
     char where[48];
     std::snprintf(where, sizeof where, "%5u%s b%d+%05zu %4zuB ", line,
                   line > book_.LineCount() ? "*" : " ", decoder_.CurrentBlockNumber(), start,
                   end - start);
     out_ << where;
-    if (decoder_.PictureLine()) {
-      Picture(start + 1);
+    if (head.kind == LineKind::Picture && !head.literal) {
+      Picture(start + 1, head.colours);
     } else {
-      Text(block.subspan(start, end - start));
+      Text(block.subspan(start, end - start), head);
     }
     out_ << "\n";
   }
 
-  void Picture(size_t pos) {
-    out_ << (decoder_.ColourPictureLine() ? "picture colours " : "picture ");
+  void Picture(size_t pos, bool colours) {
+    out_ << (colours ? "picture colours " : "picture ");
     const auto block = decoder_.CurrentBlock();
     while (block[pos] != code::kLineEnd) {
-      const PictureRun run = decoder_.ReadRun(pos);
+      const PictureRun run = decoder_.ReadRun(pos, colours);
       out_ << "[";
-      if (decoder_.ColourPictureLine()) out_ << Hex2(run.attribute) << " ";
+      if (colours) out_ << Hex2(run.attribute) << " ";
       out_ << "'" << Glyphs(std::string(1, static_cast<char>(run.character))) << "'x"
            << static_cast<int>(run.count) << "]";
     }
   }
 
-  void Text(std::span<const uint8_t> bytes) {
-    const bool literal = book_.Compressed() && !bytes.empty() && bytes[0] == code::kLiteral;
+  void Text(std::span<const uint8_t> bytes, const LineHead& head) {
+    const bool literal = head.literal;
     if (literal) bytes = bytes.subspan(1);
     std::string shown;
     for (const uint8_t b : bytes) {
@@ -174,10 +154,9 @@ class Dumper {
         shown += Glyphs(std::string(1, static_cast<char>(b)));
       }
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const char* kind = text.starts_with("-C-")  ? "screen-only "
-                       : text.starts_with("[X") ? "program "
-                                                : "text ";
+    const char* kind = head.kind == LineKind::ScreenOnly ? "screen-only "
+                       : head.kind == LineKind::Program  ? "program "
+                                                         : "text ";
     out_ << (literal ? "literal " : "") << kind << "|" << shown << "|";
   }
 

@@ -2,12 +2,15 @@
 // lines gather into paragraphs until an empty line, a directive or a line kept as it stands.
 #include "tools/book_source.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "book/book_builder.h"
 #include "book/book_image.h"
 #include "book/text_decoder.h"
+#include "platform/cp437.h"
 #include "tools/picture_notation.h"
 #include "tools/source_error.h"
 #include "tools/source_text.h"
@@ -30,35 +33,17 @@ std::optional<Directive> ParseDirective(const SourceLine& line) {
   if (c.empty() || c[0] != U'@' || c.starts_with(U"@@")) return std::nullopt;
   if (c.starts_with(U"@#")) return Directive{U"#", c.size()};  // a comment, whatever follows
   size_t end = 1;
-  while (end < c.size() && c[end] != U' ')
+  while (end < c.size() && c[end] != U' ' && c[end] != U'\t')
     ++end;
   size_t value = end;
-  while (value < c.size() && c[value] == U' ')
+  while (value < c.size() && (c[value] == U' ' || c[value] == U'\t'))
     ++value;
   return Directive{c.substr(1, end - 1), value};
 }
 
-std::string Narrow(std::u32string_view text) {
-  std::string out;
-  for (const char32_t c : text)
-    out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return out;
-}
-
 class Compiler {
  public:
-  explicit Compiler(std::string_view source) {
-    int number = 1;
-    for (size_t start = 0; start <= source.size(); ++number) {
-      size_t end = source.find('\n', start);
-      if (end == std::string_view::npos) end = source.size();
-      std::string_view text = source.substr(start, end - start);
-      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-      if (number == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-      if (end < source.size() || !text.empty()) lines_.push_back(DecodeUtf8(number, text));
-      start = end + 1;
-    }
-  }
+  explicit Compiler(std::string_view source) : source_(source) {}
 
   CompiledBook Compile();
 
@@ -68,30 +53,40 @@ class Compiler {
     std::optional<std::string> text;  // nothing for a picture line
   };
 
+  std::optional<SourceLine> NextLine();
   void Statement(const SourceLine& line);
   void HeaderField(const std::u32string& name, const SourceLine& line, size_t value);
   void BodyDirective(const Directive& d, const SourceLine& line);
   void TextLine(const SourceLine& line);
+  void BeginText();
+  void KeptLine(const SourceLine& line, size_t from, bool backdrop = false);
+  void CheckPageBreakUse(const SourceLine& line, const std::string& text);
   void FlushParagraph();
   void AddText(int sourceLine, const std::string& text, bool backdrop = false);
   void AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool colours, bool backdrop);
   void Block(const SourceLine& opening, const std::u32string& kind, size_t value);
   void PictureBlock(const SourceLine& opening, size_t value, bool backdrop);
   void CloseSection();
-  const SourceLine& NextBlockLine(const SourceLine& opening, const char* kind);
+  void CountLine(int sourceLine, bool backdrop);
+  SourceLine NextBlockLine(const SourceLine& opening, const char* kind);
   int Number(const SourceLine& line, size_t value, int low, int high);
   uint8_t HexByte(const SourceLine& line, size_t& value);
+  uint8_t PageBreakChar(const SourceLine& line, size_t value);
   std::string Field(const SourceLine& line, size_t value, size_t limit, const char* what);
   CompiledBook Result(const std::vector<uint8_t>& image) const;
 
-  std::vector<SourceLine> lines_;
-  size_t next_ = 0;
+  std::string_view source_;
+  size_t nextByte_ = 0;  // where the next source line begins
+  int nextNumber_ = 1;
   BookBuilder builder_;
   bool textBegun_ = false;
+  std::vector<int> blanksBefore_;  // blank lines not yet known to be part of the text
+  std::set<std::u32string> fieldsGiven_;
+  bool pageBreakUseTold_ = false;
+  std::vector<SourceWarning> warnings_;
   int margin_ = 0;
   uint8_t pageBreak_ = '~';
-  std::string paragraph_;
-  int paragraphLine_ = 0;
+  std::vector<SourceWord> paragraph_;
   std::map<char32_t, uint8_t> inks_;
   uint8_t menuColour_ = 0x1F, menuHighlight_ = 0x70;
   std::vector<Origin> book_, backdrop_;
@@ -102,8 +97,9 @@ class Compiler {
 };
 
 CompiledBook Compiler::Compile() {
-  while (next_ < lines_.size())
-    Statement(lines_[next_++]);
+  while (const auto line = NextLine())
+    Statement(*line);
+  if (!blanksBefore_.empty()) BeginText();
   FlushParagraph();
   CloseSection();
   try {
@@ -115,6 +111,19 @@ CompiledBook Compiler::Compile() {
                                              : backdrop_[index - 1 - book_.size()].line;
     throw SourceError(line, 1, e.what());
   }
+}
+
+// Lines are decoded one at a time, so that a limit stops the work where it is crossed.
+std::optional<SourceLine> Compiler::NextLine() {
+  if (nextByte_ > source_.size()) return std::nullopt;
+  const size_t end = std::min(source_.find('\n', nextByte_), source_.size());
+  std::string_view text = source_.substr(nextByte_, end - nextByte_);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  if (nextNumber_ == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  nextByte_ = end + 1;
+  const int number = nextNumber_++;
+  if (end == source_.size() && text.empty()) return std::nullopt;
+  return DecodeUtf8(number, text);
 }
 
 CompiledBook Compiler::Result(const std::vector<uint8_t>& image) const {
@@ -136,6 +145,7 @@ CompiledBook Compiler::Result(const std::vector<uint8_t>& image) const {
     if (i < book_.size()) book.texts.push_back(origin.text);
   }
   book.image = image;
+  book.warnings = warnings_;
   return book;
 }
 
@@ -151,9 +161,13 @@ void Compiler::Statement(const SourceLine& line) {
       U"menu-highlight", U"heading", U"info",   U"print",   U"page-break", U"compressed"};
   for (const auto& field : kHeaderFields) {
     if (directive->name != field) continue;
-    if (textBegun_) {
-      throw SourceError(line.line, 1,
-                        "header field @" + Narrow(field) + " after the text has begun");
+    const std::string name = "@" + Utf8(field);
+    if (textBegun_)
+      throw SourceError(line.line, 1, "header field " + name + " after the text has begun");
+    blanksBefore_.clear();
+    const bool repeatable = field == U"heading" || field == U"info";
+    if (!repeatable && !fieldsGiven_.insert(field).second) {
+      warnings_.push_back({line.line, 1, "header field " + name + " given again: this one counts"});
     }
     HeaderField(directive->name, line, directive->valueColumn);
     return;
@@ -191,13 +205,7 @@ void Compiler::HeaderField(const std::u32string& name, const SourceLine& line, s
   } else if (name == U"print") {
     builder_.PrintPermission(static_cast<uint8_t>(Number(line, value, 0, 2)));
   } else if (name == U"page-break") {
-    if (line.chars.size() != value + 1 || line.chars[value] <= U' ' || line.chars[value] >= 0x7F ||
-        line.chars[value] == U'{') {
-      throw SourceError(
-          line.line, static_cast<int>(value) + 1,
-          "the page-break character must be one printable ASCII character other than {");
-    }
-    pageBreak_ = static_cast<uint8_t>(line.chars[value]);
+    pageBreak_ = PageBreakChar(line, value);
     builder_.PageBreakChar(pageBreak_);
   } else {
     const std::u32string answer = line.chars.substr(value);
@@ -222,7 +230,7 @@ void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
     inks_[letter] = HexByte(line, value);
     return;
   }
-  textBegun_ = true;
+  BeginText();
   if (d.name == U"section") {
     CloseSection();
     if (++sections_ > kMaxSections) throw SourceError(line.line, 1, "more than 56 sections");
@@ -237,7 +245,7 @@ void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
   } else if (d.name == U"end") {
     throw SourceError(line.line, 1, "@end without a @verbatim, @picture or @backdrop to close");
   } else {
-    throw SourceError(line.line, 2, "unknown directive @" + Narrow(d.name));
+    throw SourceError(line.line, 2, "unknown directive @" + Utf8(d.name));
   }
 }
 
@@ -261,8 +269,10 @@ void Compiler::Block(const SourceLine& opening, const std::u32string& kind, size
       BodyDirective(*d, line);
       continue;
     }
-    const size_t from = line.chars.starts_with(U"@@") ? 1 : 0;
-    AddText(line.line, StoredText(line, from), backdrop);
+    // In a verbatim block only "@@end" is written for a line "@end"; in the backdrop, where
+    // other directives are read, "@@" stands for "@" as in the text.
+    const bool escaped = backdrop ? line.chars.starts_with(U"@@") : line.chars == U"@@end";
+    KeptLine(line, escaped ? 1 : 0, backdrop);
   }
 }
 
@@ -274,51 +284,96 @@ void Compiler::PictureBlock(const SourceLine& opening, size_t value, bool backdr
   }
   const bool colours = option == U"colours";
   for (;;) {
-    const SourceLine& art = NextBlockLine(opening, "@picture");
+    const SourceLine art = NextBlockLine(opening, "@picture");
     const auto d = ParseDirective(art);
     if (d && d->name == U"end") return;
     if (d && d->name == U"ink") {
       BodyDirective(*d, art);
       continue;
     }
-    const SourceLine* ink = nullptr;
+    std::optional<SourceLine> ink;
     if (colours) {
-      ink = &NextBlockLine(opening, "@picture");
+      ink = NextBlockLine(opening, "@picture");
       if (ParseDirective(*ink))
         throw SourceError(ink->line, 1, "an ink line must follow every art line");
     }
-    AddPicture(art.line, PictureRuns(art, ink, inks_), colours, backdrop);
+    if (art.chars.size() > kMaxLineLength) {
+      throw SourceError(art.line, static_cast<int>(kMaxLineLength) + 1,
+                        "a picture line is " + std::to_string(art.chars.size()) +
+                            " columns wide, at most " + std::to_string(kMaxLineLength));
+    }
+    AddPicture(art.line, PictureRuns(art, ink ? &*ink : nullptr, inks_), colours, backdrop);
   }
 }
 
-const SourceLine& Compiler::NextBlockLine(const SourceLine& opening, const char* kind) {
-  if (next_ >= lines_.size())
-    throw SourceError(opening.line, 1, std::string(kind) + " has no @end");
-  return lines_[next_++];
+SourceLine Compiler::NextBlockLine(const SourceLine& opening, const char* kind) {
+  auto line = NextLine();
+  if (!line) throw SourceError(opening.line, 1, std::string(kind) + " has no @end");
+  return *line;
 }
 
 void Compiler::TextLine(const SourceLine& line) {
-  textBegun_ = true;
   const std::u32string& c = line.chars;
   const bool blank = c.find_first_not_of(U' ') == std::u32string::npos;
+  if (blank && !textBegun_ && blanksBefore_.size() < static_cast<size_t>(kMaxLines)) {
+    blanksBefore_.push_back(line.line);
+    return;
+  }
+  BeginText();
   const bool standsAlone = blank || c[0] == U' ' || c[0] == U'\t' || c.starts_with(U"-C-") ||
                            c.starts_with(U"[X") || c.find(U'\t') != std::u32string::npos;
   const size_t from = c.starts_with(U"@@") ? 1 : 0;
   if (standsAlone) {
     FlushParagraph();
-    AddText(line.line, blank ? std::string() : StoredText(line, from));
+    if (blank) {
+      AddText(line.line, std::string());
+    } else {
+      KeptLine(line, from);
+    }
     return;
   }
-  if (paragraph_.empty()) paragraphLine_ = line.line;
-  if (!paragraph_.empty()) paragraph_.push_back(' ');
-  paragraph_ += StoredText(line, from);
+  const std::string text = StoredText(line, from);
+  CheckPageBreakUse(line, text);
+  AppendWords(paragraph_, text, line.line);
+}
+
+// Blank lines among the header fields separate them; once the text begins (or the source ends
+// without text), those before it are the book's first lines.
+void Compiler::BeginText() {
+  if (textBegun_) return;
+  textBegun_ = true;
+  for (const int blank : blanksBefore_)
+    AddText(blank, std::string());
+  blanksBefore_.clear();
+}
+
+// A line kept as it stands: emphasis still on at its end is closed there.
+void Compiler::KeptLine(const SourceLine& line, size_t from, bool backdrop) {
+  const std::string text = StoredText(line, from);
+  CheckPageBreakUse(line, text);
+  AddText(line.line, EmphasisClosed(text), backdrop);
+}
+
+// The page-break character inside a line of text (not a line of its own, which is how a page
+// break is written) hides a character the author may have meant: said once per book.
+void Compiler::CheckPageBreakUse(const SourceLine& line, const std::string& text) {
+  if (pageBreakUseTold_ || text.size() < 2 ||
+      text.find(static_cast<char>(pageBreak_)) == std::string::npos) {
+    return;
+  }
+  pageBreakUseTold_ = true;
+  const auto at = std::find(line.chars.begin(), line.chars.end(), Cp437Glyph(pageBreak_));
+  warnings_.push_back({line.line, static_cast<int>(at - line.chars.begin()) + 1,
+                       "the page-break character " +
+                           Glyphs(std::string(1, static_cast<char>(pageBreak_))) +
+                           " in this line is a page-break mark, not shown; choose another with "
+                           "@page-break to keep it"});
 }
 
 void Compiler::FlushParagraph() {
   if (paragraph_.empty()) return;
-  for (const std::string& text : Reflow(paragraph_, kScreenWidth - margin_, pageBreak_)) {
-    AddText(paragraphLine_, text);
-  }
+  for (const SourceWord& line : Reflow(paragraph_, kScreenWidth - margin_, pageBreak_))
+    AddText(line.line, line.text);
   paragraph_.clear();
 }
 
@@ -330,16 +385,13 @@ void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
   if (text.starts_with("[X") && text.find(']', 2) == std::string::npos) {
     throw SourceError(sourceLine, 1, "a program line needs a ] after its program");
   }
-  if (text.size() > kMaxLineLength) {
+  if (DecodedLength(text) > kMaxLineLength) {
     throw SourceError(sourceLine, 1,
-                      "a line is " + std::to_string(text.size()) + " characters long, at most " +
-                          std::to_string(kMaxLineLength));
+                      "a line is " + std::to_string(DecodedLength(text)) +
+                          " characters long, at most " + std::to_string(kMaxLineLength));
   }
+  CountLine(sourceLine, backdrop);
   (backdrop ? backdrop_ : book_).push_back({sourceLine, text});
-  if (book_.size() + backdrop_.size() > kMaxLines) {
-    throw SourceError(sourceLine, 1, "more than 16800 lines, backdrop lines included");
-  }
-  if (backdrop_.size() > 255) throw SourceError(sourceLine, 1, "more than 255 backdrop lines");
   if (backdrop) {
     builder_.Backdrop(text);
   } else {
@@ -349,11 +401,8 @@ void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
 
 void Compiler::AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool colours,
                           bool backdrop) {
+  CountLine(sourceLine, backdrop);
   (backdrop ? backdrop_ : book_).push_back({sourceLine, std::nullopt});
-  if (book_.size() + backdrop_.size() > kMaxLines) {
-    throw SourceError(sourceLine, 1, "more than 16800 lines, backdrop lines included");
-  }
-  if (backdrop_.size() > 255) throw SourceError(sourceLine, 1, "more than 255 backdrop lines");
   if (backdrop) {
     builder_.BackdropPicture(runs, colours);
   } else {
@@ -361,9 +410,19 @@ void Compiler::AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool
   }
 }
 
+// The limits on lines, checked before a line is added.
+void Compiler::CountLine(int sourceLine, bool backdrop) {
+  if (book_.size() + backdrop_.size() >= static_cast<size_t>(kMaxLines)) {
+    throw SourceError(sourceLine, 1, "more than 16800 lines, backdrop lines included");
+  }
+  if (backdrop && backdrop_.size() >= 255) {
+    throw SourceError(sourceLine, 1, "more than 255 backdrop lines");
+  }
+}
+
 void Compiler::CloseSection() {
   if (sectionLine_ != 0 && book_.size() == sectionStart_) {
-    throw SourceError(sectionLine_, 1, "section \"" + sectionTitle_ + "\" has no lines");
+    throw SourceError(sectionLine_, 1, "section \"" + Glyphs(sectionTitle_) + "\" has no lines");
   }
 }
 
@@ -371,9 +430,9 @@ int Compiler::Number(const SourceLine& line, size_t value, int low, int high) {
   const std::u32string text = line.chars.substr(value);
   int number = 0;
   bool valid = !text.empty() && text.size() <= 3;
-  for (const char32_t c : text) {
-    valid = valid && c >= U'0' && c <= U'9';
-    number = number * 10 + static_cast<int>(c - U'0');
+  for (size_t i = 0; valid && i < text.size(); ++i) {
+    valid = text[i] >= U'0' && text[i] <= U'9';
+    number = number * 10 + static_cast<int>(text[i] - U'0');
   }
   if (!valid || number < low || number > high) {
     throw SourceError(
@@ -385,14 +444,7 @@ int Compiler::Number(const SourceLine& line, size_t value, int low, int high) {
 
 // Two hex digits at `value`, which moves past them and the blanks after them.
 uint8_t Compiler::HexByte(const SourceLine& line, size_t& value) {
-  auto digit = [&](size_t i) -> int {
-    if (i >= line.chars.size()) return -1;
-    const char32_t c = line.chars[i];
-    if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-    if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
-    if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
-    return -1;
-  };
+  auto digit = [&](size_t i) { return i < line.chars.size() ? HexDigit(line.chars[i]) : -1; };
   const int high = digit(value), low = digit(value + 1);
   const bool ends = value + 2 >= line.chars.size() || line.chars[value + 2] == U' ';
   if (high < 0 || low < 0 || !ends) {
@@ -405,8 +457,17 @@ uint8_t Compiler::HexByte(const SourceLine& line, size_t& value) {
   return static_cast<uint8_t>(high * 16 + low);
 }
 
+uint8_t Compiler::PageBreakChar(const SourceLine& line, size_t value) {
+  if (const auto byte = PageBreakByte(std::u32string_view(line.chars).substr(value))) return *byte;
+  throw SourceError(line.line, static_cast<int>(value) + 1,
+                    "the page-break character must be one printable ASCII character other than "
+                    "{, or \\xNN for a control byte that text leaves free (02, 07, 08, 0B, 0E, 0F, "
+                    "12 to 1A, 1C to 1F)");
+}
+
 std::string Compiler::Field(const SourceLine& line, size_t value, size_t limit, const char* what) {
-  const std::string text = FieldText(line, value);
+  std::string text = FieldText(line, value);
+  text.erase(text.find_last_not_of(' ') + 1);
   if (text.size() > limit) {
     throw SourceError(line.line, static_cast<int>(value + limit) + 1,
                       std::string(what) + " is " + std::to_string(text.size()) +

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/source_error.h"
+
 namespace quire::tools {
 
 struct CompiledBook {
@@ -21,9 +23,12 @@ struct CompiledBook {
   size_t storedBytes = 0;  // the text as stored
   // Each book line as given to the image before compression; nothing for a picture line.
   std::vector<std::optional<std::string>> texts;
+  std::vector<SourceWarning> warnings;  // in the order of their lines
 };
 
-// Compiles a book source; a fault is a SourceError with its line and column.
+// Compiles a book source; a fault is a SourceError with its line and column. Header fields given
+// twice (other than @heading and @info) and the page-break character inside a line of text are
+// warnings: the book is made as the source says.
 CompiledBook CompileBook(std::string_view source);
 
 }  // namespace quire::tools

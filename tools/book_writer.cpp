@@ -20,6 +20,7 @@ constexpr size_t kMaxTitle = 30;
 constexpr size_t kMenuTitle = 40;         // a section title as one or two menu columns show it
 constexpr size_t kThreeColumnTitle = 22;  // as three columns show it
 constexpr int kMostOneOrTwoColumns = 32;
+constexpr int kNarrowest = 20;  // the fewest columns a paragraph is filled to
 
 std::string CodePointName(char32_t c) {
   char name[16];
@@ -186,7 +187,16 @@ std::vector<BookWriter::Mark> BookWriter::ChosenSections() {
   return chosen;
 }
 
-WrittenBook BookWriter::Finish() {
+std::vector<std::string> BookWriter::Reflowed(const std::string& text, int width) {
+  std::vector<SourceWord> words;
+  AppendWords(words, text, 0);
+  std::vector<std::string> lines;
+  for (SourceWord& line : Reflow(words, std::max(kNarrowest, width), kPageBreak))
+    lines.push_back(std::move(line.text));
+  return lines;
+}
+
+CompiledBook BookWriter::Finish() {
   const std::vector<Mark> sections = ChosenSections();
   auto next = sections.begin();
   for (size_t i = 0; i < lines_.size(); ++i) {
@@ -195,9 +205,10 @@ WrittenBook BookWriter::Finish() {
     builder_.Line(lines_[i].text);
   }
   try {
-    WrittenBook written{Result(builder_.Build()), warnings_};
-    written.book.sections = static_cast<int>(sections.size());
-    return written;
+    CompiledBook book = Result(builder_.Build());
+    book.sections = static_cast<int>(sections.size());
+    book.warnings = warnings_;
+    return book;
   } catch (const BookLimitError& e) {
     const size_t index = static_cast<size_t>(e.Line());
     throw SourceError(index == 0 ? 1 : lines_[index - 1].line, 1, e.what());

@@ -18,19 +18,9 @@
 
 #include "book/book_builder.h"
 #include "tools/book_source.h"
+#include "tools/source_error.h"
 
 namespace quire::tools {
-
-struct SourceWarning {
-  int line = 0;
-  int column = 0;
-  std::string message;
-};
-
-struct WrittenBook {
-  CompiledBook book;
-  std::vector<SourceWarning> warnings;
-};
 
 class BookWriter {
  public:
@@ -59,6 +49,8 @@ class BookWriter {
 
   // A heading of `level` that starts a section at the next line, unless Finish drops it.
   void Heading(int level, const std::string& title, int line, int column);
+  // Lines of at most `width` columns (but never fewer than 20) from the words of stored text.
+  static std::vector<std::string> Reflowed(const std::string& text, int width);
   // A text line; a line longer than the viewer shows is continued on the next, with a warning.
   void Line(int sourceLine, const std::string& text);
   void PageBreak(int sourceLine);
@@ -66,8 +58,9 @@ class BookWriter {
   size_t LineCount() const { return lines_.size(); }
 
   // Chooses the sections the menu can hold (dropping the deepest heading level first, with a
-  // warning), cuts their titles to what the menu shows, and builds the image.
-  WrittenBook Finish();
+  // warning), cuts their titles to what the menu shows, and builds the image; the book carries
+  // the warnings.
+  CompiledBook Finish();
 
  private:
   struct Stored {

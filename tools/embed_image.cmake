@@ -1,4 +1,5 @@
-# Turns a book image into the C++ source of DefaultBookImage(): cmake -DIMAGE=... -DOUTPUT=... -P
+# Turns a book image into the C++ source of DefaultBookImage(), the image right after the viewer
+# mark: cmake -DIMAGE=... -DOUTPUT=... -P
 file(READ ${IMAGE} hex HEX)
 string(LENGTH "${hex}" length)
 math(EXPR bytes "${length} / 2")
@@ -7,7 +8,9 @@ string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x
 file(WRITE ${OUTPUT}.new
 "// Generated from ${IMAGE} at build time; do not edit.\n"
 "#include \"book/default_book.h\"\n\n"
-"namespace quire {\n\nnamespace {\nconstexpr uint8_t kImage[${bytes}] = {\n${body}};\n}  // namespace\n\n"
-"std::span<const uint8_t> DefaultBookImage() { return kImage; }\n\n}  // namespace quire\n")
+"namespace quire {\n\nnamespace {\n"
+"struct Carrier {\n  std::array<char, kViewerMark.size()> mark;\n  uint8_t image[${bytes}];\n};\n"
+"constexpr Carrier kCarrier = {ViewerMarkBytes(), {\n${body}}};\n}  // namespace\n\n"
+"std::span<const uint8_t> DefaultBookImage() { return kCarrier.image; }\n\n}  // namespace quire\n")
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.new)

@@ -9,11 +9,13 @@
 
 #include "book/book_image.h"
 #include "book/book_loader.h"
+#include "platform/message_text.h"
+#include "platform/whole_file.h"
 #include "tools/authoring.h"
 #include "tools/book_dump.h"
 #include "tools/book_source.h"
-#include "tools/file_io.h"
 #include "tools/source_error.h"
+#include "tools/viewer_check.h"
 
 namespace quire::tools {
 namespace {
@@ -97,15 +99,19 @@ std::string DefaultViewer(const char* argv0) {
   return (self.parent_path() / "quire").string();
 }
 
-// The first warnings, each at its place; of a flood (a binary file read as text) only a count.
+// The first 50 warnings, each at its place; of a flood (a binary file read as text) only a count.
 void ReportWarnings(const std::string& path, const std::vector<SourceWarning>& warnings) {
   constexpr size_t kShown = 50;
   for (size_t i = 0; i < warnings.size() && i < kShown; ++i) {
     const SourceWarning& w = warnings[i];
-    std::cerr << path << ":" << w.line << ":" << w.column << ": warning: " << w.message << "\n";
+    std::cerr << ShownInMessage("quire-book: " + path + ":" + std::to_string(w.line) + ":" +
+                                std::to_string(w.column) + ": warning: " + w.message)
+              << "\n";
   }
   if (warnings.size() > kShown) {
-    std::cerr << path << ": " << warnings.size() - kShown << " more warnings\n";
+    std::cerr << ShownInMessage("quire-book: " + path + ": " +
+                                std::to_string(warnings.size() - kShown) + " more warnings")
+              << "\n";
   }
 }
 
@@ -114,11 +120,10 @@ CompiledBook Compile(const Arguments& a) {
   const std::vector<uint8_t> bytes = ReadFileBytes(path);
   try {
     const std::string_view source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    WrittenBook written = CompileSource(a.kind, source, a.authoring);
-    ReportWarnings(path, written.warnings);
-    CompiledBook book = std::move(written.book);
+    CompiledBook book = CompileSource(a.kind, source, a.authoring);
     const auto fault = ValidateImage(book.image);
     if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);
+    ReportWarnings(path, book.warnings);
     return book;
   } catch (const SourceError& e) {
     throw std::runtime_error(path + ":" + std::to_string(e.Line()) + ":" +
@@ -126,8 +131,10 @@ CompiledBook Compile(const Arguments& a) {
   }
 }
 
-void ReportSizes(const std::string& path, const CompiledBook& book) {
-  std::printf(
+// The sizes go to standard error when the book itself goes to standard output.
+void ReportSizes(const std::string& path, const CompiledBook& book, FILE* to) {
+  std::fprintf(
+      to,
       "%s: %d lines, %d sections, %d backdrop lines; text %zu bytes raw, %zu stored (%.1f %%)\n",
       path.c_str(), book.lines, book.sections, book.backdropLines, book.rawBytes, book.storedBytes,
       book.rawBytes == 0
@@ -157,7 +164,14 @@ void CheckImage(const std::string& path, const std::vector<uint8_t>& image) {
 void Attach(const std::vector<uint8_t>& image, const std::string& viewer,
             const std::string& output) {
   const std::vector<uint8_t> program = ReadFileBytes(viewer);
-  WriteFileAtomically(output, AttachImage(program, image), true);
+  if (!IsQuireViewer(program)) throw std::runtime_error(viewer + ": not a Quire viewer");
+  std::vector<uint8_t> book;
+  try {
+    book = AttachImage(program, image);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(viewer + ": " + e.what());
+  }
+  WriteFileAtomically(output, book, true);
 }
 
 // An output written over its own input would replace the source with the result and lose it.
@@ -178,7 +192,7 @@ int Run(const Arguments& a, const char* argv0) {
     } else {
       WriteFileAtomically(a.output, book.image, false);
     }
-    ReportSizes(a.input, book);
+    ReportSizes(a.input, book, IsStandardOutput(a.output) ? stderr : stdout);
   } else if (a.command == "attach") {
     const std::vector<uint8_t> image = ReadFileBytes(a.input);
     if (image.size() != kImageSize) {
@@ -214,9 +228,9 @@ int main(int argc, char** argv) {
   try {
     return quire::tools::Run(quire::tools::Parse(args), argv[0]);
   } catch (const quire::tools::UsageError& e) {
-    std::cerr << "quire-book: " << e.what() << "\n" << quire::tools::kUsage;
+    std::cerr << "quire-book: " << quire::ShownInMessage(e.what()) << "\n" << quire::tools::kUsage;
   } catch (const std::exception& e) {
-    std::cerr << "quire-book: " << e.what() << "\n";
+    std::cerr << "quire-book: " << quire::ShownInMessage(e.what()) << "\n";
   }
   return 1;
 }

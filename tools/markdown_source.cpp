@@ -136,7 +136,7 @@ class MarkdownCompiler {
   Lines Paragraph(cmark_node* node, int width, uint8_t emphasis) {
     Lines out;
     for (const std::string& piece : inlines_.Render(node, emphasis)) {
-      for (std::string& text : Reflow(piece, width, BookWriter::kPageBreak))
+      for (std::string& text : BookWriter::Reflowed(piece, width))
         out.push_back(TextLine(std::move(text), LineOf(node)));
     }
     return out;
@@ -253,7 +253,7 @@ class MarkdownCompiler {
 
 }  // namespace
 
-WrittenBook CompileMarkdown(std::string_view source, const AuthoringOptions& options) {
+CompiledBook CompileMarkdown(std::string_view source, const AuthoringOptions& options) {
   CheckUtf8(source);
   std::string text(source);
   if (std::string_view(text).starts_with("\xEF\xBB\xBF")) text.erase(0, 3);

@@ -15,6 +15,6 @@
 namespace quire::tools {
 
 // A fault is a SourceError at its line and column.
-WrittenBook CompileMarkdown(std::string_view source, const AuthoringOptions& options);
+CompiledBook CompileMarkdown(std::string_view source, const AuthoringOptions& options);
 
 }  // namespace quire::tools

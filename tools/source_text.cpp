@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "book/fragment_table.h"
 #include "book/text_decoder.h"
 #include "platform/cp437.h"
 #include "tools/source_error.h"
@@ -44,13 +45,71 @@ bool IsOnCode(uint8_t b) {
   return b == code::kBoldOn || b == code::kItalicOn || b == code::kUnderlineOn;
 }
 
-// A line that begins with "-C-" or "[X" is read as a screen-only or a program line, so a word
-// that begins so never starts a reflowed line: the word before it goes down with it.
+// A line that begins with "-C-" or "[X" is read as a screen-only or a program line, and one that
+// begins with 1Bh as a picture line, so a word that begins so never starts a reflowed line.
 bool StartsAsPrefix(const std::string& word) {
-  return word.starts_with("-C-") || word.starts_with("[X");
+  return ReadLinePrefix(word).kind != LineKind::Text ||
+         (!word.empty() && static_cast<uint8_t>(word[0]) == code::kColourPicture);
+}
+
+// Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+bool ValidCodePoint(char32_t c, int extra) {
+  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  return c >= kLeast[extra] && (c < 0xD800 || c > 0xDFFF) && c <= 0x10FFFF;
+}
+
+// A control byte that a text line may hold as its page-break mark: one the decoder gives no
+// other meaning (line end, tab, form feed, line feed, attribute code, picture or literal marker)
+// and that no fragment of the compression table holds.
+bool FreeControlByte(uint8_t b) {
+  if (b >= 0x20 || b == code::kPlainPicture || b == code::kLiteral || b == code::kColourPicture ||
+      b == code::kTab || b == 0x0A || b == code::kFormFeed || b == code::kLineEnd ||
+      IsAttributeCode(b)) {
+    return false;
+  }
+  return std::none_of(FragmentTable.begin(), FragmentTable.end(), [b](const Fragment& f) {
+    return f.Text().find(static_cast<char>(b)) != std::string_view::npos;
+  });
 }
 
 }  // namespace
+
+int HexDigit(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
+  return -1;
+}
+
+std::string Glyphs(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes)
+    AppendUtf8(out, Cp437Glyph(static_cast<uint8_t>(c)));
+  return out;
+}
+
+std::optional<uint8_t> PageBreakByte(std::u32string_view value) {
+  if (value.size() == 1 && value[0] > U' ' && value[0] < 0x7F && value[0] != U'{') {
+    return static_cast<uint8_t>(value[0]);
+  }
+  const int high = value.size() == 4 && value.starts_with(U"\\x") ? HexDigit(value[2]) : -1;
+  const int low = high < 0 ? -1 : HexDigit(value[3]);
+  if (low < 0 || !FreeControlByte(static_cast<uint8_t>(high * 16 + low))) return std::nullopt;
+  return static_cast<uint8_t>(high * 16 + low);
+}
+
+std::string Utf8(std::u32string_view chars) {
+  constexpr uint32_t kLead[] = {0x00, 0xC0, 0xE0, 0xF0};
+  std::string out;
+  for (const char32_t c : chars) {
+    const auto u = static_cast<uint32_t>(c);
+    const int extra = u < 0x80 ? 0 : u < 0x800 ? 1 : u < 0x10000 ? 2 : 3;
+    out.push_back(static_cast<char>(kLead[extra] | (u >> (6 * extra))));
+    for (int k = extra - 1; k >= 0; --k)
+      out.push_back(static_cast<char>(0x80 | ((u >> (6 * k)) & 0x3F)));
+  }
+  return out;
+}
 
 SourceLine DecodeUtf8(int line, std::string_view bytes) {
   SourceLine out{line, {}};
@@ -71,7 +130,7 @@ SourceLine DecodeUtf8(int line, std::string_view bytes) {
       valid = (next & 0xC0) == 0x80;
       c = (c << 6) | (next & 0x3F);
     }
-    if (!valid) {
+    if (!valid || !ValidCodePoint(c, extra)) {
       throw SourceError(line, static_cast<int>(out.chars.size()) + 1, "invalid UTF-8");
     }
     out.chars.push_back(c);
@@ -147,48 +206,69 @@ int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar) {
   return width;
 }
 
-std::vector<std::string> Reflow(const std::string& paragraph, int width, uint8_t pageBreakChar) {
-  std::vector<std::string> words;
-  for (size_t i = 0; i < paragraph.size();) {
-    const size_t end = std::min(paragraph.find(' ', i), paragraph.size());
-    if (end > i) words.push_back(paragraph.substr(i, end - i));
+size_t DecodedLength(std::string_view bytes) {
+  return bytes.size() + 7 * static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\t'));
+}
+
+std::string EmphasisClosed(std::string text) {
+  uint8_t emphasis = 0;
+  for (const char c : text) {
+    const auto b = static_cast<uint8_t>(c);
+    if (IsAttributeCode(b)) emphasis = IsOnCode(b) ? b : 0;
+  }
+  if (emphasis != 0) text.push_back(static_cast<char>(OffCode(emphasis)));
+  return text;
+}
+
+void AppendWords(std::vector<SourceWord>& words, std::string_view text, int line) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t end = std::min(text.find(' ', i), text.size());
+    if (end > i) words.push_back({std::string(text.substr(i, end - i)), line});
     i = end + 1;
   }
-  // Greedy filling into lines of word indices [first, last).
+}
+
+std::vector<SourceWord> Reflow(const std::vector<SourceWord>& words, int width,
+                               uint8_t pageBreakChar) {
+  // Greedy filling into lines of word indices [first, last). A line that cannot give a word to
+  // go down with a prefix word takes that word too, though it is then wider than `width`.
   std::vector<std::pair<size_t, size_t>> spans;
   size_t first = 0;
   int lineWidth = 0;
   for (size_t i = 0; i < words.size(); ++i) {
-    const int wordWidth = DisplayWidth(words[i], pageBreakChar);
+    const int wordWidth = DisplayWidth(words[i].text, pageBreakChar);
     if (i > first && lineWidth + 1 + wordWidth > width) {
       size_t cut = i;
-      if (StartsAsPrefix(words[i]) && i - first >= 2) --cut;
-      spans.emplace_back(first, cut);
-      first = cut;
-      lineWidth = 0;
-      for (size_t k = first; k < i; ++k)
-        lineWidth += DisplayWidth(words[k], pageBreakChar) + 1;
-    } else if (i > first) {
-      ++lineWidth;
+      while (cut > first + 1 && StartsAsPrefix(words[cut].text))
+        --cut;
+      if (!StartsAsPrefix(words[cut].text)) {
+        spans.emplace_back(first, cut);
+        first = cut;
+        lineWidth = wordWidth;
+        for (size_t k = first; k < i; ++k)
+          lineWidth += DisplayWidth(words[k].text, pageBreakChar) + 1;
+        continue;
+      }
     }
+    if (i > first) ++lineWidth;
     lineWidth += wordWidth;
   }
   if (first < words.size()) spans.emplace_back(first, words.size());
   // Emphasis still on at a line's end is closed there and opened again on the next line.
-  std::vector<std::string> lines;
+  std::vector<SourceWord> lines;
   uint8_t emphasis = 0;
   for (const auto& [from, to] : spans) {
     std::string line = emphasis != 0 ? std::string(1, static_cast<char>(emphasis)) : "";
     for (size_t k = from; k < to; ++k) {
       if (k > from) line.push_back(' ');
-      line += words[k];
-      for (const char c : words[k]) {
+      line += words[k].text;
+      for (const char c : words[k].text) {
         const auto b = static_cast<uint8_t>(c);
         if (IsAttributeCode(b)) emphasis = IsOnCode(b) ? b : 0;
       }
     }
     if (emphasis != 0) line.push_back(static_cast<char>(OffCode(emphasis)));
-    lines.push_back(line);
+    lines.push_back({line, words[from].line});
   }
   return lines;
 }

@@ -113,33 +113,23 @@ class TextCompiler {
       writer_.Line(line.line, blank ? std::string() : writer_.Bytes(text, line.line, column));
       return;
     }
-    if (paragraph_.empty()) {
-      paragraphLine_ = line.line;
-      firstIndent_ = hangingIndent_ = Indent(text);
-    } else if (paragraphLines_ == 1) {
-      hangingIndent_ = Indent(text);
-    }
+    if (paragraphLines_ == 0) firstIndent_ = Indent(text);
+    if (paragraphLines_ <= 1) hangingIndent_ = Indent(text);
     ++paragraphLines_;
-    const std::string bytes = writer_.Bytes(text, line.line, column);
-    if (!paragraph_.empty()) paragraph_.push_back(' ');
-    paragraph_ += bytes;
+    AppendWords(paragraph_, writer_.Bytes(text, line.line, column), line.line);
   }
 
   // The paragraph reflowed: its first line after the first indent, the others after the second.
   void Flush() {
-    if (paragraph_.empty()) return;
-    const std::vector<std::string> first =
-        Reflow(paragraph_, Columns(firstIndent_), BookWriter::kPageBreak);
-    writer_.Line(paragraphLine_, std::string(firstIndent_, ' ') + first[0]);
-    std::string rest = paragraph_;
-    for (size_t words = Words(first[0]); words > 0; --words) {
-      rest.erase(0, rest.find_first_not_of(' '));
-      rest.erase(0, rest.find(' ') == std::string::npos ? rest.size() : rest.find(' '));
-    }
-    for (const std::string& text : Reflow(rest, Columns(hangingIndent_), BookWriter::kPageBreak))
-      writer_.Line(paragraphLine_, std::string(hangingIndent_, ' ') + text);
-    paragraph_.clear();
     paragraphLines_ = 0;
+    if (paragraph_.empty()) return;
+    const SourceWord first = Reflow(paragraph_, Columns(firstIndent_), BookWriter::kPageBreak)[0];
+    writer_.Line(first.line, std::string(firstIndent_, ' ') + first.text);
+    const std::vector<SourceWord> rest(
+        paragraph_.begin() + static_cast<ptrdiff_t>(Words(first.text)), paragraph_.end());
+    for (const SourceWord& line : Reflow(rest, Columns(hangingIndent_), BookWriter::kPageBreak))
+      writer_.Line(line.line, std::string(hangingIndent_, ' ') + line.text);
+    paragraph_.clear();
   }
 
   int Columns(size_t indent) const {
@@ -156,15 +146,14 @@ class TextCompiler {
   const AuthoringOptions& options_;
   BookWriter& writer_;
   std::optional<std::regex> pattern_;
-  std::string paragraph_;
-  int paragraphLine_ = 0;
+  std::vector<SourceWord> paragraph_;
   int paragraphLines_ = 0;
   size_t firstIndent_ = 0, hangingIndent_ = 0;
 };
 
 }  // namespace
 
-WrittenBook CompileText(std::string_view source, const AuthoringOptions& options) {
+CompiledBook CompileText(std::string_view source, const AuthoringOptions& options) {
   BookWriter writer;
   writer.NameTitle(options.name);
   std::vector<TextLine> lines = SplitLines(source);

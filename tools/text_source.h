@@ -14,6 +14,6 @@ namespace quire::tools {
 
 // A fault is a SourceError; a section pattern that is no regular expression a
 // std::invalid_argument.
-WrittenBook CompileText(std::string_view source, const AuthoringOptions& options);
+CompiledBook CompileText(std::string_view source, const AuthoringOptions& options);
 
 }  // namespace quire::tools

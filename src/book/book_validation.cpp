@@ -1,7 +1,9 @@
 // Validation of a book image from outside the program: every count within its array, every
 // string within its slot, every line's offset and closing 0Dh inside its text block, the section
 // starts ascending inside the book. A sound image can then be read by the viewer without any
-// further check; the first fault found is reported by field name and value.
+// further check; the first fault found is reported by field name and value. The message of a
+// check is put together only when that check fails. SchemeNumber has no limit: a number above
+// the last scheme selects the last scheme.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -15,7 +17,6 @@ namespace {
 
 constexpr size_t kHeaderStart = 2 * kTextBlockSize;
 constexpr uint8_t kLineEnd = 0x0D;
-constexpr int kMaxSchemeNumber = 18;
 
 class Validator {
  public:
@@ -42,8 +43,7 @@ class Validator {
   }
 
   std::optional<std::string> CheckCounts() const {
-    const std::array<std::tuple<const char*, size_t, int>, 5> counts = {{
-        {"SchemeNumber", header::kSchemeNumber, kMaxSchemeNumber},
+    const std::array<std::tuple<const char*, size_t, int>, 4> counts = {{
         {"HeadingCount", header::kHeadingCount, kMaxHeadings},
         {"SectionCount", header::kSectionCount, kMaxSections},
         {"StartCount", header::kStartCount, kMaxStarts},
@@ -97,11 +97,13 @@ class Validator {
     for (int line = 1; line <= TotalLines(); ++line) {
       const int block = line <= blockLastLine ? 1 : 2;
       const uint16_t offset = Word(header::kLineCount + 2 * static_cast<size_t>(line));
-      const std::string entry = Indexed("LineOffsets", line) + " = " + std::to_string(offset);
-      const std::string where = " text block " + std::to_string(block);
-      if (offset >= kTextBlockSize) return entry + " lies outside" + where;
+      auto fault = [&](const char* what) {
+        return Indexed("LineOffsets", line) + " = " + std::to_string(offset) + what +
+               " text block " + std::to_string(block);
+      };
+      if (offset >= kTextBlockSize) return fault(" lies outside");
       if (offset >= lastLineEnd[static_cast<size_t>(block - 1)]) {
-        return entry + ": no 0Dh ends the line inside" + where;
+        return fault(": no 0Dh ends the line inside");
       }
     }
     return std::nullopt;
@@ -114,12 +116,12 @@ class Validator {
     int previous = 0;
     for (int i = 1; i <= count; ++i) {
       const int start = Word(header::kStartCount - 1 + 2 * static_cast<size_t>(i));
-      const std::string entry = Indexed("SectionStarts", i) + " = " + std::to_string(start);
+      auto entry = [&] { return Indexed("SectionStarts", i) + " = " + std::to_string(start); };
       if (start < 1 || start > lineCount) {
-        return entry + " lies outside lines 1.." + std::to_string(lineCount);
+        return entry() + " lies outside lines 1.." + std::to_string(lineCount);
       }
       if (start <= previous) {
-        return entry + " does not follow " + Indexed("SectionStarts", i - 1) + " = " +
+        return entry() + " does not follow " + Indexed("SectionStarts", i - 1) + " = " +
                std::to_string(previous);
       }
       previous = start;

@@ -1,20 +1,9 @@
 #include "book/line_compressor.h"
 
 #include "book/fragment_table.h"
+#include "book/text_decoder.h"
 
 namespace quire {
-
-namespace {
-
-// Length of the prefix the page view reads raw: "-C-", or "[X" up to and including the first "]".
-size_t RawPrefixLength(std::string_view text) {
-  if (text.starts_with("-C-")) return 3;
-  if (!text.starts_with("[X")) return 0;
-  const size_t close = text.find(']', 2);
-  return close == std::string_view::npos ? text.size() : close + 1;
-}
-
-}  // namespace
 
 LineCompressor::LineCompressor(uint8_t pageBreakChar) {
   for (int code = kFirstFragmentCode; code <= kLastFragmentCode; ++code) {
@@ -25,7 +14,7 @@ LineCompressor::LineCompressor(uint8_t pageBreakChar) {
 }
 
 std::string LineCompressor::Compress(std::string_view text) const {
-  const size_t prefix = RawPrefixLength(text);
+  const size_t prefix = ReadLinePrefix(text).length;
   const size_t n = text.size();
   // cost[i]: fewest bytes for text[i..n); choice[i]: the fragment code taken at i, 0 for a byte.
   std::vector<uint32_t> cost(n + 1, 0);

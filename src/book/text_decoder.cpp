@@ -13,8 +13,6 @@ namespace quire {
 
 namespace {
 
-constexpr size_t kMaxText = 255;
-
 uint8_t ByteAt(std::span<const uint8_t> block, size_t pos) {
   return pos < block.size() ? block[pos] : code::kLineEnd;
 }
@@ -53,7 +51,41 @@ std::optional<uint8_t> ReadValue(std::span<const uint8_t> block, size_t& pos, in
   }
 }
 
+// The bytes of the block from pos on, as characters.
+std::string_view RestOf(std::span<const uint8_t> block, size_t pos) {
+  if (pos >= block.size()) return std::string_view();
+  return std::string_view(reinterpret_cast<const char*>(block.data() + pos), block.size() - pos);
+}
+
+LineHead HeadAt(std::span<const uint8_t> block, size_t pos, bool compressed) {
+  LineHead head;
+  if (compressed && ByteAt(block, pos) == code::kLiteral) {
+    head.literal = true;
+    head.markers = 1;
+  }
+  const uint8_t first = ByteAt(block, pos + head.markers);
+  if (first == code::kColourPicture || first == code::kPlainPicture) {
+    head.kind = LineKind::Picture;
+    head.colours = first == code::kColourPicture;
+    ++head.markers;
+    return head;
+  }
+  const LinePrefix prefix = ReadLinePrefix(RestOf(block, pos + head.markers));
+  head.kind = prefix.kind;
+  head.prefix = prefix.length;
+  return head;
+}
+
 }  // namespace
+
+LinePrefix ReadLinePrefix(std::string_view text) {
+  if (text.size() < 2 || (text[0] != '-' && text[0] != '[')) return {};
+  if (text.starts_with("-C-")) return {LineKind::ScreenOnly, 3};
+  if (!text.starts_with("[X")) return {};
+  const size_t end = text.find_first_of("]\r", 2);
+  if (end == std::string_view::npos) return {LineKind::Program, text.size()};
+  return {LineKind::Program, text[end] == ']' ? end + 1 : end};
+}
 
 uint16_t TextDecoder::SelectBlock(uint16_t line) {
   block_ = line <= book_.BlockLastLine(1) ? 1 : 2;
@@ -64,17 +96,15 @@ size_t TextDecoder::LineStart(uint16_t line) {
   return book_.LineOffsets(SelectBlock(line));
 }
 
-void TextDecoder::LineKind(size_t pos) {
-  const uint8_t first = ByteAt(CurrentBlock(), pos);
-  colourPicture_ = first == code::kColourPicture;
-  plainPicture_ = first == code::kPlainPicture;
+LineHead TextDecoder::ReadLineHead(size_t pos) const {
+  return HeadAt(CurrentBlock(), pos, book_.Compressed());
 }
 
-PictureRun TextDecoder::ReadRun(size_t& pos, uint8_t normalAttribute) const {
+PictureRun TextDecoder::ReadRun(size_t& pos, bool colours, uint8_t normalAttribute) const {
   const auto block = CurrentBlock();
   PictureRun run;
   run.attribute = normalAttribute;
-  if (colourPicture_) {
+  if (colours) {
     const auto attribute = ReadValue(block, pos, run.consumed);
     if (!attribute) return run;
     run.attribute = *attribute;
@@ -87,29 +117,28 @@ PictureRun TextDecoder::ReadRun(size_t& pos, uint8_t normalAttribute) const {
   return run;
 }
 
-std::string TextDecoder::LineText(uint16_t line, bool keepCodes) {
-  if (line < 1 || line > book_.LineCount()) return std::string();
+DecodedLine TextDecoder::LineText(uint16_t line, bool keepCodes) {
+  if (line < 1 || line > book_.LineCount()) return {};
   size_t pos = LineStart(line);
   const auto block = CurrentBlock();
-  LineKind(pos);
-  std::array<char, kMaxText + 8> text;
+  const bool compressed = book_.Compressed();
+  const LineHead head = HeadAt(block, pos, compressed);
+  std::array<char, kMaxLineText + 8> text;
   size_t length = 0;
-  if (PictureLine()) {
-    ++pos;
-    while (length < kMaxText && ByteAt(block, pos) != code::kLineEnd) {
-      const PictureRun run = ReadRun(pos);
+  if (head.kind == LineKind::Picture && !head.literal) {
+    pos += head.markers;
+    while (length < kMaxLineText && ByteAt(block, pos) != code::kLineEnd) {
+      const PictureRun run = ReadRun(pos, head.colours);
       const char shown = run.character < 0x20 ? ' ' : static_cast<char>(run.character);
-      const size_t copies = std::min<size_t>(run.count, kMaxText - length);
+      const size_t copies = std::min<size_t>(run.count, kMaxLineText - length);
       std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(length), copies, shown);
       length += copies;
     }
-    return std::string(text.data(), length);
+    return {std::string(text.data(), length), LineKind::Picture};
   }
-  const bool compressed = book_.Compressed();
-  const bool literal = compressed && ByteAt(block, pos) == code::kLiteral;
-  const bool fragments = compressed && !literal;
-  if (literal) ++pos;
-  for (uint8_t b; length < kMaxText && (b = ByteAt(block, pos)) != code::kLineEnd; ++pos) {
+  const bool fragments = compressed && !head.literal;
+  if (head.literal) ++pos;
+  for (uint8_t b; length < kMaxLineText && (b = ByteAt(block, pos)) != code::kLineEnd; ++pos) {
     if (b == code::kTab) {
       std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(length), 8, ' ');
       length += 8;
@@ -123,7 +152,9 @@ std::string TextDecoder::LineText(uint16_t line, bool keepCodes) {
       text[length++] = static_cast<char>(b);
     }
   }
-  return std::string(text.data(), std::min(length, kMaxText));
+  // A picture marker after a literal marker is a character of this text line.
+  const LineKind kind = head.kind == LineKind::Picture ? LineKind::Text : head.kind;
+  return {std::string(text.data(), std::min(length, kMaxLineText)), kind};
 }
 
 }  // namespace quire

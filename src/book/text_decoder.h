@@ -2,11 +2,13 @@
 // two text blocks, and those bytes become text. Text lines hold characters, tabs, fragment codes
 // (7Fh to FEh in a compressed book), attribute codes and page-break marks; picture lines (first
 // byte 1Bh with colours, 00h without) hold runs of (attribute,) character and count, each value
-// possibly escaped as 00h 00h d.
+// possibly escaped as 00h 00h d. The kind of a line and the prefix it hides on screen are decided
+// here, once, for the page view, the decoder and the generator.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "book/book_image.h"
 
@@ -24,12 +26,46 @@ constexpr bool IsAttributeCode(uint8_t b) {
          b == code::kItalicOff || b == code::kUnderlineOn || b == code::kUnderlineOff;
 }
 
+// What a stored line is. A text line that begins with "-C-" is a screen-only line: shown without
+// these three characters, left out of printing and sending. One that begins with "[X" is a
+// program line, a launcher entry whose tag, up to and including the first "]", is not shown.
+enum class LineKind : uint8_t { Text, Picture, ScreenOnly, Program };
+
+// The prefix a text line hides on screen and the kind it gives the line.
+struct LinePrefix {
+  LineKind kind = LineKind::Text;  // Text, ScreenOnly or Program
+  size_t length = 0;               // characters of the prefix, 0 for a plain text line
+};
+// The one test for the hidden prefixes, on a text line's characters (after any literal marker):
+// "-C-", or "[X" up to and including the first "]" after it (to the line's end when there is
+// none). A 0Dh ends the line as the end of `text` does.
+LinePrefix ReadLinePrefix(std::string_view text);
+
+// How a stored line begins, read as the page view reads it: the literal marker first (in a
+// compressed book), then a picture marker, else the hidden prefix of a text line.
+struct LineHead {
+  LineKind kind = LineKind::Text;
+  bool literal = false;  // after a literal marker: bytes 7Fh to FEh are characters
+  bool colours = false;  // a picture line whose runs carry their attribute (marker 1Bh)
+  size_t markers = 0;    // the literal and picture marker bytes: the text starts after them
+  size_t prefix = 0;     // bytes of the hidden prefix after the markers
+};
+
 // One run of a picture line.
 struct PictureRun {
   uint8_t attribute = 0;  // in a 00h line: the normal text colour passed in
   uint8_t character = 0;
   uint8_t count = 0;
   int consumed = 0;  // bytes read
+};
+
+// The most characters a decoded line holds.
+inline constexpr size_t kMaxLineText = 255;
+
+// A decoded line: its text (at most kMaxLineText characters) and its kind.
+struct DecodedLine {
+  std::string text;
+  LineKind kind = LineKind::Text;
 };
 
 class TextDecoder {
@@ -44,27 +80,24 @@ class TextDecoder {
   // SelectBlock(L), then the position of line L's first byte.
   size_t LineStart(uint16_t line);
 
-  // Sets the three line-kind flags from the byte at pos.
-  void LineKind(size_t pos);
-  bool ColourPictureLine() const { return colourPicture_; }
-  bool PlainPictureLine() const { return plainPicture_; }
-  bool PictureLine() const { return colourPicture_ || plainPicture_; }
-  void ClearLineKind() { colourPicture_ = plainPicture_ = false; }
+  // How the line whose first byte is at pos begins.
+  LineHead ReadLineHead(size_t pos) const;
 
-  // Reads one run at pos (advanced); in a plain picture line the attribute is normalAttribute.
-  // Never reads past the line's 0Dh: a run cut by the line end stops there.
-  PictureRun ReadRun(size_t& pos, uint8_t normalAttribute = 0x07) const;
+  // Reads one run at pos (advanced): attribute (in a line with colours), character and count; in
+  // a line without colours the attribute is normalAttribute. Never reads past the line's 0Dh: a
+  // run cut by the line end stops there.
+  PictureRun ReadRun(size_t& pos, bool colours, uint8_t normalAttribute = 0x07) const;
 
-  // The decoded text of line L (at most 255 characters); sets the line-kind flags.
-  std::string LineText(uint16_t line, bool keepCodes);
+  // The decoded text of line L and its kind. The picture marker is looked for only at the
+  // line's first byte, so a literal marker followed by a picture marker gives a literal text
+  // line here, while the page view draws that line as a picture.
+  DecodedLine LineText(uint16_t line, bool keepCodes);
 
   const BookImage& book() const { return book_; }
 
  private:
   const BookImage& book_;
   int block_ = 1;
-  bool colourPicture_ = false;
-  bool plainPicture_ = false;
 };
 
 }  // namespace quire

@@ -2,6 +2,7 @@
 #include "help/help_viewer.h"
 
 #include <string_view>
+#include <vector>
 
 #include "platform/text_reader.h"
 #include "viewer/viewer_core.h"
@@ -32,12 +33,25 @@ void HelpViewer::ShowHelp() {
     core_.status.MessageAndWait(kNotFound);
     return;
   }
-  DrawWindow(fore, back);
-  int row = kFirstLineRow;
-  for (const std::string& line : *lines)
-    DrawHelpLine(row++, line, fore, back);
-  core_.screen.output.PutCentred(1, kScreenColumns, core_.ScreenRows, kYellow, back, kCloseHint);
-  core_.screen.keyboard.ReadKeyCode();
+  // Lines past the window's height (read at an earlier height) are left out.
+  auto show = [&](const std::vector<std::string>& shown) {
+    DrawWindow(fore, back);
+    const int lastRow = kFirstLineRow + core_.ScreenRows - kRowsAroundLines - 1;
+    for (int row = kFirstLineRow; row <= lastRow && row - kFirstLineRow < std::ssize(shown); ++row)
+      DrawHelpLine(row, shown[static_cast<size_t>(row - kFirstLineRow)], fore, back);
+    core_.screen.output.PutCentred(1, kScreenColumns, core_.ScreenRows, kYellow, back, kCloseHint);
+  };
+  show(*lines);
+  {
+    // At the new height the window shows as many lines as it would if opened there; a file that
+    // cannot be read now keeps the lines already shown.
+    ResizeRedraw onResize(core_, [&] {
+      core_.ResetTextScreen();
+      const auto again = ReadTextLines(core_.HelpPath, core_.ScreenRows - kRowsAroundLines);
+      show(again ? *again : *lines);
+    });
+    core_.screen.keyboard.ReadKeyCode();
+  }
   core_.DrawStatusRows();
   core_.page.RedrawPage();
 }

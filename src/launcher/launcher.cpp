@@ -26,8 +26,7 @@ int Launcher::LastWindowLine() const {
 
 bool Launcher::IsProgramLine(uint16_t line) {
   if (line == 0 || line > core_.book.LineCount()) return false;
-  std::string text = core_.text.LineText(line, true);
-  return !core_.text.PictureLine() && text.starts_with("[X");
+  return core_.text.LineText(line, true).kind == LineKind::Program;
 }
 
 void Launcher::OpenLauncher() {
@@ -44,24 +43,32 @@ void Launcher::OpenLauncher() {
 }
 
 void Launcher::ChooseAndRun() {
-  bool colour = core_.screen.output.IsColourDisplay();
-  core_.screen.output.PutText(1, core_.ScreenRows,
-                              colour ? MakeAttribute(14, 4) : MakeAttribute(0, 7), kSelectPrompt);
   uint16_t current = core_.page.TopLine - 1;
+  auto show = [&] {
+    const bool colour = core_.screen.output.IsColourDisplay();
+    core_.screen.output.PutText(1, core_.ScreenRows,
+                                colour ? MakeAttribute(14, 4) : MakeAttribute(0, 7), kSelectPrompt);
+  };
+  show();
   MoveProgramSelection(current, true);
-  Keyboard& keyboard = core_.screen.keyboard;
-  for (;;) {
-    uint8_t key = UpperCasedKey(keyboard.ReadKeyCode());
-    if (keyboard.ExtendedKey) {
+  uint8_t answer = 0;
+  {
+    // A window that no longer holds the chosen line starts the choice again from its top.
+    ResizeRedraw onResize = ResizeRedraw::OverScreen(core_, [&] {
+      show();
+      if (current <= LastWindowLine() && IsProgramLine(current)) {
+        HighlightRow(current - core_.page.TopLine + 2);
+      } else {
+        current = core_.page.TopLine - 1;
+        MoveProgramSelection(current, true);
+      }
+    });
+    answer = core_.screen.keyboard.ReadAnswer("X", 'X', true, false, [&](uint8_t key) {
       if (key == scan::kUp || key == scan::kLeft) MoveProgramSelection(current, false);
       if (key == scan::kDown || key == scan::kRight) MoveProgramSelection(current, true);
-    } else if (key == 13 || key == 'X') {
-      RunLine(current);
-      return;
-    } else if (key == 27) {
-      return;
-    }
+    });
   }
+  if (answer == 'X') RunLine(current);
 }
 
 void Launcher::MoveProgramSelection(uint16_t& current, bool down) {
@@ -92,14 +99,14 @@ void Launcher::HighlightRow(int row) {
 }
 
 void Launcher::RunLine(uint16_t line) {
-  RunProgramLine(core_.text.LineText(line, true));
+  RunProgramLine(core_.text.LineText(line, true).text);
 }
 
 void Launcher::RunProgramLine(const std::string& line) {
   const int rememberedRows = core_.ScreenRows;
   std::optional<ProgramLine> program = ParseProgramLine(line);
   if (!program) {
-    std::string tag = line.substr(0, std::min<size_t>(TagLength(line), kShownTag));
+    std::string tag = line.substr(0, std::min(ReadLinePrefix(line).length, kShownTag));
     MessageScreen(10, {"Cannot execute " + tag + "   " + std::string(kPressAnyKey)});
     return;
   }
@@ -145,11 +152,15 @@ void Launcher::BringScreenBack() {
 }
 
 void Launcher::MessageScreen(int firstRow, std::initializer_list<std::string> lines) {
-  ScreenOutput& output = core_.screen.output;
-  output.FillRect(1, 1, kScreenColumns, core_.ScreenRows, 7, 0, ' ');
-  int row = firstRow;
-  for (const std::string& text : lines)
-    output.PutCentred(1, kScreenColumns, row++, 14, 0, text);
+  auto show = [&] {
+    ScreenOutput& output = core_.screen.output;
+    output.FillRect(1, 1, kScreenColumns, core_.ScreenRows, 7, 0, ' ');
+    int row = firstRow;
+    for (const std::string& text : lines)
+      output.PutCentred(1, kScreenColumns, row++, 14, 0, text);
+  };
+  show();
+  ResizeRedraw onResize(core_, show);
   core_.screen.keyboard.ReadKeyCode();
 }
 

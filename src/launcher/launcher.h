@@ -22,7 +22,7 @@ class Launcher {
   Launcher(ViewerCore& core, ProcessRunner& runner, SwapServices services);
 
   void OpenLauncher();
-  // True when the line's text (with attribute codes) begins with "[X" and it is no picture line.
+  // True when LineText gives the line as a program line (a text line that begins with "[X").
   bool IsProgramLine(uint16_t line);
   // Takes the highlight off `current` when it is in the window, steps to the next (or previous)
   // program line of the window, wrapping around, and highlights it.

@@ -13,7 +13,6 @@ namespace {
 constexpr std::string_view kHelpLine =
     " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ";
 constexpr std::string_view kQuitQuestion = "Quit ? (Y/N)";
-constexpr uint8_t kEnter = 13, kEsc = 27;
 constexpr uint8_t kUpperHalfBlock = 223, kLowerHalfBlock = 220;
 constexpr int kPanelMiddle = 41;
 constexpr int kHeadingColour = 14;
@@ -44,6 +43,13 @@ PickLayout PickList::DrawMenu(const MenuColours& colours, int selected) {
   const PickLayout layout = ComputePickLayout(core_.book.SectionCount(), core_.TitleWidth);
   DrawItems(layout, colours, selected);
   return layout;
+}
+
+// The menu at a new height, on a screen filled in its colours as when it opened, so that nothing
+// the old height left shows through.
+PickLayout PickList::RedrawMenu(const MenuColours& colours, int selected) {
+  core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows, colours.fg, colours.bg, ' ');
+  return DrawMenu(colours, selected);
 }
 
 // Backdrop line i is stored after the book's last line and drawn on row i, unshifted.
@@ -111,7 +117,7 @@ void PickList::QuitBox(const MenuColours& colours, int selected) {
   };
   draw();
   ResizeRedraw onResize(core_, [&] {
-    DrawMenu(colours, selected);
+    RedrawMenu(colours, selected);
     draw();
   });
   for (;;) {
@@ -134,7 +140,7 @@ void PickList::RunPickList(const MenuColours& colours, int& selected) {
   selected = std::clamp(selected, 1, n);
   CutTitlesForThreeColumns();
   PickLayout layout = DrawMenu(colours, selected);
-  ResizeRedraw onResize(core_, [&] { layout = DrawMenu(colours, selected); });
+  ResizeRedraw onResize(core_, [&] { layout = RedrawMenu(colours, selected); });
   const uint8_t normal = MakeAttribute(colours.fg, colours.bg);
   for (;;) {
     const uint8_t key = ReadUpperKey();

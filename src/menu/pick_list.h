@@ -31,6 +31,7 @@ class PickList {
  private:
   void CutTitlesForThreeColumns();
   PickLayout DrawMenu(const MenuColours& colours, int selected);
+  PickLayout RedrawMenu(const MenuColours& colours, int selected);
   void DrawBackdrop();
   void DrawFrameAndPanel(const MenuColours& colours);
   void DrawItems(const PickLayout& layout, const MenuColours& colours, int selected);

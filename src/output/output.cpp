@@ -8,12 +8,11 @@ Output::Output(ViewerCore& core, PrinterPort& printer, TextFileSystem& files)
     : lines(core), printing(core, printer, lines), sending(core, files, lines), core_(core) {}
 
 void Output::PrintText() {
-  uint8_t permission = core_.book.PrintPermission();
-  if (permission == 1 || permission == 2) printing.PrintText();
+  if (core_.Allows(PrintPermission::kPrint)) printing.PrintText();
 }
 
 void Output::SendToFile() {
-  if (core_.book.PrintPermission() == 2) sending.SendToFile();
+  if (core_.Allows(PrintPermission::kPrintAndFile)) sending.SendToFile();
 }
 
 }  // namespace quire

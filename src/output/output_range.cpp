@@ -1,6 +1,5 @@
 #include "output/output_range.h"
 
-#include "output/questions.h"
 #include "viewer/viewer_core.h"
 
 namespace quire {
@@ -32,15 +31,9 @@ void OutputLines::OutputRange() {
 
 // The question itself; the answer with Enter already turned into the default letter.
 uint8_t OutputLines::AskRange() {
-  Console& console = core_.screen.console;
-  console.ConsoleAttribute = core_.PromptColour();
-  core_.screen.popups.CursorTo(1, core_.ScreenRows);
-  core_.screen.output.PutText(1, core_.ScreenRows, core_.PromptColour(), std::string(80, ' '));
-  char defaultLetter = core_.page.BlockOn ? 'M' : 'S';
-  PutQuestion(core_, std::string(kRangeQuestion) + defaultLetter + ' ');
-  uint8_t answer = ReadAnswer(core_, "WSCM", true);
-  core_.screen.popups.HideCursor();
-  return answer == kEnter ? static_cast<uint8_t>(defaultLetter) : answer;
+  std::string text = std::string(kRangeQuestion) + (core_.page.BlockOn ? 'M' : 'S') + ' ';
+  text.resize(kScreenColumns, ' ');
+  return core_.status.AskQuestion({text, core_.PromptColour(), "WSCM", true});
 }
 
 void OutputLines::SetLines(uint8_t answer) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "output/output_range.h"
-#include "output/questions.h"
 #include "platform/printer_port.h"
 #include "viewer/viewer_core.h"
 
@@ -87,11 +86,8 @@ void Printing::PrintText() {
 }
 
 bool Printing::AskPrinterKind() {
-  core_.screen.console.ConsoleAttribute = core_.PromptColour();
-  core_.screen.popups.CursorTo(1, core_.ScreenRows);
-  PutQuestion(core_, kPrinterQuestion);
-  uint8_t answer = ReadAnswer(core_, "EH", true);
-  core_.screen.popups.HideCursor();
+  const uint8_t answer =
+      core_.status.AskQuestion({std::string(kPrinterQuestion), core_.PromptColour(), "EH", true});
   core_.DrawStatusRows();
   if (answer == kEsc) return false;
   PrinterKind = answer == 'H' ? PrinterModel::HP : PrinterModel::Epson;
@@ -113,12 +109,8 @@ bool Printing::AskRangeAndLength() {
 }
 
 void Printing::AskYesNo(std::string_view question, bool& answer) {
-  core_.screen.console.ConsoleAttribute = core_.PromptColour();
-  core_.screen.popups.CursorTo(1, core_.ScreenRows);
-  PutQuestion(core_, " " + std::string(question) + " ? (Y/N) " + (answer ? "Y " : "N "));
-  uint8_t key = ReadAnswer(core_, "YN", false);
-  if (key != kEnter) answer = key == 'Y';
-  core_.screen.popups.HideCursor();
+  const std::string text = " " + std::string(question) + " ? (Y/N) " + (answer ? "Y " : "N ");
+  answer = core_.status.AskQuestion({text, core_.PromptColour(), "YN", false}) == 'Y';
   core_.UseNormalColour();
   core_.DrawStatusRows();
 }
@@ -158,9 +150,9 @@ void Printing::PrintLines() {
 // chose at a page break not to go on.
 bool Printing::PrintLine(int n) {
   if (LinesOnPage == PageLength - 2 * kHeaderLines && !PageBreak()) return false;
-  std::string text = core_.text.LineText(static_cast<uint16_t>(n), true);
-  if (!core_.text.PictureLine() && text.starts_with("-C-")) return true;
-  for (char ch : (core_.MarginText + text).substr(0, 255)) {
+  const DecodedLine decoded = core_.text.LineText(static_cast<uint16_t>(n), true);
+  if (decoded.kind == LineKind::ScreenOnly) return true;
+  for (char ch : (core_.MarginText + decoded.text).substr(0, 255)) {
     if (!PrintChar(static_cast<uint8_t>(ch), n)) return false;
   }
   PrintChar('\r', n);

@@ -2,7 +2,6 @@
 
 #include "book/text_decoder.h"
 #include "output/output_range.h"
-#include "output/questions.h"
 #include "platform/text_file.h"
 #include "viewer/viewer_core.h"
 
@@ -72,9 +71,9 @@ FileSender::Outcome FileSender::WriteLines(TextFile& file) {
   if (!file.WriteLineEnd() || !file.WriteLineEnd()) return Outcome::kFailed;
   Keyboard& keyboard = core_.screen.keyboard;
   for (int n = lines_.OutputFirstLine; n <= lines_.OutputLastLine; ++n) {
-    std::string text = core_.text.LineText(static_cast<uint16_t>(n), true);
-    if (!core_.text.PictureLine() && text.starts_with("-C-")) continue;
-    bool written = WriteLine(file, text);
+    const DecodedLine decoded = core_.text.LineText(static_cast<uint16_t>(n), true);
+    if (decoded.kind == LineKind::ScreenOnly) continue;
+    bool written = WriteLine(file, decoded.text);
     if (core_.screen.console.KeyWaiting() && keyboard.ReadKeyCode() == kEsc &&
         !keyboard.ExtendedKey) {
       return Outcome::kCancelled;
@@ -94,7 +93,6 @@ bool FileSender::WriteLine(TextFile& file, const std::string& text) {
 
 void FileSender::Finish(TextFile& file) {
   bool closed = file.Close();
-  core_.text.ClearLineKind();
   if (!closed) core_.status.MessageAndWait("File write error");
   core_.DrawStatusRows();
 }
@@ -112,17 +110,12 @@ void FileSender::Cancel(TextFile& file, char choice) {
 }
 
 char FileSender::AskExistsChoice() {
-  Popups& popups = core_.screen.popups;
-  popups.ShowCursor();
-  popups.CursorTo(1, core_.ScreenRows);
   core_.DrawStatusRows();
-  core_.screen.console.ConsoleAttribute = core_.PromptColour();
-  PutQuestion(core_, std::string(kExistsQuestion) + ExistsChoice + ' ');
-  uint8_t answer = ReadAnswer(core_, "AO", true);
-  popups.HideCursor();
+  const uint8_t answer = core_.status.AskQuestion(
+      {std::string(kExistsQuestion) + ExistsChoice + ' ', core_.PromptColour(), "AO", true});
   core_.DrawStatusRows();
   if (answer == kEsc) return kEsc;
-  if (answer != kEnter) ExistsChoice = static_cast<char>(answer);
+  ExistsChoice = static_cast<char>(answer);
   return ExistsChoice;
 }
 

@@ -338,6 +338,13 @@ void CursesTerminal::ShowCursor(int cell) {
   cursorCell_ = cell;
 }
 
+void CursesTerminal::RepaintAll() {
+  if (suspended_ || window_ == nullptr) return;
+  clearok(curscr, TRUE);
+  cursorCell_ = -2;
+  RedrawAll();
+}
+
 void CursesTerminal::NoteScroll(int top, int bottom, int by) {
   if (suspended_ || window_ == nullptr) return;
   if (top < 1 || bottom > rows_ || top >= bottom || by == 0 || std::abs(by) > bottom - top) {

@@ -37,6 +37,7 @@ class CursesTerminal : public Terminal {
   bool HasColour() const override { return depth_ != ColourDepth::kNone; }
   void Present(const ScreenImage& image) override;
   void NoteScroll(int top, int bottom, int lines) override;
+  void RepaintAll() override;
   bool InputWaiting() override;
   InputEvent ReadInput() override;
   void Bell() override;

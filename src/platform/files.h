@@ -21,6 +21,9 @@ std::optional<std::string> SearchDirectoryList(std::string_view dirList, std::st
 // resolving links.
 std::string FullPath(std::string_view path);
 
+// The absolute path with every link resolved, or empty when the path does not lead anywhere.
+std::string RealPath(const std::string& path);
+
 // The value of an environment variable, or empty.
 std::string EnvironmentValue(const char* name);
 

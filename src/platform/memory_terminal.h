@@ -33,6 +33,7 @@ class MemoryTerminal : public Terminal {
   bool HasColour() const override { return colour_; }
   void Present(const ScreenImage& image) override;
   void NoteScroll(int top, int bottom, int lines) override;
+  void RepaintAll() override { ++repaints_; }
   bool InputWaiting() override { return !input_.empty(); }
   InputEvent ReadInput() override;
   void Bell() override { ++bells_; }
@@ -55,6 +56,7 @@ class MemoryTerminal : public Terminal {
   int Suspends() const { return suspends_; }
   int Resumes() const { return resumes_; }
   int Scrolls() const { return scrolls_; }
+  int Repaints() const { return repaints_; }
 
  private:
   int rows_;
@@ -69,6 +71,7 @@ class MemoryTerminal : public Terminal {
   int suspends_ = 0;
   int resumes_ = 0;
   int scrolls_ = 0;
+  int repaints_ = 0;
 };
 
 }  // namespace quire

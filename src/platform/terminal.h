@@ -58,6 +58,9 @@ class Terminal {
   // up, negative: down). A hint that lets the backend use the terminal's own scrolling; the next
   // Present still carries the full image.
   virtual void NoteScroll(int top, int bottom, int lines) = 0;
+  // Forgets what the terminal shows (something else may have written over it): the whole screen
+  // is sent again.
+  virtual void RepaintAll() = 0;
 
   // True when a key (or a resize) is waiting; never blocks.
   virtual bool InputWaiting() = 0;

@@ -11,6 +11,8 @@
 #include <span>
 #include <stdexcept>
 
+#include "platform/place_store.h"
+
 namespace quire {
 namespace {
 
@@ -178,6 +180,7 @@ void TerminalGuard::Stop() {
 
 void TerminalGuard::Die(int sig, const siginfo_t* info) {
   if (suspended_ && (sig == SIGINT || sig == SIGQUIT)) return;
+  if (!IsFault(sig) && sig != SIGABRT) WriteReadyPlaces();
   Leave();
   sigaction(sig, &previous_[IndexOf(sig)], nullptr);
   // A fault returns to the faulting instruction, which raises it again for the previous

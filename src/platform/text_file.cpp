@@ -2,16 +2,21 @@
 // flag that the first failed write sets for good. An appended file remembers the length it had
 // and the tail that an end-of-file mark cut off, so that Restore can put both back. A file
 // without any write permission bit counts as read-only for everyone, as a DOS read-only file
-// does, even for a user whom the system would let write it.
+// does, even for a user whom the system would let write it. A name that begins with "~/" lies
+// in the home directory, as a shell reads it. The descriptor stays non-blocking: a write that
+// makes no progress for 3 seconds (a FIFO that nobody drains) fails, as a write to the printer
+// does, and the file keeps what was written before it.
 #include "platform/text_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -22,6 +27,14 @@ namespace {
 constexpr size_t kBufferSize = 1024;
 constexpr size_t kEndMarkWindow = 128;
 constexpr char kEndOfFile = 0x1A;
+constexpr std::chrono::milliseconds kStallLimit{3000};
+
+// The name with a leading "~/" read as $HOME; any other name, or no HOME, as it is.
+std::string OnDisk(const std::string& name) {
+  const std::string home = EnvironmentValue("HOME");
+  if (!name.starts_with("~/") || home.empty()) return name;
+  return home + name.substr(1);
+}
 
 // True when the name is a file that nobody may write.
 bool ReadOnlyFile(const std::string& name) {
@@ -30,20 +43,30 @@ bool ReadOnlyFile(const std::string& name) {
          (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Opens without waiting for the reader of a FIFO, then makes the descriptor blocking again.
-int OpenForWriting(const std::string& name, int flags) {
+// Opens without waiting for the reader of a FIFO.
+int OpenForWriting(const std::string& typed, int flags) {
+  const std::string name = OnDisk(typed);
   if (name.empty() || ReadOnlyFile(name)) return -1;
-  int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
 }
 
+// Writes every byte; false on an error or when no byte goes out for kStallLimit.
 bool WriteAll(int fd, std::string_view bytes) {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + kStallLimit;
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+      deadline = Clock::now() + kStallLimit;
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{fd, POLLOUT, 0};
+    ::poll(&ready, 1, static_cast<int>(left.count()));
   }
   return true;
 }
@@ -124,7 +147,8 @@ TextConvention TextConventionFromEnvironment() {
                                                                           : TextConvention::Unix;
 }
 
-bool DiskTextFiles::Exists(const std::string& name) {
+bool DiskTextFiles::Exists(const std::string& typed) {
+  const std::string name = OnDisk(typed);
   struct stat st {};
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
@@ -166,7 +190,8 @@ std::unique_ptr<TextFile> DiskTextFiles::Append(const std::string& name) {
   return std::make_unique<DiskTextFile>(fd, convention_, kept, std::move(tail));
 }
 
-bool DiskTextFiles::Delete(const std::string& name) {
+bool DiskTextFiles::Delete(const std::string& typed) {
+  const std::string name = OnDisk(typed);
   struct stat st {};
   return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(name.c_str()) == 0;
 }

@@ -45,7 +45,8 @@ class TextFileSystem {
   virtual bool Delete(const std::string& name) = 0;
 };
 
-// The text files of the operating system.
+// The text files of the operating system. A name that begins with "~/" is read in the home
+// directory ($HOME).
 class DiskTextFiles : public TextFileSystem {
  public:
   explicit DiskTextFiles(TextConvention convention) : convention_(convention) {}

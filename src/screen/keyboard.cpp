@@ -8,7 +8,7 @@ namespace quire {
 namespace {
 
 constexpr size_t kMaxText = 255;
-constexpr uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
+constexpr int kBottomFieldWidth = 37;
 
 }  // namespace
 
@@ -17,13 +17,6 @@ std::string UpperCased(std::string_view text) {
   for (char& c : result)
     c = static_cast<char>(UpperCasedKey(static_cast<uint8_t>(c)));
   return result;
-}
-
-int TagLength(std::string_view text) {
-  if (!text.starts_with("[X")) return 0;
-  const size_t close = text.find(']', 3);
-  return close == std::string_view::npos ? static_cast<int>(text.size()) + 1
-                                         : static_cast<int>(close) + 1;
 }
 
 // The state of one edit.
@@ -161,6 +154,7 @@ std::string Keyboard::EditLine(int column, int row, int maxLen, const std::strin
   SetEditCursor();
   field.pos = field.Length() + 1;
   bool firstKey = true;
+  field_ = &field;
 
   for (;;) {
     const uint8_t key = ReadKeyCode();
@@ -191,37 +185,75 @@ std::string Keyboard::EditLine(int column, int row, int maxLen, const std::strin
     if ((plain && (key == kEnter || key == kEsc)) ||
         (!plain && (key == scan::kUp || key == scan::kDown))) {
       lastKey = key;
+      field_ = nullptr;
       return field.text;
     }
   }
 }
 
-void Keyboard::PromptField(int column, int row, int maxLen, std::string_view prompt,
-                           std::string& text, uint8_t& lastKey) {
+// The prompt, bright on the background of the console's attribute, and the empty field after it;
+// the console's attribute is then the field's.
+void Keyboard::DrawPrompt(int column, int row, int maxLen, std::string_view prompt) {
   console_.ConsoleGoto(column, row);
-  const uint8_t saved = console_.ConsoleAttribute;
-  console_.ConsoleAttribute = static_cast<uint8_t>((saved & 0x70) | 0x0F);
+  console_.ConsoleAttribute = static_cast<uint8_t>((console_.ConsoleAttribute & 0x70) | 0x0F);
   console_.ConsoleWrite(prompt);
   console_.ConsoleAttribute = MonoScreen ? 0x70 : 0x1F;
   console_.ConsoleWrite(std::string(static_cast<size_t>(std::max(maxLen, 0)), ' '));
+}
+
+void Keyboard::PromptField(int column, int row, int maxLen, std::string_view prompt,
+                           std::string& text, uint8_t& lastKey) {
+  const uint8_t saved = console_.ConsoleAttribute;
+  DrawPrompt(column, row, maxLen, prompt);
   text = EditLine(column + static_cast<int>(prompt.size()), row, maxLen, text, lastKey);
   console_.ConsoleAttribute = saved;
+  row = console_.ConsoleRow();  // the field's row, which a change of height may have moved
   WriteAt(column, row, std::string(prompt) + text.substr(0, static_cast<size_t>(maxLen)));
   const int pad = maxLen - static_cast<int>(text.size());
   if (pad > 0) console_.ConsoleWrite(std::string(static_cast<size_t>(pad), ' '));
 }
 
+// After a change of height: the bottom-row prompt drawn again on the new bottom row, with what
+// was typed and the cursor where it was.
+void Keyboard::RedrawBottomPrompt(std::string_view prompt) {
+  Field& field = *field_;
+  field.row = console_.ScreenRows();
+  console_.ConsoleAttribute = host_->PromptColour();
+  DrawPrompt(1, field.row, field.maxLen, prompt);
+  WriteField(field, field.text);
+  console_.ConsoleGoto(field.firstColumn + std::min(field.pos, field.maxLen + 1) - 1, field.row);
+  SetEditCursor();
+}
+
 std::string Keyboard::AskLine(std::string_view prompt, const std::string& initial) {
-  if (host_) console_.ConsoleAttribute = host_->PromptColour();
+  const std::string shown = " " + std::string(prompt);
   std::string text = initial;
-  PromptField(1, console_.ScreenRows(), 37, " " + std::string(prompt), text, PromptKey);
+  console_.ConsoleAttribute = host_->PromptColour();
+  {
+    ResizeRedraw onResize =
+        ResizeRedraw::OverScreen(*host_, [this, &shown] { RedrawBottomPrompt(shown); });
+    PromptField(1, console_.ScreenRows(), kBottomFieldWidth, shown, text, PromptKey);
+  }
   popups_.HideCursor();
   popups_.CursorTo(1, 1);
-  if (host_) {
-    host_->UseNormalColour();
-    host_->DrawStatusRows();
-  }
+  host_->UseNormalColour();
+  host_->DrawStatusRows();
   return text;
+}
+
+uint8_t Keyboard::ReadAnswer(std::string_view letters, uint8_t defaultLetter, bool escCancels,
+                             bool extendedAsPlain,
+                             const std::function<void(uint8_t)>& onExtendedKey) {
+  for (;;) {
+    const uint8_t key = UpperCasedKey(ReadKeyCode());
+    if (ExtendedKey && !extendedAsPlain) {
+      if (onExtendedKey) onExtendedKey(key);
+      continue;
+    }
+    if (key == kEnter) return defaultLetter;
+    if (key == kEsc && escCancels) return kEsc;
+    if (letters.find(static_cast<char>(key)) != std::string_view::npos) return key;
+  }
 }
 
 void Keyboard::ClearBottomLine() {

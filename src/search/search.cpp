@@ -8,9 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
-#include "search/shown_columns.h"
 #include "viewer/viewer_core.h"
 
 namespace quire {
@@ -23,8 +21,6 @@ constexpr int kMessageMs = 1500;
 constexpr int kMessageFore = 14;  // yellow on black
 constexpr int kMessageBack = 0;
 constexpr int kLinesAboveMatch = 10;  // window rows above the match, which stands on row 12
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 
 // Raises a..z in place, eight bytes at a time: in each byte below 80h, bit 7 of (b + 1Fh)
 // tells b >= "a" and bit 7 of (b + 05h) tells b > "z"; the letters lose 20h.
@@ -75,7 +71,7 @@ void Search::FindText(bool repeat) {
     const bool confirmed = AskScope();
     TakeRange();
     if (!confirmed) {
-      EndFind();
+      core_.DrawStatusRows();
       return;
     }
     first = SearchGlobal ? 1 : SearchFirstLine;
@@ -91,7 +87,7 @@ void Search::FindText(bool repeat) {
       ShowFailure(repeat);
       break;
   }
-  EndFind();
+  core_.DrawStatusRows();
 }
 
 bool Search::AskForText() {
@@ -102,26 +98,15 @@ bool Search::AskForText() {
 }
 
 bool Search::AskScope() {
-  Keyboard& keyboard = core_.screen.keyboard;
-  Popups& popups = core_.screen.popups;
-  core_.screen.console.ConsoleAttribute = core_.PromptColour();
-  popups.CursorTo(1, core_.ScreenRows);
-  core_.status.PutAtCursor(" <G>lobal or <L>ocal search? ");
-  core_.status.PutAtCursor(SearchGlobal ? "G " : "L ");
-  popups.CursorTo(popups.CursorX() - 2, popups.CursorY());
-  popups.ShowCursor();
-  bool confirmed = true;
-  for (;;) {
-    const uint8_t key = UpperCasedKey(keyboard.ReadKeyCode());
-    if (keyboard.ExtendedKey) continue;
-    if (key == 'G' || key == 'L') SearchGlobal = key == 'G';
-    if (key == kEsc) {
-      confirmed = false;
-      keyboard.PromptKey = kEsc;
-    }
-    if (key == 'G' || key == 'L' || key == kEnter || key == kEsc) break;
+  const std::string text =
+      std::string(" <G>lobal or <L>ocal search? ") + (SearchGlobal ? "G " : "L ");
+  const uint8_t answer = core_.status.AskQuestion({text, core_.PromptColour(), "GL", true});
+  const bool confirmed = answer != kEsc;
+  if (confirmed) {
+    SearchGlobal = answer == 'G';
+  } else {
+    core_.screen.keyboard.PromptKey = kEsc;
   }
-  popups.HideCursor();
   core_.UseNormalColour();
   core_.DrawStatusRows();
   return confirmed;
@@ -148,7 +133,7 @@ Search::ScanResult Search::Scan(int first) {
       }
       ShowProgress(n);
     }
-    std::string line = core_.text.LineText(static_cast<uint16_t>(n), false);
+    std::string line = core_.text.LineText(static_cast<uint16_t>(n), false).text;
     const int position = FirstOccurrence(line, SearchKey);
     if (position != 0) return {ScanResult::End::Found, n, position};
   }
@@ -180,12 +165,13 @@ void Search::ShowMatch(int line, int position) {
   HighlightMatch(line, position, line - page.TopLine + 2);
 }
 
-// Recolours the matched characters where the page view shows them; characters it does not show
-// (hidden prefix, page-break mark, outside the window) are left alone.
+// Recolours the matched characters where the page view shows them: the matched line is drawn
+// once more and tells the column of each of its characters. Characters it does not show (hidden
+// prefix, page-break mark, outside the window) are left alone.
 void Search::HighlightMatch(int line, int position, int row) {
   if (row < 2 || row > core_.ScreenRows - 1) return;
-  const std::vector<int> columns = ShownColumns(core_.text, static_cast<uint16_t>(line),
-                                                core_.book.Margin(), core_.page.HOffset);
+  TextColumns columns;
+  core_.page.DrawLine(static_cast<uint16_t>(line), row, columns);
   for (size_t k = 0; k < SearchText.size(); ++k) {
     const size_t index = static_cast<size_t>(position - 1) + k;
     if (index >= columns.size() || columns[index] == 0) continue;
@@ -200,11 +186,6 @@ void Search::ShowFailure(bool repeat) {
   core_.screen.output.PutCentred(1, kScreenColumns, core_.ScreenRows, kMessageFore, kMessageBack,
                                  FailureMessage(repeat, SearchGlobal));
   core_.screen.console.DelayMs(kMessageMs);
-}
-
-void Search::EndFind() {
-  core_.text.ClearLineKind();
-  core_.DrawStatusRows();
 }
 
 }  // namespace quire

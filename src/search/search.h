@@ -44,7 +44,6 @@ class Search {
   void ShowMatch(int line, int position);
   void HighlightMatch(int line, int position, int row);
   void ShowFailure(bool repeat);
-  void EndFind();
 
   ViewerCore& core_;
 };

@@ -6,17 +6,35 @@
 
 namespace quire {
 
-void ShowInfo(ViewerCore& core) {
+namespace {
+
+bool OpenInfoBox(ViewerCore& core) {
   int fore = 0;
   int back = 0;
   core.WindowColours(fore, back);
-  Popups& popups = core.screen.popups;
-  if (!popups.OpenPopup(8, 6, 72, 20, fore, back, 1)) return;
+  if (!core.screen.popups.OpenPopup(8, 6, 72, 20, fore, back, 1)) return false;
   core.screen.console.ConsoleAttribute = MakeAttribute(fore, back);
   for (int i = 1; i <= core.book.InfoCount(); ++i) {
     core.screen.output.PutCentred(10, 70, i + 7, fore, back, core.book.InfoLines(i));
   }
-  core.screen.keyboard.ReadKeyCode();
+  return true;
+}
+
+}  // namespace
+
+void ShowInfo(ViewerCore& core) {
+  Popups& popups = core.screen.popups;
+  if (!OpenInfoBox(core)) return;
+  {
+    // The box is closed before the screen is drawn again at the new height, so that what it
+    // saved of the old screen is not put back over the new one, and then opened again.
+    ResizeRedraw onResize(core, [&] {
+      popups.ClosePopup();
+      core.RedrawAfterResize();
+      OpenInfoBox(core);
+    });
+    core.screen.keyboard.ReadKeyCode();
+  }
   popups.ClosePopup();
   core.UseNormalColour();
 }

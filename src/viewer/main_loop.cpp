@@ -1,7 +1,11 @@
 // The main loop and its key commands. Keys are upper-cased before they are looked up, scan codes
 // of extended keys too, so several extended keys share a command (Ctrl-Left arrives as Del,
-// Alt-F1 as Up); the two tables below say what each code does.
+// Alt-F1 as Up, Ctrl-Right as Shift-F1, Ctrl-PgDn as Shift-F3); the two tables below say what
+// each code does. The keys a pager's reader types first ("/", "N", "J", "K", "<", ">", "?") share
+// the commands of the keys they stand for.
 #include "viewer/main_loop.h"
+
+#include <optional>
 
 #include "viewer/info_screen.h"
 #include "viewer/viewer_core.h"
@@ -9,12 +13,8 @@
 namespace quire {
 namespace {
 
-constexpr uint8_t kTab = 0x09, kCtrlL = 0x0C, kEnter = 0x0D, kCtrlS = 0x13, kEsc = 0x1B;
-// Extended codes beyond the editor's keys; Ctrl-Right arrives as Shift-F1 and Ctrl-PgDn as
-// Shift-F3 once upper-cased.
-constexpr uint8_t kShiftTab = 0x0F, kAltC = 0x2E, kShiftF1 = 0x54, kShiftF3 = 0x56,
-                  kCtrlPgUp = 0x84;
 constexpr uint8_t kLastOffsetForRight = 185;
+constexpr uint8_t kLastOffset = kLastOffsetForRight + 8;  // as far as ShiftRight8 goes
 
 }  // namespace
 
@@ -25,6 +25,7 @@ void MainLoop::Run() {
 
 bool MainLoop::Step() {
   Keyboard& keyboard = core_.screen.keyboard;
+  KeepPlaceReady();
   waiting_ = true;
   uint8_t key = keyboard.ReadKeyCode();
   waiting_ = false;
@@ -68,10 +69,10 @@ void MainLoop::RunExtendedKey(uint8_t key) {
         page.RedrawPage();
       }
       break;
-    case kShiftF1:
+    case scan::kShiftF1:
       ShiftRight8();
       break;
-    case kShiftTab:
+    case scan::kShiftTab:
     case scan::kDel:
       ShiftLeft8();
       break;
@@ -82,14 +83,14 @@ void MainLoop::RunExtendedKey(uint8_t key) {
       PageUp();
       break;
     case scan::kHome:
-    case kCtrlPgUp:
+    case scan::kCtrlPgUp:
       ToTop();
       break;
     case scan::kEnd:
-    case kShiftF3:
+    case scan::kShiftF3:
       ToEnd();
       break;
-    case kAltC:
+    case scan::kAltC:
       NextColourScheme();
       break;
     case scan::kF1:
@@ -108,14 +109,31 @@ void MainLoop::RunPlainKey(uint8_t key) {
       ShiftRight8();
       break;
     case ' ':
+    case 'J':
       core_.page.LineDown();
       break;
+    case 'K':
+      core_.page.LineUp();
+      break;
+    case '<':
+      ToTop();
+      break;
+    case '>':
+      ToEnd();
+      break;
     case 'R':
+    case 'N':
     case kCtrlL:
       RepeatFind();
       break;
+    case kCtrlR:
+      RedrawScreen();
+      break;
     case kCtrlS:
       GoToBookmark();
+      break;
+    case '\'':
+      GoToRecordedPlace();
       break;
     case kEsc:
       if (book.SectionCount() < 2) {
@@ -134,9 +152,11 @@ void MainLoop::RunPlainKey(uint8_t key) {
       core_.page.SwitchMarking();
       break;
     case 'F':
+    case '/':
       if (commands) commands->FindText(false);
       break;
     case 'H':
+    case '?':
       if (commands) commands->ShowHelp();
       break;
     case 'I':
@@ -146,12 +166,10 @@ void MainLoop::RunPlainKey(uint8_t key) {
       if (commands && book.SectionCount() >= 2) commands->OpenSectionMenu();
       break;
     case 'P':
-      if (commands && (book.PrintPermission() == 1 || book.PrintPermission() == 2)) {
-        commands->PrintText();
-      }
+      if (commands && core_.Allows(PrintPermission::kPrint)) commands->PrintText();
       break;
     case 'T':
-      if (commands && book.PrintPermission() == 2) commands->SendToFile();
+      if (commands && core_.Allows(PrintPermission::kPrintAndFile)) commands->SendToFile();
       break;
     case 'S':
       SavedTop = core_.page.TopLine;
@@ -208,19 +226,9 @@ void MainLoop::ShiftRight8() {
 }
 
 void MainLoop::QuitQuestion() {
-  Popups& popups = core_.screen.popups;
-  Keyboard& keyboard = core_.screen.keyboard;
-  popups.CursorTo(1, core_.ScreenRows);
-  core_.screen.console.ConsoleAttribute = 0x07;
-  core_.status.PutAtCursor("  Quit? (Y/N) Y  ");
-  popups.CursorTo(popups.CursorX() - 3, popups.CursorY());
-  popups.ShowCursor();
-  uint8_t answer = 0;
-  do {
-    answer = UpperCasedKey(keyboard.ReadKeyCode());
-  } while (answer != kEnter && answer != kEsc && answer != 'N' && answer != 'Y');
-  if (answer == kEnter || answer == 'Y') core_.EndProgram(0);
-  popups.HideCursor();
+  if (core_.status.AskQuestion({"  Quit? (Y/N) Y  ", 0x07, "YN", true, true}) == 'Y') {
+    core_.EndProgram(0);
+  }
   core_.DrawStatusRows();
 }
 
@@ -299,6 +307,38 @@ void MainLoop::GoToBookmark() {
   core_.page.TopLine = SavedTop;
   core_.page.HOffset = static_cast<uint8_t>(SavedHOffset);
   core_.page.RedrawPage();
+}
+
+// "'": back to the place where the reader last left this book, as a move (the block follows).
+// A record that lies outside this book's lines or offsets counts as none.
+void MainLoop::GoToRecordedPlace() {
+  PlaceStore* places = core_.settings.places;
+  if (places == nullptr) return;
+  std::optional<ReadingPlace> place = places->RecordedPlace();
+  if (!place || place->TopLine > core_.book.LineCount() || place->HOffset > kLastOffset) return;
+  core_.page.HOffset = place->HOffset;
+  MoveTo(place->TopLine);
+}
+
+// Ctrl-R: every row drawn again, and the terminal told to forget what it shows, so that the
+// whole screen is sent again even where something else wrote over it.
+void MainLoop::RedrawScreen() {
+  core_.screen.console.terminal().RepaintAll();
+  core_.DrawStatusRows();
+  core_.page.RedrawPage();
+}
+
+void MainLoop::KeepPlaceReady() {
+  PlaceStore* places = core_.settings.places;
+  const ReadingPlace place{core_.page.TopLine, core_.page.HOffset};
+  if (places == nullptr || place == handedPlace_) return;
+  places->KeepReady(place);
+  handedPlace_ = place;
+}
+
+void MainLoop::SavePlace() {
+  KeepPlaceReady();
+  if (PlaceStore* places = core_.settings.places) places->SaveReadyRecord();
 }
 
 // Every vertical move but the bookmark: the new top line, the block following, a full redraw.

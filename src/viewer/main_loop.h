@@ -1,8 +1,11 @@
 // The main loop: one key at a time, upper-cased and dispatched through the extended and the plain
-// key table; the section lookups, the horizontal shifts, the bookmark and the quit question.
+// key table; the section lookups, the horizontal shifts, the bookmark, the quit question, and the
+// reader's place kept for the next run.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/place_store.h"
 
 namespace quire {
 
@@ -23,6 +26,8 @@ class MainLoop {
   void ShiftLeft8();
   void ShiftRight8();
   void QuitQuestion();
+  // At an orderly end: the place in view saved for the next run, when the view ever moved.
+  void SavePlace();
   // True while the loop waits for its next key (a resize then redraws the screen at once).
   bool Waiting() const { return waiting_; }
 
@@ -43,10 +48,16 @@ class MainLoop {
   void NextColourScheme();
   void RepeatFind();
   void GoToBookmark();
+  void GoToRecordedPlace();
+  void RedrawScreen();
+  void KeepPlaceReady();
   void MoveTo(uint16_t topLine);
 
   ViewerCore& core_;
   bool waiting_ = false;
+  // The place last handed to the place store; none at first (no line 0), so that every run
+  // records where it ended, also one that never moved.
+  ReadingPlace handedPlace_{0, 0};
 };
 
 }  // namespace quire

@@ -2,9 +2,18 @@
 // lines into the text window (rows 2 to ScreenRows − 1) straight from their stored bytes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "book/text_decoder.h"
+
 namespace quire {
+
+// Where a drawn line shows each character of its decoded text without attribute codes
+// (LineText(line, false)): entry i is the screen column (1 to 80) that shows character i, or 0
+// where that character is not shown (a hidden prefix, a page-break mark, left of the window or
+// beyond column 80, under the "«" or "»" mark).
+using TextColumns = std::array<uint8_t, kMaxLineText>;
 
 class ViewerCore;
 
@@ -24,7 +33,10 @@ class PageView {
   // True only while the section menu draws its backdrop lines.
   bool BackdropDrawing = false;
 
+  // Draws line L across columns 1 to 80 of the row.
   void DrawLine(uint16_t line, int row);
+  // The same, and `shown` receives the columns of the line's characters.
+  void DrawLine(uint16_t line, int row, TextColumns& shown);
   void RedrawPage();
   uint16_t WindowLastLine() const;
   void FollowBlock();

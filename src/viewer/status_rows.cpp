@@ -54,16 +54,9 @@ void StatusRows::DrawStatusRows() {
   commandRow.append(10, ' ');
   commandRow += {kUpArrow, '/', kDownArrow, ',', ' '};
   commandRow += kPageKeys;
-  switch (book.PrintPermission()) {
-    case 1:
-      commandRow += kPrintKeys;
-      break;
-    case 2:
-      commandRow += kPrintAndFileKeys;
-      break;
-    default:
-      commandRow += kNoOutputKeys;
-  }
+  commandRow += core_.Allows(PrintPermission::kPrintAndFile) ? kPrintAndFileKeys
+                : core_.Allows(PrintPermission::kPrint)      ? kPrintKeys
+                                                             : kNoOutputKeys;
   commandRow += kQuitKey;
   CentreAt(1, kScreenColumns, core_.ScreenRows, core_.Scheme.BarColour, commandRow);
   ShowPosition();
@@ -118,17 +111,34 @@ void StatusRows::MessageAndWait(std::string_view message) {
   std::string text = "  ";
   text += message.substr(0, kScreenColumns);
   text += kPressAnyKey;
-  core_.screen.output.PutText(1, core_.ScreenRows, core_.PromptColour(), OnRow(text, 1));
-  core_.screen.keyboard.ReadKeyCode();
+  auto show = [&] {
+    core_.screen.output.PutText(1, core_.ScreenRows, core_.PromptColour(), OnRow(text, 1));
+  };
+  show();
+  {
+    ResizeRedraw onResize = ResizeRedraw::OverScreen(core_, show);
+    core_.screen.keyboard.ReadKeyCode();
+  }
   DrawStatusRows();
 }
 
-void StatusRows::PutAtCursor(std::string_view text) {
+uint8_t StatusRows::AskQuestion(const Question& question) {
   Popups& popups = core_.screen.popups;
-  const int x = popups.CursorX();
-  const int y = popups.CursorY();
-  core_.screen.output.PutText(x, y, core_.screen.console.ConsoleAttribute, text);
-  popups.CursorTo(x + static_cast<int>(text.size()), y);
+  const std::string_view text = OnRow(question.text, 1);
+  const int defaultColumn = static_cast<int>(text.find_last_not_of(' ')) + 1;
+  auto show = [&] {
+    core_.screen.console.ConsoleAttribute = question.attribute;
+    core_.screen.output.PutText(1, core_.ScreenRows, question.attribute, text);
+    popups.CursorTo(defaultColumn, core_.ScreenRows);
+    popups.ShowCursor();
+  };
+  show();
+  ResizeRedraw onResize = ResizeRedraw::OverScreen(core_, show);
+  const uint8_t answer = core_.screen.keyboard.ReadAnswer(
+      question.letters, static_cast<uint8_t>(text[defaultColumn - 1]), question.escCancels,
+      question.extendedAsPlain);
+  popups.HideCursor();
+  return answer;
 }
 
 // Centred between x1 and x2, an odd leftover column to the right; a text as wide as the area or

@@ -1,13 +1,24 @@
 // The title row (row 1) and the command row (row ScreenRows), and the small output operations
-// used around the bottom row: a message that waits for a key, writing at the cursor, centring.
+// used around the bottom row: a message that waits for a key, a one-letter question, centring.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quire {
 
 class ViewerCore;
+
+// A one-letter question on the command row: its text from column 1, ending in the default letter
+// and blanks; the letters that answer it (upper case), and whether Esc cancels it.
+struct Question {
+  std::string text;
+  uint8_t attribute = 0x07;
+  std::string_view letters;
+  bool escCancels = true;
+  bool extendedAsPlain = false;  // an extended key answers by its scan code as a plain key would
+};
 
 class StatusRows {
  public:
@@ -16,8 +27,11 @@ class StatusRows {
   void DrawStatusRows();
   void ShowPosition();
   void ShowSectionTitle(int section, int left, int right);
+  // The message and "Press any key." on the command row until a key, then the status rows.
   void MessageAndWait(std::string_view message);
-  void PutAtCursor(std::string_view text);
+  // Shows the question with the cursor on its default letter and returns the answer: a letter,
+  // the default letter for Enter, or kEsc when Esc cancels. The cursor is hidden again.
+  uint8_t AskQuestion(const Question& question);
   void CentreAt(int x1, int x2, int row, uint8_t attribute, std::string_view text);
 
  private:

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <utility>
 
 #include "platform/files.h"
 
@@ -166,30 +165,40 @@ void ViewerCore::FindHelpFile() {
   HelpPath = found.value_or(std::string());
 }
 
+PrintPermission PrintPermissionOf(const BookImage& book) {
+  switch (book.PrintPermission()) {
+    case 1:
+      return PrintPermission::kPrint;
+    case 2:
+      return PrintPermission::kPrintAndFile;
+    default:
+      return PrintPermission::kNone;
+  }
+}
+
+bool ViewerCore::Allows(PrintPermission wanted) const {
+  return wanted <= PrintPermissionOf(book);
+}
+
 void ViewerCore::RedrawAfterResize() {
   ResizePending = false;
   ResetTextScreen();
+  page.FollowBlock();
   status.DrawStatusRows();
   page.RedrawPage();
 }
 
-// A resize while the main loop waits redraws at once; during a command only the height is taken,
-// and the main loop redraws when the command has ended.
+// A resize while the main loop or a command waits for a key redraws at once. While a command is
+// busy only the height is taken, and the main loop redraws when the command has ended; so it
+// does after a command's own redraw that left the page to it.
 void ViewerCore::TakeNewHeight() {
   if (loop.Waiting()) {
     RedrawAfterResize();
-  } else {
-    ScreenRows = screen.console.ScreenRows();
-    ResizePending = true;
-    if (CommandRedraw) CommandRedraw();
+    return;
   }
-}
-
-ResizeRedraw::ResizeRedraw(ViewerCore& core, std::function<void()> redraw)
-    : core_(core), saved_(std::exchange(core.CommandRedraw, std::move(redraw))) {}
-
-ResizeRedraw::~ResizeRedraw() {
-  core_.CommandRedraw = std::move(saved_);
+  ScreenRows = screen.console.ScreenRows();
+  ResizePending = true;
+  if (CommandRedraw) CommandRedraw();
 }
 
 }  // namespace quire

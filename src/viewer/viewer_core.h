@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "book/book_image.h"
 #include "book/text_decoder.h"
+#include "platform/place_store.h"
 #include "screen/screen.h"
 #include "viewer/colours.h"
 #include "viewer/commands.h"
@@ -41,23 +43,13 @@ bool ColourParameterRefused(const std::vector<std::string>& parameters);
 struct ViewerSettings {
   std::vector<std::string> parameters;  // command-line parameters, program name excluded
   std::string helpDirectories;          // where HELP.DOC is searched: "." then ";" and PATH
+  PlaceStore* places = nullptr;         // where the reader's place is kept between runs, if at all
 };
 
-class ViewerCore;
-
-// While it lives, a resize during the command redraws through `redraw`; the redraw in force
-// before comes back afterwards.
-class ResizeRedraw {
- public:
-  ResizeRedraw(ViewerCore& core, std::function<void()> redraw);
-  ~ResizeRedraw();
-  ResizeRedraw(const ResizeRedraw&) = delete;
-  ResizeRedraw& operator=(const ResizeRedraw&) = delete;
-
- private:
-  ViewerCore& core_;
-  std::function<void()> saved_;
-};
+// What the book lets the reader do with its text. The stored byte is 1 for printing, 2 for
+// printing and sending to a file; any other value allows neither.
+enum class PrintPermission { kNone, kPrint, kPrintAndFile };
+PrintPermission PrintPermissionOf(const BookImage& book);
 
 class ViewerCore : public ScreenHost {
  public:
@@ -81,12 +73,16 @@ class ViewerCore : public ScreenHost {
   void WindowColours(int& fore, int& back) const;
   // RestoreDosScreen, then ends the program with code (throws ProgramEnd).
   [[noreturn]] void EndProgram(int code);
-  // The whole screen drawn again at the terminal's present height; TopLine is kept.
+  // True when the book allows the output `wanted` (printing, or sending to a file).
+  bool Allows(PrintPermission wanted) const;
+  // The whole screen drawn again at the terminal's present height; TopLine and HOffset are kept
+  // and the block follows as after a movement key.
   void RedrawAfterResize();
-  // The terminal changed its height during a command; the main loop redraws once it is back.
+  // The terminal changed its height while a command was busy; the main loop redraws once the
+  // command has ended.
   bool ResizePending = false;
-  // Set by a command that draws the whole screen while it waits for keys (the section menu):
-  // a resize then redraws it at once at the new height.
+  // Set while a command waits for keys (through ResizeRedraw): a resize then redraws the screen
+  // at once at the new height.
   std::function<void()> CommandRedraw;
 
   // ScreenHost
@@ -94,6 +90,10 @@ class ViewerCore : public ScreenHost {
   uint8_t TextColour() const override { return Scheme.TextColour; }
   void UseNormalColour() override;
   void DrawStatusRows() override { status.DrawStatusRows(); }
+  void RedrawScreen() override { RedrawAfterResize(); }
+  std::function<void()> ExchangeResizeRedraw(std::function<void()> redraw) override {
+    return std::exchange(CommandRedraw, std::move(redraw));
+  }
 
   Screen screen;
   BookImage& book;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # quire-book with Markdown and plain text: the kind from the extension or --from, warnings as
-# FILE:LINE:COL lines on standard error, options refused where they do not belong, and this
-# project's README built as a book.
+# "quire-book: FILE:LINE:COL: warning: ..." lines on standard error, options refused where they
+# do not belong, and this project's README built as a book.
 # Usage: authoring_cli.sh QUIRE_BOOK README
 set -u
 tool=$1
@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 printf '# Notes\n\n<div>left out</div>\n\n*fine*\n' > "$dir/notes.md"
 "$tool" image "$dir/notes.md" -o "$dir/notes.img" > /dev/null 2> "$dir/err" || fail "notes.md"
-[ "$(cat "$dir/err")" = "$dir/notes.md:3:1: warning: an HTML block is left out" ] ||
+[ "$(cat "$dir/err")" = "quire-book: $dir/notes.md:3:1: warning: an HTML block is left out" ] ||
   fail "warning line: $(cat "$dir/err")"
 "$tool" dump "$dir/notes.img" | grep -q '|{i}fine{/i}|' || fail ".md is read as Markdown"
 

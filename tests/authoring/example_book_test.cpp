@@ -30,16 +30,16 @@ std::vector<std::string> FileLines(const std::string& path) {
 TEST(ExampleBook, ShowsTheScreenWrittenForIt) {
   AuthoringOptions options;
   options.name = "example";
-  const WrittenBook written = CompileMarkdown(FileText(QUIRE_BOOKS_DIR "/example.md"), options);
+  const CompiledBook written = CompileMarkdown(FileText(QUIRE_BOOKS_DIR "/example.md"), options);
   EXPECT_TRUE(written.warnings.empty());
-  const BookImage book(written.book.image);
+  const BookImage book(written.image);
   EXPECT_EQ(book.BookTitle(), "The Lighthouse Keeper's Notes");
   EXPECT_EQ(book.Margin(), 2);
   EXPECT_EQ(book.PrintPermission(), 2);
   EXPECT_EQ(book.MenuHeadings(1), "The Lighthouse Keeper's Notes");
   EXPECT_EQ(book.InfoLines(1), "Made from Markdown by quire-book.");
 
-  const std::vector<std::string> shown = testing::ShownLines(written.book.image);
+  const std::vector<std::string> shown = testing::ShownLines(written.image);
   const std::vector<std::string> expected = FileLines(QUIRE_TEST_DATA "/example_screen.txt");
   ASSERT_EQ(shown.size(), expected.size());
   for (size_t i = 0; i < shown.size(); ++i)

@@ -13,17 +13,17 @@
 namespace quire::tools {
 namespace {
 
-WrittenBook Compile(const std::string& markdown, int sectionLevels = 2) {
+CompiledBook Compile(const std::string& markdown, int sectionLevels = 2) {
   AuthoringOptions options;
   options.name = "notes";
   options.sectionLevels = sectionLevels;
-  const WrittenBook written = CompileMarkdown(markdown, options);
-  EXPECT_EQ(ValidateImage(written.book.image), std::nullopt);
+  const CompiledBook written = CompileMarkdown(markdown, options);
+  EXPECT_EQ(ValidateImage(written.image), std::nullopt);
   return written;
 }
 
-std::vector<std::string> Lines(const WrittenBook& written) {
-  return testing::DecodedLines(written.book.image);
+std::vector<std::string> Lines(const CompiledBook& written) {
+  return testing::DecodedLines(written.image);
 }
 
 std::vector<std::string> Lines(const std::string& markdown) {
@@ -82,18 +82,18 @@ TEST(Markdown, TextNeverBecomesACommand) {
   std::string source;
   for (const std::string& text : written)
     source += text + "\n\n";
-  // A word that fills a line puts the next one at the start of a line.
-  source += std::string(79, 'x') + " [X:rm] -C-x";
-  const WrittenBook book = Compile(source);
-  const std::vector<std::string> shown = testing::ShownLines(book.book.image);
+  source += "a hard break starts a line:\\\n[X:rm] -C-x";
+  const CompiledBook book = Compile(source);
+  const std::vector<std::string> shown = testing::ShownLines(book.image);
   for (size_t i = 0; i < written.size(); ++i)
     EXPECT_EQ(shown[2 * i], written[i]);
   EXPECT_EQ(shown.back(), "[X:rm] -C-x");
-  const BookImage image(book.book.image);
+  const BookImage image(book.image);
   TextDecoder decoder(image);
   for (uint16_t line = 1; line <= image.LineCount(); ++line) {
-    EXPECT_FALSE(decoder.LineText(line, true).starts_with("[X")) << line;
-    EXPECT_FALSE(decoder.PictureLine()) << line;
+    const DecodedLine decoded = decoder.LineText(line, true);
+    EXPECT_FALSE(decoded.text.starts_with("[X")) << line;
+    EXPECT_EQ(decoded.kind, LineKind::Text) << line;
   }
 }
 
@@ -123,19 +123,18 @@ TEST(Authoring, KindFromFromOrExtension) {
 }
 
 TEST(Markdown, TitleComesFromFrontMatterFirstLevelOneHeadingOrName) {
-  EXPECT_EQ(BookImage(Compile("---\ntitle: Given\n---\n# Heading").book.image).BookTitle(),
-            "Given");
-  EXPECT_EQ(BookImage(Compile("text\n\n# First\n\n# Second").book.image).BookTitle(), "First");
-  EXPECT_EQ(BookImage(Compile("## Not a title").book.image).BookTitle(), "notes");
-  const WrittenBook long_ = Compile("\n# A title that is far too long for the book header");
-  EXPECT_EQ(BookImage(long_.book.image).BookTitle(), "A title that is far too long f");
+  EXPECT_EQ(BookImage(Compile("---\ntitle: Given\n---\n# Heading").image).BookTitle(), "Given");
+  EXPECT_EQ(BookImage(Compile("text\n\n# First\n\n# Second").image).BookTitle(), "First");
+  EXPECT_EQ(BookImage(Compile("## Not a title").image).BookTitle(), "notes");
+  const CompiledBook long_ = Compile("\n# A title that is far too long for the book header");
+  EXPECT_EQ(BookImage(long_.image).BookTitle(), "A title that is far too long f");
   ASSERT_EQ(long_.warnings.size(), 1u);
   EXPECT_EQ(long_.warnings[0].line, 2);
   EXPECT_EQ(long_.warnings[0].message, "the title is cut to its first 30 characters");
 }
 
-std::vector<std::string> SectionTitles(const WrittenBook& written) {
-  const BookImage book(written.book.image);
+std::vector<std::string> SectionTitles(const CompiledBook& written) {
+  const BookImage book(written.image);
   std::vector<std::string> titles;
   for (int s = 1; s <= book.SectionCount(); ++s)
     titles.push_back(book.SectionTitles(s));
@@ -149,8 +148,8 @@ TEST(Markdown, SectionsFromHeadingLevels) {
   const std::string twoTops = "# T\n\n## A\n\n# U\n\n### B\n\n## *The* [link](http://x)";
   EXPECT_EQ(SectionTitles(Compile(twoTops)), (std::vector<std::string>{"T", "A", "U", "The link"}));
   // A section starts at its heading's line, which shows the heading.
-  const WrittenBook written = Compile(oneTitle);
-  const BookImage book(written.book.image);
+  const CompiledBook written = Compile(oneTitle);
+  const BookImage book(written.image);
   EXPECT_EQ(Lines(written)[book.SectionStarts(2) - 1],
             "\x06"
             "C\x05");
@@ -165,33 +164,33 @@ std::string Headings(int count, const std::string& marks, const std::string& tit
 
 TEST(Markdown, MenuLimitsDropTheDeepestLevelAndCutTitles) {
   // 30 + 30 sections: the level-3 ones go, with one warning.
-  const WrittenBook dropped = Compile(Headings(30, "##", "A") + Headings(30, "###", "B"), 3);
-  EXPECT_EQ(BookImage(dropped.book.image).SectionCount(), 30);
+  const CompiledBook dropped = Compile(Headings(30, "##", "A") + Headings(30, "###", "B"), 3);
+  EXPECT_EQ(BookImage(dropped.image).SectionCount(), 30);
   ASSERT_EQ(dropped.warnings.size(), 1u);
   EXPECT_EQ(dropped.warnings[0].message,
             "60 sections are more than the 56 the menu holds; headings of level 3 start none");
   EXPECT_EQ(dropped.warnings[0].line, 121);
 
   // 60 of one level: the first 56 stay.
-  const WrittenBook cut = Compile(Headings(60, "##", "A"));
-  EXPECT_EQ(BookImage(cut.book.image).SectionCount(), 56);
+  const CompiledBook cut = Compile(Headings(60, "##", "A"));
+  EXPECT_EQ(BookImage(cut.image).SectionCount(), 56);
   ASSERT_EQ(cut.warnings.size(), 1u);
   EXPECT_EQ(cut.warnings[0].line, 4 * 56 + 1);
 
   // Three columns show 22 characters of a title, one or two columns 40.
   const std::string title = std::string(45, 'x');
-  const WrittenBook wide = Compile(Headings(40, "##", title));
+  const CompiledBook wide = Compile(Headings(40, "##", title));
   EXPECT_EQ(SectionTitles(wide)[0], std::string(22, 'x'));
   EXPECT_EQ(wide.warnings.size(), 40u);
   EXPECT_EQ(SectionTitles(Compile(Headings(2, "##", title)))[0], std::string(40, 'x'));
 }
 
 TEST(Markdown, FrontMatterGivesHeaderFields) {
-  const WrittenBook written = Compile(
+  const CompiledBook written = Compile(
       "---\ntitle: \"Quoted\"\nmargin: 3\nscheme: 5\ncolours: 70 1F 1E 1A 1B\nmenu-style: 8\n"
       "menu-colour: 2F\nmenu-highlight: 4E\nheading: One\nheading: Two\ninfo:\n  - First\n"
       "  - Second\nprint: 2\ncompressed: no\nauthor: someone\n---\ntext\n\n<div>x</div>\n");
-  const BookImage book(written.book.image);
+  const BookImage book(written.image);
   EXPECT_EQ(book.BookTitle(), "Quoted");
   EXPECT_EQ(book.Margin(), 3);
   EXPECT_EQ(book.SchemeNumber(), 5);
@@ -244,7 +243,7 @@ TEST(Markdown, FaultsAreReportedAtTheirPlace) {
 }
 
 TEST(Markdown, CharactersThatWouldReadAsCodesBecomeQuestionMarks) {
-  const WrittenBook written = Compile("love \xE2\x99\xA5 and angle \xE2\x88\x9F");
+  const CompiledBook written = Compile("love \xE2\x99\xA5 and angle \xE2\x88\x9F");
   EXPECT_EQ(Lines(written), (std::vector<std::string>{"love ? and angle ?"}));
   ASSERT_EQ(written.warnings.size(), 2u);
   EXPECT_EQ(written.warnings[0].column, 6);
@@ -253,7 +252,7 @@ TEST(Markdown, CharactersThatWouldReadAsCodesBecomeQuestionMarks) {
 }
 
 TEST(Markdown, ALongCodeLineIsContinuedOnTheNext) {
-  const WrittenBook written = Compile("```\n" + std::string(300, 'x') + "\n```");
+  const CompiledBook written = Compile("```\n" + std::string(300, 'x') + "\n```");
   const auto lines = Lines(written);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "    " + std::string(251, 'x'));

@@ -20,7 +20,7 @@ inline std::vector<std::string> DecodedLines(const std::vector<uint8_t>& image) 
   TextDecoder decoder(book);
   std::vector<std::string> lines;
   for (uint16_t line = 1; line <= book.LineCount(); ++line)
-    lines.push_back(decoder.LineText(line, true));
+    lines.push_back(decoder.LineText(line, true).text);
   return lines;
 }
 

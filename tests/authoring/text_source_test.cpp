@@ -14,19 +14,19 @@
 namespace quire::tools {
 namespace {
 
-WrittenBook Compile(const std::string& text, bool verbatim = false,
-                    const std::string& sections = "") {
+CompiledBook Compile(const std::string& text, bool verbatim = false,
+                     const std::string& sections = "") {
   AuthoringOptions options;
   options.name = "notes";
   options.verbatim = verbatim;
   options.sectionPattern = sections;
-  const WrittenBook written = CompileText(text, options);
-  EXPECT_EQ(ValidateImage(written.book.image), std::nullopt);
+  const CompiledBook written = CompileText(text, options);
+  EXPECT_EQ(ValidateImage(written.image), std::nullopt);
   return written;
 }
 
-std::vector<std::string> Lines(const WrittenBook& written) {
-  return testing::DecodedLines(written.book.image);
+std::vector<std::string> Lines(const CompiledBook& written) {
+  return testing::DecodedLines(written.image);
 }
 
 struct Case {
@@ -68,10 +68,10 @@ TEST(PlainText, BecomesTheseLines) {
 
 TEST(PlainText, LinesMatchingThePatternStartSections) {
   for (const bool verbatim : {false, true}) {
-    const WrittenBook written =
+    const CompiledBook written =
         Compile("Intro text\nmore\n\nCHAPTER I  \nIt began.\n\nCHAPTER II\nIt ended.\n", verbatim,
                 "^CHAPTER [IVX]+");
-    const BookImage book(written.book.image);
+    const BookImage book(written.image);
     ASSERT_EQ(book.SectionCount(), 2);
     EXPECT_EQ(book.SectionTitles(1), "CHAPTER I");
     EXPECT_EQ(book.SectionTitles(2), "CHAPTER II");
@@ -83,7 +83,7 @@ TEST(PlainText, LinesMatchingThePatternStartSections) {
 }
 
 TEST(PlainText, ALongVerbatimLineIsContinuedWithAWarning) {
-  const WrittenBook written = Compile("short\n" + std::string(600, 'x') + "\n", true);
+  const CompiledBook written = Compile("short\n" + std::string(600, 'x') + "\n", true);
   const auto lines = Lines(written);
   EXPECT_EQ(lines, (std::vector<std::string>{"short", std::string(255, 'x'), std::string(255, 'x'),
                                              std::string(90, 'x')}));
@@ -92,12 +92,12 @@ TEST(PlainText, ALongVerbatimLineIsContinuedWithAWarning) {
 }
 
 TEST(PlainText, TextThatIsNotUtf8IsReadAsCodePage437) {
-  const WrittenBook written = Compile("caf\x82 ok\nna\xEFve \x07 item\n", true);
+  const CompiledBook written = Compile("caf\x82 ok\nna\xEFve \x07 item\n", true);
   EXPECT_EQ(Lines(written), (std::vector<std::string>{"caf\x82 ok", "na\xEFve \x07 item"}));
   ASSERT_EQ(written.warnings.size(), 1u);
   EXPECT_EQ(written.warnings[0].line, 1);
   EXPECT_EQ(written.warnings[0].column, 4);
-  EXPECT_EQ(BookImage(written.book.image).BookTitle(), "notes");
+  EXPECT_EQ(BookImage(written.image).BookTitle(), "notes");
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -114,7 +114,7 @@ TEST(PlainText, TheGplKeepsItsWordingWhenReflowed) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  const WrittenBook written = Compile(text.str());
+  const CompiledBook written = Compile(text.str());
   EXPECT_TRUE(written.warnings.empty());
   std::string book;
   for (const std::string& line : Lines(written)) {

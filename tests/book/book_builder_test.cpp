@@ -66,7 +66,7 @@ TEST(BookBuilder, EveryLineDecodesBackCompressedOrNot) {
     const BookImage book = builder.BuildImage();
     TextDecoder decoder(book);
     for (size_t i = 0; i < kProse.size(); ++i) {
-      EXPECT_EQ(decoder.LineText(static_cast<uint16_t>(i + 1), true), TabsAsBlanks(kProse[i]))
+      EXPECT_EQ(decoder.LineText(static_cast<uint16_t>(i + 1), true).text, TabsAsBlanks(kProse[i]))
           << "line " << i + 1 << (compressed ? " compressed" : " uncompressed");
     }
   }
@@ -112,7 +112,7 @@ TEST(BookBuilder, NoFragmentHidesThePageBreakCharacter) {
   const std::string stored = StoredBytes(decoder, 1);
   EXPECT_EQ(std::count(stored.begin(), stored.end(), 'e'),
             std::count(text.begin(), text.end(), 'e'));
-  EXPECT_EQ(decoder.LineText(1, true), text);
+  EXPECT_EQ(decoder.LineText(1, true).text, text);
 }
 
 TEST(BookBuilder, PictureValuesAreEscapedAndReadBack) {
@@ -125,11 +125,12 @@ TEST(BookBuilder, PictureValuesAreEscapedAndReadBack) {
     const BookImage book = BookBuilder().Picture(runs, colours).BuildImage();
     TextDecoder decoder(book);
     size_t pos = decoder.LineStart(1);
-    decoder.LineKind(pos);
-    EXPECT_EQ(decoder.ColourPictureLine(), colours);
-    ++pos;
+    const LineHead head = decoder.ReadLineHead(pos);
+    EXPECT_EQ(head.kind, LineKind::Picture);
+    EXPECT_EQ(head.colours, colours);
+    pos += head.markers;
     for (const RunSpec& run : runs) {
-      const PictureRun read = decoder.ReadRun(pos, 0x71);
+      const PictureRun read = decoder.ReadRun(pos, head.colours, 0x71);
       EXPECT_EQ(read.attribute, colours ? run.attribute : 0x71);
       EXPECT_EQ(read.character, run.character);
       EXPECT_EQ(read.count, run.count);

@@ -168,8 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
     Damages, Validation,
     testing::Values(
         Damage{"WrongSize", [](auto& i) { i.pop_back(); }, "image is 165983 bytes, not 165984"},
-        Damage{"Scheme", [](auto& i) { i[kHeader + header::kSchemeNumber] = 19; },
-               "SchemeNumber = 19 exceeds 18"},
         Damage{"Headings", [](auto& i) { i[kHeader + header::kHeadingCount] = 4; },
                "HeadingCount = 4 exceeds 3"},
         Damage{"Sections", [](auto& i) { i[kHeader + header::kSectionCount] = 57; },
@@ -214,6 +212,14 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "SectionStarts[3] = 18761 lies outside lines 1..3"}),
     [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+TEST(Validation, ASchemeNumberAboveTheLastSchemeIsSound) {
+  auto image = SoundImage();
+  for (const uint8_t scheme : {19, 200, 255}) {
+    image[kHeader + header::kSchemeNumber] = scheme;
+    EXPECT_EQ(ValidateImage(image), std::nullopt) << int{scheme};
+  }
+}
 
 TEST(Validation, BackdropLinesAreCheckedOnlyWhenTheBookHasABackdrop) {
   auto image = SoundImage();

@@ -1,65 +1,196 @@
-// The attached image and its trailer: found when sound, refused with a reason when damaged,
-// absent from a plain program; attaching again replaces the earlier attachment.
+// The attached image: found in the book section of a stripped copy of a real program, and still
+// in the older trailer form; refused with a reason when damaged; absent from a plain program;
+// attaching again replaces the earlier attachment.
 #include "book/book_loader.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "book/book_builder.h"
+#include "book/elf_attachment.h"
 
 namespace quire {
 namespace {
-
-const std::vector<uint8_t> kProgram = {0x7F, 'E', 'L', 'F', 1, 2, 3, 4, 5, 6};
 
 std::vector<uint8_t> Image(const std::string& text) {
   return BookBuilder().Line(text).Build();
 }
 
-TEST(BookLoader, FindsTheImageAttachedToAProgram) {
+// This test program: a real ELF executable that carries symbols and debug information.
+const std::vector<uint8_t>& Program() {
+  static const std::vector<uint8_t> bytes = [] {
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }();
+  return bytes;
+}
+
+std::optional<FileRange> Section(const std::vector<uint8_t>& file, std::string_view name) {
+  return FindElfSection(MemorySource(file), name);
+}
+
+// A book executable of the form made before the book section: program, image, trailer.
+std::vector<uint8_t> WithTrailer(std::vector<uint8_t> program, const std::vector<uint8_t>& image) {
+  program.insert(program.end(), image.begin(), image.end());
+  for (const char c : std::string("QUIREBK1"))
+    program.push_back(static_cast<uint8_t>(c));
+  for (const uint32_t value : {static_cast<uint32_t>(image.size()), Crc32(image)}) {
+    for (int shift = 0; shift < 32; shift += 8)
+      program.push_back(static_cast<uint8_t>(value >> shift));
+  }
+  return program;
+}
+
+TEST(BookLoader, AttachesToAStrippedCopyAndFindsTheImageInItsSection) {
+  ASSERT_TRUE(Section(Program(), ".symtab")) << "the test program should carry its symbols";
   const auto image = Image("attached");
-  const auto file = AttachImage(kProgram, image);
-  EXPECT_EQ(file.size(), kProgram.size() + kImageSize + kTrailerSize);
+  const auto file = AttachImage(Program(), image);
+  EXPECT_FALSE(Section(file, ".symtab"));
+  EXPECT_FALSE(Section(file, ".debug_info"));
+  EXPECT_TRUE(Section(file, ".text"));
+  const auto section = Section(file, kBookSectionName);
+  ASSERT_TRUE(section);
+  EXPECT_EQ(section->size, kSectionHeadSize + kSectionEntrySize + kImageSize);
   const AttachedImage found = FindAttachedImage(file);
   ASSERT_EQ(found.status, AttachedImage::Status::Found) << found.error;
   EXPECT_EQ(found.image, image);
-  EXPECT_EQ(found.programSize, kProgram.size());
 }
 
-TEST(BookLoader, AttachingAgainReplacesTheEarlierImage) {
+// A small executable of either ELF class laid out as a linker does: the headers, one loaded
+// segment holding .text, then .symtab, .strtab and the section name table, then the section table.
+std::vector<uint8_t> SmallExecutable(bool wide) {
+  const size_t word = wide ? 8 : 4, fileHeader = wide ? 64 : 52, segment = wide ? 56 : 32,
+               section = wide ? 64 : 40;
+  const std::string names = std::string("\0.text\0.symtab\0.strtab\0.shstrtab\0", 33);
+  std::vector<uint8_t> f(fileHeader + segment);
+  auto put = [&f](size_t at, size_t width, uint64_t value) {
+    if (f.size() < at + width) f.resize(at + width);
+    for (size_t i = 0; i < width; ++i)
+      f[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  const size_t text = f.size(), symtab = text + 16, strtab = symtab + 2 * (wide ? 24 : 16),
+               shstrtab = strtab + 3, table = (shstrtab + names.size() + 7) / 8 * 8;
+  f.resize(table + 5 * section);
+  std::copy(names.begin(), names.end(), f.begin() + static_cast<std::ptrdiff_t>(shstrtab));
+  f[0] = 0x7F, f[1] = 'E', f[2] = 'L', f[3] = 'F', f[4] = wide ? 2 : 1, f[5] = 1, f[6] = 1;
+  put(16, 2, 2);                          // an executable
+  put(wide ? 32 : 28, word, fileHeader);  // program headers
+  put(wide ? 40 : 32, word, table);       // section headers
+  put(wide ? 54 : 42, 2, segment), put(wide ? 56 : 44, 2, 1);
+  put(wide ? 58 : 46, 2, section), put(wide ? 60 : 48, 2, 5), put(wide ? 62 : 50, 2, 4);
+  put(fileHeader, 4, 1);  // PT_LOAD from 0 to .text's end
+  put(fileHeader + (wide ? 32 : 16), word, text + 16);
+  struct Entry {
+    uint32_t name, type;
+    uint64_t flags, offset, size;
+    uint32_t link;
+  };
+  const Entry entries[] = {{0, 0, 0, 0, 0, 0},
+                           {1, 1, 6, text, 16, 0},
+                           {7, 2, 0, symtab, strtab - symtab, 3},
+                           {15, 3, 0, strtab, 3, 0},
+                           {23, 3, 0, shstrtab, names.size(), 0}};
+  for (size_t i = 0; i < std::size(entries); ++i) {
+    const size_t at = table + i * section;
+    put(at, 4, entries[i].name), put(at + 4, 4, entries[i].type);
+    put(at + 8, word, entries[i].flags);
+    put(at + (wide ? 24 : 16), word, entries[i].offset);
+    put(at + (wide ? 32 : 20), word, entries[i].size);
+    put(at + (wide ? 40 : 24), 4, entries[i].link);
+  }
+  return f;
+}
+
+TEST(BookLoader, AttachesToExecutablesOfBothElfClasses) {
+  for (const bool wide : {false, true}) {
+    const auto program = SmallExecutable(wide);
+    ASSERT_TRUE(Section(program, ".symtab")) << wide;
+    const auto image = Image(wide ? "64" : "32");
+    const auto file = AttachImage(program, image);
+    EXPECT_FALSE(Section(file, ".symtab")) << wide;
+    EXPECT_FALSE(Section(file, ".strtab")) << wide;
+    ASSERT_TRUE(Section(file, ".text")) << wide;
+    const size_t header = wide ? 64 : 52, loadedEnd = Section(program, ".text")->offset + 16;
+    EXPECT_TRUE(
+        std::equal(program.begin() + header, program.begin() + loadedEnd, file.begin() + header))
+        << "past the file header, the loaded bytes stay as they were";
+    EXPECT_EQ(Section(file, ".text")->offset, Section(program, ".text")->offset);
+    const AttachedImage found = FindAttachedImage(file);
+    ASSERT_EQ(found.status, AttachedImage::Status::Found) << found.error;
+    EXPECT_EQ(found.image, image);
+  }
+}
+
+TEST(BookLoader, AttachingAgainReplacesTheEarlierImageOfEitherForm) {
   const auto second = Image("second");
-  const auto file = AttachImage(AttachImage(kProgram, Image("first")), second);
-  EXPECT_EQ(file.size(), kProgram.size() + kImageSize + kTrailerSize);
-  EXPECT_EQ(FindAttachedImage(file).image, second);
+  const auto once = AttachImage(Program(), second);
+  for (const auto& earlier :
+       {AttachImage(Program(), Image("first")), WithTrailer(Program(), Image("first"))}) {
+    const auto again = AttachImage(earlier, second);
+    EXPECT_EQ(again, once);
+    EXPECT_EQ(FindAttachedImage(again).image, second);
+  }
+}
+
+TEST(BookLoader, ReadsTheTrailerForm) {
+  const auto image = Image("trailer");
+  const AttachedImage found = FindAttachedImage(WithTrailer(Program(), image));
+  ASSERT_EQ(found.status, AttachedImage::Status::Found) << found.error;
+  EXPECT_EQ(found.image, image);
+  EXPECT_EQ(found.programSize, Program().size());
 }
 
 TEST(BookLoader, APlainProgramCarriesNone) {
-  EXPECT_EQ(FindAttachedImage(kProgram).status, AttachedImage::Status::None);
+  EXPECT_EQ(FindAttachedImage(Program()).status, AttachedImage::Status::None);
+  EXPECT_EQ(FindAttachedImage(std::vector<uint8_t>{'#', '!', '/', 'b'}).status,
+            AttachedImage::Status::None);
   EXPECT_EQ(FindAttachedImage({}).status, AttachedImage::Status::None);
 }
 
+TEST(BookLoader, OnlyAnElfExecutableTakesABookSection) {
+  EXPECT_THROW(
+      AttachImage(std::vector<uint8_t>{'a', ' ', 's', 'c', 'r', 'i', 'p', 't'}, Image("x")),
+      std::runtime_error);
+}
+
 TEST(BookLoader, DamagedAttachmentsAreRefusedWithTheReason) {
-  const auto file = AttachImage(kProgram, Image("x"));
-  auto truncated = file;
-  truncated.erase(truncated.begin(), truncated.begin() + kProgram.size() + 1000);
-  auto wrongSize = file;
-  wrongSize[wrongSize.size() - 8] ^= 1;
-  auto wrongSum = file;
-  wrongSum[kProgram.size() + 5] ^= 0x40;
+  const auto book = AttachImage(Program(), Image("x"));
+  const size_t head = Section(book, kBookSectionName)->offset;
+  const size_t image = head + kSectionHeadSize + kSectionEntrySize;
+  auto changed = [&book](size_t at, uint8_t mask) {
+    auto bytes = book;
+    bytes[at] ^= mask;
+    return bytes;
+  };
+  const auto trailer = WithTrailer({'p', 'r', 'o', 'g'}, Image("x"));
+  auto trailerChanged = [&trailer](size_t at, uint8_t mask) {
+    auto bytes = trailer;
+    bytes[at] ^= mask;
+    return bytes;
+  };
   struct Case {
     std::vector<uint8_t> bytes;
     std::string error;
   };
   for (const auto& [bytes, error] : {
-           Case{truncated, "attached image is cut short: 164984 of 165984 bytes"},
-           Case{wrongSize, "attached image is 165985 bytes, not 165984"},
-           Case{wrongSum, "attached image checksum"},
+           Case{std::vector<uint8_t>(book.begin(), book.begin() + image + 1000),
+                "the book executable's ELF section table lies outside the file"},
+           Case{changed(image + 5, 0x40), "attached image checksum"},
+           Case{changed(head + 1, 0x01), "book section does not begin with QUIREBKS"},
+           Case{changed(head + 8, 0x03), "book section holds 2 images, not one"},
+           Case{changed(head + 16, 0x01), "attached image is 165985 bytes, not 165984"},
+           Case{changed(head + 17, 0x01), "attached image is 166240 bytes"},
+           Case{std::vector<uint8_t>(trailer.begin() + 1004, trailer.end()),
+                "attached image is cut short: 164984 of 165984 bytes"},
+           Case{trailerChanged(trailer.size() - 8, 0x01), "attached image is 165985 bytes"},
+           Case{trailerChanged(4 + 5, 0x40), "attached image checksum"},
        }) {
     const AttachedImage found = FindAttachedImage(bytes);
-    EXPECT_EQ(found.status, AttachedImage::Status::Damaged);
+    EXPECT_EQ(found.status, AttachedImage::Status::Damaged) << error;
     EXPECT_TRUE(found.error.starts_with(error)) << found.error;
   }
 }
@@ -69,22 +200,27 @@ TEST(BookLoader, ReadsTheAttachmentFromAFile) {
   const std::string path =
       (dir / ("quire_loader_test_" + std::to_string(std::random_device()()))).string();
   const auto image = Image("from a file");
-  const auto file = AttachImage(kProgram, image);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  const auto file = AttachImage(Program(), image);
+  auto write = [&path](const uint8_t* bytes, size_t size) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  };
+  write(file.data(), file.size());
   EXPECT_EQ(ReadAttachedImage(path).image, image);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()) + 5000,
-             static_cast<std::streamsize>(file.size() - 5000));
+  write(file.data(), file.size() - 5000);
   EXPECT_EQ(ReadAttachedImage(path).status, AttachedImage::Status::Damaged);
   std::filesystem::remove(path);
   EXPECT_EQ(ReadAttachedImage(path).status, AttachedImage::Status::None);
+  EXPECT_EQ(ReadAttachedImage(dir.string()).status, AttachedImage::Status::None);
 }
 
-TEST(BookLoader, Crc32OfAKnownText) {
-  const std::string text = "123456789";
-  EXPECT_EQ(Crc32(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
-            0xCBF43926u);
+TEST(BookLoader, Crc32OfKnownTexts) {
+  auto crc = [](const std::string& text) {
+    return Crc32(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  };
+  EXPECT_EQ(crc(""), 0u);
+  EXPECT_EQ(crc("123456789"), 0xCBF43926u);
+  EXPECT_EQ(crc("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
 }
 
 }  // namespace

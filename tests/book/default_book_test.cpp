@@ -27,10 +27,10 @@ TEST(DefaultBook, IsASoundImageUsingEveryFeature) {
   std::set<char> codes;
   bool colourPicture = false, screenOnly = false, program = false;
   for (uint16_t line = 1; line <= book.LineCount(); ++line) {
-    const std::string text = decoder.LineText(line, true);
-    colourPicture |= decoder.ColourPictureLine();
-    screenOnly |= text.starts_with("-C-");
-    program |= text.starts_with("[X");
+    const auto [text, kind] = decoder.LineText(line, true);
+    colourPicture |= decoder.ReadLineHead(decoder.LineStart(line)).colours;
+    screenOnly |= kind == LineKind::ScreenOnly;
+    program |= kind == LineKind::Program;
     for (const char c : text) {
       if (IsAttributeCode(static_cast<uint8_t>(c))) codes.insert(c);
     }

@@ -33,7 +33,10 @@ std::vector<std::string> Snapshot(const PtySession& session) {
 }
 
 class LauncherEndToEnd : public ::testing::TestWithParam<const char*> {};
-INSTANTIATE_TEST_SUITE_P(Stores, LauncherEndToEnd, ::testing::Values("on", "off"));
+INSTANTIATE_TEST_SUITE_P(Stores, LauncherEndToEnd, ::testing::Values("on", "off"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string("MemoryStore_") + info.param;
+                         });
 
 TEST_P(LauncherEndToEnd, RunsAProgramLineAndComesBack) {
   TempDir dir;

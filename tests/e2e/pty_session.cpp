@@ -25,6 +25,15 @@
 namespace quire::e2e {
 namespace {
 
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error("cannot write to the terminal");
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 constexpr std::array<uint32_t, 16> kVgaPalette = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
@@ -315,6 +324,9 @@ PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.c
     setenv("LANG", "C.UTF-8", 1);
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");
+    // No session writes the reader's places into the real home; a test of them turns them on
+    // with a state directory of its own.
+    setenv("QUIRE_STATE", "off", 1);
     for (const std::string& e : options.env)
       putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
@@ -355,12 +367,11 @@ void PtySession::Pump(int timeoutMs) {
 }
 
 void PtySession::Send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(master_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw std::runtime_error("cannot write to the terminal");
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
+  WriteAll(master_, bytes);
+}
+
+void PtySession::WriteBehind(std::string_view bytes) {
+  WriteAll(slave_, bytes);
 }
 
 void PtySession::Type(std::string_view script) {

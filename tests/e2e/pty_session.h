@@ -81,7 +81,8 @@ struct SessionOptions {
   int rows = 25;
   int columns = 80;
   std::string term = "xterm-256color";
-  std::vector<std::string> env;  // NAME=value added to (or replacing in) the environment
+  // NAME=value added to (or replacing in) the environment; QUIRE_STATE is "off" unless replaced
+  std::vector<std::string> env;
   // Run the program as a shell with job control does, in its own foreground process group
   // under a supervisor, so that Ctrl-Z stops it (WaitStopped, Continue). Signal and the exit
   // status then go through the supervisor.
@@ -107,6 +108,8 @@ class PtySession {
   // Types the keys, one write per key; after an Esc it pauses past the escape delay.
   void Type(std::string_view script);
   void Send(std::string_view bytes);
+  // Writes on the terminal as another program would, behind the program's back.
+  void WriteBehind(std::string_view bytes);
   // Reads output until none came for quietMs; false when output still flowed at timeoutMs.
   bool WaitSettled(int quietMs = 100, int timeoutMs = 5000);
   // Reads output until the condition holds; false when it did not within timeoutMs.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "e2e/pty_session.h"
+#include "support/param_names.h"
 
 namespace quire::e2e {
 namespace {
@@ -60,7 +61,10 @@ bool Reported(PtySession& session, int count, const std::string& pair) {
 }
 
 class KeysOnEachTerm : public ::testing::TestWithParam<const char*> {};
-INSTANTIATE_TEST_SUITE_P(Terms, KeysOnEachTerm, ::testing::Values("xterm-256color", "xterm"));
+INSTANTIATE_TEST_SUITE_P(Terms, KeysOnEachTerm, ::testing::Values("xterm-256color", "xterm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return testing::ReadableName(info.param);
+                         });
 
 TEST_P(KeysOnEachTerm, EveryKeyArrivesAsItsPair) {
   PtySession session(Pattern(GetParam()));

@@ -232,7 +232,9 @@ TEST_F(ReadingBook, AResizeRedrawsAtTheNewHeight) {
 
 TEST_F(ReadingBook, ADamagedBookIsRefusedBeforeTheTerminalIsTouched) {
   std::string bytes = FileBytes(book_);
-  bytes[bytes.size() - 1000] ^= 0x55;  // inside the attached image, before its trailer
+  const size_t section = bytes.rfind("QUIREBKS");
+  ASSERT_NE(section, std::string::npos);
+  bytes[section + 1000] ^= 0x55;  // inside the image that the book section holds
   const std::string damaged = dir_->Path("damaged");
   WriteBytes(damaged, bytes);
   ASSERT_EQ(std::system(("chmod +x " + damaged).c_str()), 0);

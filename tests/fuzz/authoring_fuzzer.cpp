@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.name = "fuzz";
   for (const bool markdown : {true, false}) {
     try {
-      const quire::tools::WrittenBook written =
+      const quire::tools::CompiledBook written =
           markdown ? quire::tools::CompileMarkdown(source, options)
                    : quire::tools::CompileText(source, options);
-      if (quire::ValidateImage(written.book.image)) std::abort();
+      if (quire::ValidateImage(written.image)) std::abort();
     } catch (const quire::tools::SourceError&) {
     }
   }

@@ -41,10 +41,10 @@ void ReadEveryLine(const quire::BookImage& book) {
     decoder.LineText(l, false);
     size_t pos = decoder.LineStart(l);
     const auto block = decoder.CurrentBlock();
-    decoder.LineKind(pos);
-    if (decoder.PictureLine()) {
-      for (++pos; block[pos] != quire::code::kLineEnd;)
-        decoder.ReadRun(pos);
+    const quire::LineHead head = decoder.ReadLineHead(pos);
+    if (head.kind == quire::LineKind::Picture) {
+      for (pos += head.markers; block[pos] != quire::code::kLineEnd;)
+        decoder.ReadRun(pos, head.colours);
     } else {
       while (block[pos] != quire::code::kLineEnd)
         ++pos;

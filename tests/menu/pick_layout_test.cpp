@@ -45,7 +45,19 @@ INSTANTIATE_TEST_SUITE_P(AllLayouts, PickMoves,
                              MoveCase{34, 1, scan::kLeft, 24}, MoveCase{34, 12, scan::kLeft, 34},
                              MoveCase{34, 13, scan::kLeft, 1}, MoveCase{34, 24, scan::kLeft, 13},
                              MoveCase{34, 34, scan::kLeft, 23}, MoveCase{34, 34, scan::kEnd, 34},
-                             MoveCase{56, 56, scan::kDown, 1}, MoveCase{56, 19, scan::kRight, 38}));
+                             MoveCase{56, 56, scan::kDown, 1}, MoveCase{56, 19, scan::kRight, 38}),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) {
+                           const MoveCase& c = info.param;
+                           const char* key = c.key == scan::kHome    ? "Home"
+                                             : c.key == scan::kEnd   ? "End"
+                                             : c.key == scan::kUp    ? "Up"
+                                             : c.key == scan::kDown  ? "Down"
+                                             : c.key == scan::kLeft  ? "Left"
+                                             : c.key == scan::kRight ? "Right"
+                                                                     : "PgDn";
+                           return "N" + std::to_string(c.count) + "_" + key + "From" +
+                                  std::to_string(c.from);
+                         });
 
 TEST(ShadeBars, EachStyleRangeHasItsBars) {
   const std::string graded = std::string(11, '\xB0') + std::string(5, '\xB1') +

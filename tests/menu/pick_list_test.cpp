@@ -66,11 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
                    30,
                    22,
                    {{1, 6, 8}, {14, 6, 21}, {15, 30, 8}, {27, 30, 20}, {28, 54, 8}, {40, 54, 20}}},
-        LayoutCase{
-            56,
-            40,
-            22,
-            {{1, 6, 6}, {19, 6, 24}, {20, 30, 6}, {38, 30, 24}, {39, 54, 6}, {56, 54, 23}}}));
+        LayoutCase{56,
+                   40,
+                   22,
+                   {{1, 6, 6}, {19, 6, 24}, {20, 30, 6}, {38, 30, 24}, {39, 54, 6}, {56, 54, 23}}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) {
+      return std::to_string(info.param.count) + "TitlesOfWidth" + std::to_string(info.param.width);
+    });
 
 TEST(PickList, ThreeColumnCutStaysInTheBook) {
   MenuRig m(SectionBook(40, 30));

@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{9, true, 0x9F, 0x0F, 0xB0, 0xDB, 9},
         // Monochrome: bright white on black, black on light grey, whatever the style.
         ColourCase{8, false, 0x0F, 0x70, 0xB0, 0xDB, 8},
-        ColourCase{0, false, 0x0F, 0x70, 0xB0, 0xDB, 0}));
+        ColourCase{0, false, 0x0F, 0x70, 0xB0, 0xDB, 0}),
+    [](const ::testing::TestParamInfo<ColourCase>& info) {
+      return "Style" + std::to_string(info.param.style) +
+             (info.param.colour ? "OnColour" : "OnMonochrome");
+    });
 
 TEST(SectionMenu, AcceptMovesTheViewToTheSection) {
   MenuRig m(SectionBook(6, 10));

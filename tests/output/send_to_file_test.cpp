@@ -69,7 +69,6 @@ TEST(SendToFile, NewFileInBothConventions) {
     rig.output.SendToFile();
     EXPECT_EQ(FileBytes(path), convention == TextConvention::Dos ? kMixedDos : kMixedUnix);
     EXPECT_EQ(rig.output.sending.SendFileName, path);
-    EXPECT_FALSE(rig.viewer.core.text.PictureLine()) << "line-kind flags cleared";
     EXPECT_EQ(rig.CommandRow().substr(0, 4), " L: ");
     EXPECT_EQ(rig.KeysLeft(), 0u);
   }

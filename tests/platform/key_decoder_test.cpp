@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/memory_terminal.h"
+#include "support/param_names.h"
 
 namespace quire {
 namespace {
@@ -82,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\x1b[200~x", "x"}, Case{"\x1b[1;5Xx", "x"}, Case{"\x1b[[Zx", "x"},
         Case{"\x1b\x01x", "x"}, Case{"\x1b[1;\x1b[B", "<Down>"}, Case{"\x1b[1;5\r", "<Enter>"},
         Case{"\x1b[11111111111111111111111111111111111~x", "x"}, Case{"\xc3x\xa9y", "xy"},
-        Case{"\x1b\xc3\xa9z", "z"}));
+        Case{"\x1b\xc3\xa9z", "z"}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+      return std::to_string(info.index) + "_" + testing::ReadableName(info.param.keys);
+    });
 
 TEST(KeyDecoder, CtrlAtIsTheExtendedPair) {
   KeyDecoder decoder;

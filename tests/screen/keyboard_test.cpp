@@ -18,8 +18,14 @@ class FakeHost : public ScreenHost {
   uint8_t TextColour() const override { return 0x07; }
   void UseNormalColour() override { ++normal; }
   void DrawStatusRows() override { ++statusRows; }
+  void RedrawScreen() override { ++redraws; }
+  std::function<void()> ExchangeResizeRedraw(std::function<void()> redraw) override {
+    return std::exchange(resizeRedraw, std::move(redraw));
+  }
   int normal = 0;
   int statusRows = 0;
+  int redraws = 0;
+  std::function<void()> resizeRedraw;
 };
 
 class KeyboardTest : public ::testing::Test {
@@ -68,7 +74,10 @@ TEST_F(KeyboardTest, EditingCases) {
       {"del at the cursor", "abc", 10, true, "<Home><Del><Enter>", "bc"},
       {"backspace at the start", "abc", 10, true, "<Home><BS><Enter>", "abc"},
       {"end then type", "abc", 10, true, "<End>d<Enter>", "abcd"},
-      {"tilde and high codes are not text", "", 10, true, "a~<xB5>b<Enter>", "ab"},
+      {"tilde and code page 437 characters are text", "", 10, true, "a~<x82><xB5>b<Enter>",
+       "a~\x82\xB5"
+       "b"},
+      {"a tilde as the first key clears the default", "old", 10, true, "~/n<Enter>", "~/n"},
       {"escape gives back the initial text", "abc", 10, true, "xyz<Esc>", "abc"},
       {"a field of width 0 takes nothing", "", 0, true, "abc<Enter>", ""},
       {"End in a field of width 0 stays on it", "", 0, false, "<End>a<Del><Left><BS><Enter>", ""},
@@ -78,6 +87,33 @@ TEST_F(KeyboardTest, EditingCases) {
     keys.InsertMode = c.insert;
     EXPECT_EQ(Edit(c.initial, c.maxLen, c.script), c.result) << c.name;
   }
+}
+
+TEST_F(KeyboardTest, ReadAnswerCases) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool escCancels;
+    uint8_t answer;
+  };
+  const Case cases[] = {
+      {"a letter in either case", "xn", true, 'N'},
+      {"Enter answers the default letter", "<Enter>", true, 'Y'},
+      {"Esc cancels", "<Esc>", true, kEsc},
+      {"Esc is ignored where it cannot cancel", "<Esc>y", false, 'Y'},
+      {"extended keys are ignored, even with a letter's code", "<s4E><s59>N", true, 'N'},
+  };
+  for (const Case& c : cases) {
+    terminal.QueueKeys(c.script);
+    EXPECT_EQ(keys.ReadAnswer("YN", 'Y', c.escCancels), c.answer) << c.name;
+    EXPECT_EQ(terminal.KeysLeft(), 0u) << c.name;
+  }
+  std::string extended;
+  terminal.QueueKeys("<Down><s75>X");
+  EXPECT_EQ(keys.ReadAnswer("X", 'X', true, false,
+                            [&](uint8_t key) { extended += static_cast<char>(key); }),
+            'X');
+  EXPECT_EQ(extended, "\x50\x55") << "scan codes go to the handler, raised like characters";
 }
 
 TEST_F(KeyboardTest, EndKeyPosition) {
@@ -161,13 +197,9 @@ TEST(PromptFieldTest, ColoursWhileEditing) {
   }
 }
 
-TEST(TextHelpersTest, UpperCasedAndTagLength) {
+TEST(TextHelpersTest, UpperCased) {
   EXPECT_EQ(UpperCased("abc xyz 1"), "ABC XYZ 1");
   EXPECT_EQ(UpperCased("\x82\x85z"), "\x82\x85Z");
-  EXPECT_EQ(TagLength("[Xabc]rest"), 6);
-  EXPECT_EQ(TagLength("[X]abc"), 7);
-  EXPECT_EQ(TagLength("[X5]abc"), 4);
-  EXPECT_EQ(TagLength("abc"), 0);
 }
 
 TEST_F(KeyboardTest, ClearBottomLineUsesTheTextColour) {

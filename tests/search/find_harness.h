@@ -18,6 +18,8 @@ namespace quire::testing {
 
 class RecordingTerminal : public MemoryTerminal {
  public:
+  explicit RecordingTerminal(bool colour) : MemoryTerminal(25, colour) {}
+
   struct Cursor {
     int column, row;
     bool visible;
@@ -87,10 +89,15 @@ inline BookBuilder FillerBook(int count, const std::map<int, std::string>& speci
   return builder;
 }
 
+// The find colour: black on cyan, or black on light grey on a monochrome screen.
+inline constexpr uint8_t kFindColour = 0x30, kMonoFindColour = 0x70;
+
 class FindHarness {
  public:
-  explicit FindHarness(const BookBuilder& builder)
-      : book(builder.BuildImage()),
+  explicit FindHarness(const BookBuilder& builder, bool colour = true)
+      : terminal(colour),
+        findColour(colour ? kFindColour : kMonoFindColour),
+        book(builder.BuildImage()),
         core(terminal, book, ViewerSettings{}),
         search(core),
         commands_(search) {
@@ -118,11 +125,11 @@ class FindHarness {
   std::string Row(int row) { return RowText(console(), row); }
   int BottomRow() const { return core.ScreenRows; }
 
-  // Columns of the row drawn in the find colour.
+  // Columns of the row drawn in the find colour of the screen.
   std::vector<int> FoundColumns(int row) {
     std::vector<int> columns;
     for (int col = 1; col <= kScreenColumns; ++col) {
-      if (AttrAt(console(), col, row) == core.FindColour) columns.push_back(col);
+      if (AttrAt(console(), col, row) == findColour) columns.push_back(col);
     }
     return columns;
   }
@@ -136,6 +143,7 @@ class FindHarness {
   }
 
   RecordingTerminal terminal;
+  const uint8_t findColour;  // the colour that a match must be drawn in
   BookImage book;
   ViewerCore core;
   Search search;

@@ -37,6 +37,16 @@ TEST(FindScreen, MatchStandsOnRowTwelveExceptInTheFirstTenLines) {
   }
 }
 
+// Black on cyan, black on light grey on a monochrome screen, on the matched cells alone.
+TEST(FindScreen, MatchIsDrawnInTheFindColour) {
+  for (const bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "monochrome");
+    FindHarness viewer(FillerBook(5, {{3, "a needle here"}}), colour);
+    viewer.Find("needle<Enter><Enter>");
+    EXPECT_EQ(viewer.FoundColumns(4), Span(3, 8));
+  }
+}
+
 TEST(FindScreen, MatchMovesNeitherTheSideOffsetNorTheMarkedBlock) {
   FindHarness viewer(FillerBook(100, {{60, "a needle"}}));
   PageView& page = viewer.core.page;

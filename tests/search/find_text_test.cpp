@@ -238,7 +238,6 @@ TEST(FindText, EscAtTheScopeQuestionKeepsTheTextAndTheRangeButSearchesNothing) {
   EXPECT_EQ(search.SearchResumeLine, 1);
   EXPECT_EQ(viewer.core.page.TopLine, 35);
   EXPECT_FALSE(viewer.terminal.Showed(" Searching (", 1));
-  EXPECT_FALSE(viewer.core.text.PictureLine());
   EXPECT_EQ(viewer.Row(25).substr(0, 4), " L: ");
 }
 

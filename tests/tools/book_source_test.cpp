@@ -14,6 +14,13 @@
 namespace quire::tools {
 namespace {
 
+std::string Repeated(const std::string& line, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += line;
+  return out;
+}
+
 std::string TabsAsBlanks(const std::string& text) {
   std::string out;
   for (const char c : text)
@@ -28,8 +35,8 @@ void ExpectRoundTrip(const CompiledBook& compiled) {
   TextDecoder decoder(book);
   ASSERT_EQ(compiled.texts.size(), book.LineCount());
   for (uint16_t line = 1; line <= book.LineCount(); ++line) {
-    const std::string text = decoder.LineText(line, true);
-    EXPECT_EQ(decoder.PictureLine(), !compiled.texts[line - 1].has_value()) << "line " << line;
+    const auto [text, kind] = decoder.LineText(line, true);
+    EXPECT_EQ(kind == LineKind::Picture, !compiled.texts[line - 1].has_value()) << "line " << line;
     if (compiled.texts[line - 1]) {
       EXPECT_EQ(text, TabsAsBlanks(*compiled.texts[line - 1])) << "line " << line;
     }
@@ -43,7 +50,7 @@ std::vector<std::string> Texts(const std::string& source) {
   TextDecoder decoder(book);
   std::vector<std::string> texts;
   for (uint16_t line = 1; line <= book.LineCount(); ++line)
-    texts.push_back(decoder.LineText(line, true));
+    texts.push_back(decoder.LineText(line, true).text);
   return texts;
 }
 
@@ -114,6 +121,69 @@ TEST(BookSource, NoReflowedLineBeginsAsAProgramOrScreenOnlyLine) {
             (std::vector<std::string>{std::string(70, 'a'), "bb -C-not-screen-only"}));
 }
 
+TEST(BookSource, NoReflowedLineBeginsWithAPictureMarker) {
+  EXPECT_EQ(Texts(std::string(70, 'a') + " bb ←arrowhead end\n"),
+            (std::vector<std::string>{std::string(70, 'a'),
+                                      "bb \x1B"
+                                      "arrowhead end"}));
+  // With no word to go down with it, the marker word stays on the line, which grows wider.
+  EXPECT_EQ(Texts(std::string(78, 'a') + " ←x\n"),
+            (std::vector<std::string>{std::string(78, 'a') + " \x1Bx"}));
+}
+
+TEST(BookSource, KeptLinesCloseTheirEmphasisAndVerbatimKeepsDoubleAts) {
+  EXPECT_EQ(Texts("  kept {u}open\n@verbatim\n@@ -1,3 +1,4 @@\n{b}bold\n@@end\n@end\n"),
+            (std::vector<std::string>{"  kept \x03open\x04", "@@ -1,3 +1,4 @@",
+                                      "\x06"
+                                      "bold\x05",
+                                      "@end"}));
+}
+
+TEST(BookSource, HeaderFieldsAmongBlankLinesAndTabs) {
+  const CompiledBook compiled =
+      CompileBook("\n\n@title\tThe title   \n@margin 2\n\ntext\n@section\tS\nx\n");
+  const BookImage book(compiled.image);
+  EXPECT_EQ(book.BookTitle(), "The title");
+  EXPECT_EQ(book.SectionTitles(1), "S");
+  EXPECT_EQ(Texts("\n@title T\n\ntext\n"), (std::vector<std::string>{"", "text"}));
+  EXPECT_EQ(Texts("\n\ntext\n"), (std::vector<std::string>{"", "", "text"}));
+  EXPECT_EQ(CompileBook("@title " + std::string(30, 't') + "    \n").warnings.size(), 0u);
+}
+
+TEST(BookSource, WarningsLeaveTheBookAsTheSourceSays) {
+  const CompiledBook twice =
+      CompileBook("@margin 2\n@heading a\n@heading b\n@margin 3\ntext ~ here\nmore ~\n~\n");
+  EXPECT_EQ(BookImage(twice.image).Margin(), 3);
+  ASSERT_EQ(twice.warnings.size(), 2u);
+  EXPECT_EQ(twice.warnings[0].line, 4);
+  EXPECT_EQ(twice.warnings[0].message, "header field @margin given again: this one counts");
+  EXPECT_EQ(twice.warnings[1].line, 5);
+  EXPECT_EQ(twice.warnings[1].column, 6);
+  EXPECT_EQ(CompileBook("text\n~\n").warnings.size(), 0u);
+}
+
+TEST(BookSource, APageBreakMayBeAFreeControlByte) {
+  const CompiledBook compiled = CompileBook("@page-break \\x1c\nall ~ of {{ them\n@page\n");
+  EXPECT_EQ(BookImage(compiled.image).PageBreakChar(), 0x1C);
+  EXPECT_EQ(compiled.warnings.size(), 0u);
+  EXPECT_EQ(Texts("@page-break \\x07\nall ~ of {{ them\n@page\n"),
+            (std::vector<std::string>{"all ~ of { them", "\x07"}));
+  for (const char* taken :
+       {"00", "01", "03", "06", "09", "0A", "0C", "0D", "10", "11", "1B", "20", "7F", "zz"}) {
+    EXPECT_THROW(CompileBook(std::string("@page-break \\x") + taken + "\n"), SourceError) << taken;
+  }
+}
+
+TEST(BookSource, TheLineLimitIsReportedWhereAParagraphCrossesIt) {
+  const std::string word(60, 'w');
+  try {
+    CompileBook(Repeated("x\n\n", 8399) + word + "\n" + word + "\n" + word + "\n");
+    FAIL() << "no error";
+  } catch (const SourceError& e) {
+    EXPECT_EQ(e.Line(), 16801);
+  }
+}
+
 TEST(BookSource, LinesThatStandAsTheyAre) {
   const auto texts = Texts(
       "joined\nwith this\n  indented stays\n-C-screen only\n[X-P:echo hi]Say hi\n"
@@ -138,21 +208,24 @@ TEST(BookSource, PicturesAreDrawnAsRuns) {
       "@picture\n╔══╗ ☺\n@end\n@ink R 4F\n@picture colours\n@ink g 2A\n▓▓▓▓  x\nRRgg   \n@end\n");
   const BookImage book(compiled.image);
   TextDecoder decoder(book);
+  auto colours = [&](uint16_t line) {
+    return decoder.ReadLineHead(decoder.LineStart(line)).colours;
+  };
   auto runs = [&](uint16_t line) {
     std::vector<std::tuple<int, int, int>> out;
     size_t pos = decoder.LineStart(line);
-    decoder.LineKind(pos);
-    for (++pos; decoder.CurrentBlock()[pos] != code::kLineEnd;) {
-      const PictureRun run = decoder.ReadRun(pos, 0);
+    const LineHead head = decoder.ReadLineHead(pos);
+    for (pos += head.markers; decoder.CurrentBlock()[pos] != code::kLineEnd;) {
+      const PictureRun run = decoder.ReadRun(pos, head.colours, 0);
       out.emplace_back(run.attribute, run.character, run.count);
     }
     return out;
   };
   using R = std::vector<std::tuple<int, int, int>>;
   EXPECT_EQ(runs(1), (R{{0, 0xC9, 1}, {0, 0xCD, 2}, {0, 0xBB, 1}, {0, ' ', 1}, {0, 0x01, 1}}));
-  EXPECT_FALSE(decoder.ColourPictureLine());
+  EXPECT_FALSE(colours(1));
   EXPECT_EQ(runs(2), (R{{0x4F, 0xB2, 2}, {0x2A, 0xB2, 2}, {0x07, ' ', 2}, {0x07, 'x', 1}}));
-  EXPECT_TRUE(decoder.ColourPictureLine());
+  EXPECT_TRUE(colours(2));
 }
 
 TEST(BookSource, BackdropLinesFollowTheBookAndSectionsStartWhereTheyBegin) {
@@ -166,8 +239,7 @@ TEST(BookSource, BackdropLinesFollowTheBookAndSectionsStartWhereTheyBegin) {
   EXPECT_EQ(book.SectionStarts(2), 3);
   EXPECT_EQ(compiled.backdropLines, 2);
   TextDecoder decoder(book);
-  decoder.LineKind(decoder.LineStart(5));
-  EXPECT_TRUE(decoder.ColourPictureLine());
+  EXPECT_TRUE(decoder.ReadLineHead(decoder.LineStart(5)).colours);
 }
 
 TEST(BookSource, LinesWithHighCharactersBecomeLiteralAndStillDecode) {
@@ -209,13 +281,6 @@ TEST_P(Faults, AreReportedAtTheirPlace) {
   }
 }
 
-std::string Repeated(const std::string& line, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i)
-    out += line;
-  return out;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Sources, Faults,
     testing::Values(
@@ -224,6 +289,11 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"ControlCharacter", "a\x01z\n", 1, 2,
               "control character U+0001 has no code page 437 form"},
         Fault{"InvalidUtf8", "ab\xC3\n", 1, 3, "invalid UTF-8"},
+        Fault{"OverlongTwoBytes", "a\xC1\x81\n", 1, 2, "invalid UTF-8"},
+        Fault{"OverlongThreeBytes", "\xE0\x80\xAF\n", 1, 1, "invalid UTF-8"},
+        Fault{"OverlongNul", "\xC0\x80\n", 1, 1, "invalid UTF-8"},
+        Fault{"Surrogate", "\xED\xA0\x80\n", 1, 1, "invalid UTF-8"},
+        Fault{"PastUnicode", "\xF4\x90\x80\x80\n", 1, 1, "invalid UTF-8"},
         Fault{"ReadsAsCode", "love ♥\n", 1, 6,
               "character U+2665 would read as a control code in a text line; draw it in a picture"},
         Fault{"PictureMarkerFirst", "← back\n", 1, 1,
@@ -247,6 +317,14 @@ INSTANTIATE_TEST_SUITE_P(
               "blocks"},
         Fault{"LineTooLong", "a\n\n " + std::string(255, 'x') + "\n", 3, 1,
               "a line is 256 characters long, at most 255"},
+        Fault{"TabsTooWide", std::string(31, '\t') + "12345678\n", 1, 1,
+              "a line is 256 characters long, at most 255"},
+        Fault{"PictureTooWide", "@picture\n" + std::string(256, '#') + "\n@end\n", 2, 256,
+              "a picture line is 256 columns wide, at most 255"},
+        Fault{"SectionTitleShownAsGlyphs", "@section Grüße\n@section B\nx\n", 1, 1,
+              "section \"Grüße\" has no lines"},
+        Fault{"NumberFarTooLarge", "@margin 99999999999999999999999\n", 1, 9,
+              "expected a number from 0 to 60"},
         Fault{"WordTooLong", "a " + std::string(256, 'w') + "\n", 1, 1,
               "a line is 256 characters long, at most 255"},
         Fault{"ProgramLineUnclosed", "text\n[X -P :date  Show the date\n", 2, 1,
@@ -271,7 +349,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"TabInPicture", "@picture\n#\t#\n@end\n", 2, 2,
               "a picture cannot hold a tab: draw blanks"},
         Fault{"BadPageBreak", "@page-break ab\n", 1, 13,
-              "the page-break character must be one printable ASCII character other than {"}),
+              "the page-break character must be one printable ASCII character other than {, or "
+              "\\xNN for a control byte that text leaves free (02, 07, 08, 0B, 0E, 0F, 12 to 1A, "
+              "1C to 1F)"}),
     [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,9 +1,11 @@
 #!/bin/sh
 # quire-book from the command line: image, dump, attach, extract, build; errors exit 1 and leave
-# no output file behind. Usage: quire_book_cli.sh QUIRE_BOOK MANUAL_SOURCE
+# no output file behind; outputs that are not regular files are refused and left as they are.
+# Usage: quire_book_cli.sh QUIRE_BOOK MANUAL_SOURCE QUIRE_VIEWER
 set -u
 tool=$1
 manual=$2
+viewer=$3
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -16,7 +18,13 @@ grep -q 'bytes raw, .* stored' "$dir/out" || fail "image prints the sizes"
 [ "$(wc -c < "$dir/manual.img")" -eq 165984 ] || fail "image size"
 "$tool" dump "$dir/manual.img" | grep -q '^LineCount' || fail "dump of an image"
 
-printf 'a stand-in viewer\n' > "$dir/viewer"
+printf 'a stand-in viewer\n' > "$dir/stand-in"
+for other in "$dir/stand-in" /bin/true "$tool"; do
+  "$tool" attach "$dir/manual.img" -o "$dir/book" --viewer "$other" 2> "$dir/err" && fail "attach to $other"
+  grep -q "$other: not a Quire viewer" "$dir/err" || fail "not a viewer text: $(cat "$dir/err")"
+  [ ! -e "$dir/book" ] || fail "output left behind for $other"
+done
+cp "$viewer" "$dir/viewer"
 "$tool" attach "$dir/manual.img" -o "$dir/book" --viewer "$dir/viewer" || fail "attach"
 [ -x "$dir/book" ] || fail "attach makes an executable"
 "$tool" extract "$dir/book" -o "$dir/back.img" || fail "extract"
@@ -31,10 +39,9 @@ grep -q "bad.qb:2:6: character U+2603 has no code page 437 form" "$dir/err" || f
 [ ! -e "$dir/bad.img" ] || fail "output left behind"
 [ "$(ls "$dir" | grep -c tmp)" -eq 0 ] || fail "temporary file left behind"
 
-head -c 1000 "$dir/book" > "$dir/cut"
-tail -c 20000 "$dir/book" >> "$dir/cut"
+head -c 100000 "$dir/book" > "$dir/cut"
 "$tool" extract "$dir/cut" -o "$dir/cut.img" 2> "$dir/err" && fail "a damaged book extracts"
-grep -q "damaged book: attached image is cut short" "$dir/err" || fail "damage text: $(cat "$dir/err")"
+grep -q "damaged book: the book executable's ELF section table lies outside the file" "$dir/err" || fail "damage text: $(cat "$dir/err")"
 [ ! -e "$dir/cut.img" ] || fail "output left behind for a damaged book"
 
 # An image written by hand in the layout: one line "Hand made" in text block 1; the header
@@ -60,4 +67,55 @@ cp "$manual" "$dir/same.qb"
 "$tool" image "$dir/same.qb" -o "$dir/./same.qb" 2> "$dir/err" && fail "an image over its own source"
 grep -q "is the input file" "$dir/err" || fail "output over input text: $(cat "$dir/err")"
 cmp -s "$manual" "$dir/same.qb" || fail "the source was overwritten"
+# Outputs: a symbolic link is followed to its file; a FIFO or a device is refused and stays.
+printf 'old\n' > "$dir/real.img"
+chmod 640 "$dir/real.img"
+ln -s real.img "$dir/link.img"
+"$tool" image "$manual" -o "$dir/link.img" > /dev/null || fail "image through a symbolic link"
+[ -L "$dir/link.img" ] || fail "the symbolic link was replaced"
+cmp -s "$dir/manual.img" "$dir/real.img" || fail "the link's file did not get the image"
+[ "$(stat -c %a "$dir/real.img")" = 640 ] || fail "mode not kept: $(stat -c %a "$dir/real.img")"
+(umask 027 && "$tool" image "$manual" -o "$dir/new.img" > /dev/null) || fail "image to a new name"
+[ "$(stat -c %a "$dir/new.img")" = 640 ] || fail "new file mode: $(stat -c %a "$dir/new.img")"
+ln -s missing.img "$dir/dangling.img"
+"$tool" image "$manual" -o "$dir/dangling.img" 2> "$dir/err" && fail "image through a link to nothing"
+grep -q "dangling.img: symbolic link to nothing" "$dir/err" || fail "dangling text: $(cat "$dir/err")"
+[ -L "$dir/dangling.img" ] && [ ! -e "$dir/missing.img" ] || fail "the dangling link was written through"
+printf 'victim\n' > "$dir/victim"
+for n in 0 1 2 3 4 5 6 7 8 9; do ln -s victim "$dir/out.img.tmp$n"; done
+"$tool" image "$manual" -o "$dir/out.img" > /dev/null || fail "image beside planted links"
+"$tool" image "$manual" -o "$dir/out.img" > /dev/null || fail "second image beside planted links"
+[ "$(cat "$dir/victim")" = victim ] || fail "a planted link's target was overwritten"
+mkfifo "$dir/fifo"
+"$tool" image "$manual" -o "$dir/fifo" 2> "$dir/err" && fail "image to a FIFO"
+grep -q "quire-book: $dir/fifo: not a regular file" "$dir/err" || fail "FIFO text: $(cat "$dir/err")"
+[ -p "$dir/fifo" ] || fail "the FIFO was replaced"
+"$tool" image "$manual" -o /dev/stdout 2> "$dir/err" | cmp -s - "$dir/manual.img" || fail "image to standard output"
+grep -q 'bytes raw' "$dir/err" || fail "the sizes of an image on standard output: $(cat "$dir/err")"
+if [ -w /dev ]; then
+  "$tool" image "$manual" -o /dev/full 2> "$dir/err" && fail "image to /dev/full"
+  grep -q "/dev/full: not a regular file" "$dir/err" || fail "device text: $(cat "$dir/err")"
+  [ -c /dev/full ] || fail "/dev/full is no longer a device"
+fi
+
+# Inputs: a directory and endless devices are refused at once, naming them.
+"$tool" image "$dir" -o "$dir/x.img" 2> "$dir/err" && fail "a directory as the source"
+grep -q "quire-book: $dir: Is a directory" "$dir/err" || fail "directory text: $(cat "$dir/err")"
+for endless in "image /dev/zero -o $dir/z.img" "dump /dev/zero"; do
+  timeout 10 "$tool" $endless > /dev/null 2> "$dir/err"
+  [ $? -eq 1 ] || fail "$endless did not end with an error"
+  grep -q "/dev/zero: more than 64 MB" "$dir/err" || fail "$endless text: $(cat "$dir/err")"
+done
+head -c 10000000 /dev/zero | tr '\0' '\n' > "$dir/newlines.qb"
+"$tool" image "$dir/newlines.qb" -o "$dir/n.img" 2> "$dir/err" && fail "10 MB of newlines"
+grep -q "newlines.qb:16801:1: more than 16800 lines" "$dir/err" || fail "line limit: $(cat "$dir/err")"
+
+# Messages show control bytes as \xNN; warnings leave the book made.
+printf '@foo\033[31mX\rY\n' > "$dir/ctl.qb"
+"$tool" image "$dir/ctl.qb" -o "$dir/ctl.img" 2> "$dir/err" && fail "an unknown directive"
+grep -qF 'ctl.qb:1:2: unknown directive @foo\x1B[31mX\x0DY' "$dir/err" || fail "control text: $(cat "$dir/err")"
+[ "$(tr -d '\033\r' < "$dir/err")" = "$(cat "$dir/err")" ] || fail "a raw control byte in the message"
+printf '@title A\n@title B\ntext\n' > "$dir/twice.qb"
+"$tool" image "$dir/twice.qb" -o "$dir/twice.img" > /dev/null 2> "$dir/err" || fail "a field given twice"
+grep -q "twice.qb:2:1: warning: header field @title given again" "$dir/err" || fail "warning: $(cat "$dir/err")"
 echo "quire-book command line: ok"

@@ -202,7 +202,9 @@ TEST(MainLoop, QuitQuestion) {
   EXPECT_EQ(no.console().CursorTop(), 0) << "cursor hidden again";
   EXPECT_TRUE(no.Keys("<Esc><Esc>"));
 
-  for (const char* yes : {"<Esc>y", "<Esc><Enter>"}) {
+  // The question reads an extended key by its scan code: 4Eh (grey +) is "N", 59h (Shift-F6) "Y".
+  EXPECT_TRUE(no.Keys("<Esc><s4E>"));
+  for (const char* yes : {"<Esc>y", "<Esc><Enter>", "<Esc><s59>"}) {
     ViewerRig quit(NumberedBook(10));
     quit.Start();
     try {

@@ -137,17 +137,10 @@ TEST(StatusRows, MessageAndWait) {
   EXPECT_EQ(RowText(longMessage.console(), 25), "  " + ninety.substr(0, 78));
 }
 
-TEST(StatusRows, CursorAndCentring) {
+TEST(StatusRows, Centring) {
   ViewerRig rig(NumberedBook(30));
   rig.Start();
   StatusRows& status = rig.core.status;
-  rig.core.screen.popups.CursorTo(5, 10);
-  rig.core.screen.console.ConsoleAttribute = 0x4E;
-  status.PutAtCursor("abc");
-  EXPECT_EQ(RowText(rig.console(), 10, 5, 7), "abc");
-  EXPECT_EQ(AttrAt(rig.console(), 5, 10), 0x4E);
-  EXPECT_EQ(rig.console().CursorColumn(), 8);
-
   status.CentreAt(1, 80, 12, 0x1F, "0123456789");
   EXPECT_EQ(RowText(rig.console(), 12, 36, 45), "0123456789");
   status.CentreAt(1, 80, 13, 0x1F, "0123456789A");

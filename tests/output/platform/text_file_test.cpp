@@ -146,6 +146,34 @@ TEST(TextFile, DeleteRemovesOnlyRegularFiles) {
   EXPECT_FALSE(files.Delete(dir.Path("absent.txt")));
 }
 
+// "~/" stands for the home directory in every operation on a name, as the reader would type it.
+TEST(TextFile, LeadingTildeSlashIsTheHomeDirectory) {
+  TempDir dir;
+  const char* old = std::getenv("HOME");
+  const std::string savedHome = old ? old : "";
+  ::setenv("HOME", dir.Path("").c_str(), 1);
+  DiskTextFiles files(TextConvention::Unix);
+  EXPECT_FALSE(files.Exists("~/notes.txt"));
+  auto file = files.Create("~/notes.txt");
+  ASSERT_TRUE(file);
+  WriteLine(*file, "one");
+  ASSERT_TRUE(file->Close());
+  auto more = files.Append("~/notes.txt");
+  ASSERT_TRUE(more);
+  WriteLine(*more, "two");
+  ASSERT_TRUE(more->Close());
+  EXPECT_EQ(FileBytes(dir.Path("notes.txt")), "one\ntwo\n");
+  EXPECT_TRUE(files.Exists("~/notes.txt"));
+  EXPECT_FALSE(files.Exists("~notes.txt")) << "only ~/ names the home directory";
+  EXPECT_TRUE(files.Delete("~/notes.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("notes.txt")));
+  if (old) {
+    ::setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+}
+
 TEST(TextFile, FullDiskFailsAtTheFlushAndStaysFailed) {
   DiskTextFiles files(TextConvention::Unix);
   auto small = files.Create("/dev/full");

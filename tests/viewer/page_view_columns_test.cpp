@@ -1,19 +1,17 @@
-// ShownColumns against the page view itself: for lines of every kind, drawn at many side
-// offsets, each decoded character that ShownColumns places must be the one the page view drew in
-// that cell, and every character the page view drew must have been placed.
-#include "search/shown_columns.h"
-
+// The columns that DrawLine gives for the characters of the decoded line: for lines of every kind
+// drawn at many side offsets, every character it places is the one drawn in that cell, and every
+// character drawn (marks aside) was placed; and the places where it places nothing.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "search/find_harness.h"
+#include "support/screen_text.h"
+#include "support/viewer_rig.h"
+#include "viewer/page_view.h"
 
-namespace quire {
+namespace quire::testing {
 namespace {
-
-using testing::FindHarness;
 
 constexpr int kMargin = 3;
 constexpr uint8_t kLeftMark = 0xAE, kRightMark = 0xAF;
@@ -25,6 +23,7 @@ BookBuilder MixedLines() {
            std::string("the quick brown fox jumps over the lazy dog and then some more"),
            std::string("-C-screen only words here"),
            std::string("[Xprog.exe]Run the program"),
+           std::string("[X\t-P :prog]tab in the tag"),
            std::string("[X no closing bracket at all"),
            std::string("\ttabbed\tand\ttabbed again\t"),
            std::string("\x06"
@@ -51,30 +50,30 @@ BookBuilder MixedLines() {
   return builder;
 }
 
-TEST(ShownColumns, AgreeWithThePageView) {
-  FindHarness viewer(MixedLines());
-  ViewerCore& core = viewer.core;
+TEST(TextColumns, NameTheCellsThatShowEachCharacter) {
+  ViewerRig rig(MixedLines());
+  rig.Start();
+  ViewerCore& core = rig.core;
   const int lines = core.book.LineCount();
   for (int hOffset : {0, 1, 2, 3, 4, 5, 8, 10, 40, 75, 100, 193}) {
     core.page.HOffset = static_cast<uint8_t>(hOffset);
-    core.page.RedrawPage();
     for (int line = 1; line <= lines; ++line) {
       SCOPED_TRACE("line " + std::to_string(line) + ", offset " + std::to_string(hOffset));
       const int row = line + 1;
-      const std::string text = core.text.LineText(static_cast<uint16_t>(line), false);
-      const std::vector<int> columns =
-          ShownColumns(core.text, static_cast<uint16_t>(line), kMargin, hOffset);
-      ASSERT_EQ(columns.size(), text.size());
+      TextColumns columns;
+      core.page.DrawLine(static_cast<uint16_t>(line), row, columns);
+      const std::string text = core.text.LineText(static_cast<uint16_t>(line), false).text;
       std::set<int> placed;
-      for (size_t i = 0; i < text.size(); ++i) {
+      for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i] == 0) continue;
-        placed.insert(columns[i]);
-        EXPECT_EQ(viewer.console().Cell(columns[i], row).ch, static_cast<uint8_t>(text[i]))
-            << "character " << i << " at column " << columns[i] << "\n"
-            << viewer.Row(row);
+        ASSERT_LT(i, text.size()) << "a column for a character past the text's end";
+        EXPECT_TRUE(placed.insert(columns[i]).second) << "column " << int{columns[i]} << " twice";
+        EXPECT_EQ(rig.console().Cell(columns[i], row).ch, static_cast<uint8_t>(text[i]))
+            << "character " << i << " at column " << int{columns[i]} << "\n"
+            << RowText(rig.console(), row);
       }
       for (int col = 1; col <= kScreenColumns; ++col) {
-        const uint8_t ch = viewer.console().Cell(col, row).ch;
+        const uint8_t ch = rig.console().Cell(col, row).ch;
         const bool mark = (col == 1 && ch == kLeftMark) || (col == 80 && ch == kRightMark);
         if (ch != ' ' && !mark) {
           EXPECT_TRUE(placed.count(col)) << "column " << col;
@@ -84,11 +83,18 @@ TEST(ShownColumns, AgreeWithThePageView) {
   }
 }
 
-TEST(ShownColumns, NothingForLinesOutsideTheBook) {
-  FindHarness viewer(MixedLines());
-  EXPECT_TRUE(ShownColumns(viewer.core.text, 0, kMargin, 0).empty());
-  EXPECT_TRUE(ShownColumns(viewer.core.text, viewer.core.book.LineCount() + 1, kMargin, 0).empty());
+TEST(TextColumns, NoneWhereTheDrawnLineIsNotItsDecodedText) {
+  ViewerRig rig(BookBuilder().RawLine("\x01\x1B\x1E#\x03").Line("text"));
+  rig.Start();
+  TextColumns columns;
+  columns.fill(9);
+  rig.core.page.DrawLine(1, 2, columns);
+  EXPECT_EQ(RowText(rig.console(), 2, 1, 4), "### ") << "drawn as a picture";
+  EXPECT_EQ(columns, TextColumns{}) << "decoded as the literal text \x1B\x1E#\x03";
+  columns.fill(9);
+  rig.core.page.DrawLine(3, 4, columns);
+  EXPECT_EQ(columns, TextColumns{}) << "a row past the book's end";
 }
 
 }  // namespace
-}  // namespace quire
+}  // namespace quire::testing
