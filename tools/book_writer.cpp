@@ -35,7 +35,7 @@ bool ReadsAsCode(uint8_t byte) {
 
 // True when the viewer would take the start of the line for a prefix or a picture marker.
 bool NeedsInertMark(const std::string& text) {
-  return text.starts_with("[X") || text.starts_with("-C-") ||
+  return ReadLinePrefix(text).kind != LineKind::Text ||
          (!text.empty() && (text[0] == code::kColourPicture || text[0] == code::kPlainPicture));
 }
 
