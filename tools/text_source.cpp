@@ -14,6 +14,7 @@ namespace quire::tools {
 namespace {
 
 constexpr int kNarrowest = 20;  // the fewest columns a deeply indented paragraph is filled to
+constexpr size_t kLongestSectionLine = 255;
 
 struct TextLine {
   int line;
@@ -98,7 +99,7 @@ class TextCompiler {
     const std::u32string text = ExpandTabs(chars);
     const bool blank = text.find_first_not_of(U' ') == std::u32string::npos;
     const int column = static_cast<int>(from) + 1;
-    if (pattern_ && !blank && std::regex_search(line.bytes, *pattern_)) {
+    if (pattern_ && !blank && IsSectionLine(line.bytes)) {
       Flush();
       const size_t first = Indent(text);
       const size_t last = text.find_last_not_of(U' ');
@@ -117,6 +118,12 @@ class TextCompiler {
     if (paragraphLines_ <= 1) hangingIndent_ = Indent(text);
     ++paragraphLines_;
     AppendWords(paragraph_, writer_.Bytes(text, line.line, column), line.line);
+  }
+
+  // Only a line that fits in a book line is tried: a heading is short, and the regex engine
+  // recurses once per character, so a very long line could exhaust the stack.
+  bool IsSectionLine(const std::string& bytes) const {
+    return bytes.size() <= kLongestSectionLine && std::regex_search(bytes, *pattern_);
   }
 
   // The paragraph reflowed: its first line after the first indent, the others after the second.
