@@ -80,6 +80,10 @@ TEST(PlainText, LinesMatchingThePatternStartSections) {
     EXPECT_EQ(lines[book.SectionStarts(2)], "It ended.");
   }
   EXPECT_THROW(Compile("x\n", false, "(unclosed"), std::invalid_argument);
+  // A line far longer than a heading is not tried (the regex engine would exhaust the stack).
+  EXPECT_EQ(
+      BookImage(Compile(std::string(100000, 'a') + "\n", false, "(a|b)*c").image).SectionCount(),
+      0);
 }
 
 TEST(PlainText, ALongVerbatimLineIsContinuedWithAWarning) {
