@@ -103,6 +103,8 @@ class FrontMatter {
       header.PrintPermission(static_cast<uint8_t>(Number(e, 0, 2)));
     } else if (field == "compressed") {
       header.Compressed(YesOrNo(e));
+    } else if (field == "page-break") {
+      writer_.Warn(e.line, 1, "the page-break mark of a Markdown book is always 1Ch; left out");
     } else {
       writer_.Warn(e.line, 1, "front matter field \"" + field + "\" is not a book field; left out");
     }

@@ -2,7 +2,8 @@
 // "---" (or "..."), of "field: value" lines, where a field given more than once (heading, info)
 // may also list its values on the lines below as "- value". Its fields are the book's header
 // fields: title, margin, scheme, colours, menu-style, menu-colour, menu-highlight, heading, info,
-// print and compressed. Other fields are left alone, with a warning.
+// print and compressed. Other fields are left alone, with a warning; so is page-break, since the
+// mark of these books is fixed.
 #pragma once
 
 #include <string>
