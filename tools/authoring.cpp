@@ -32,7 +32,7 @@ AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
     throw std::invalid_argument("--verbatim belongs to plain text sources");
   }
   AuthoringOptions options;
-  options.name = std::filesystem::path(path).stem().string();
+  if (path != "-") options.name = std::filesystem::path(path).stem().string();
   options.verbatim = verbatim;
   if (kind == SourceKind::Markdown && sections) {
     if (sections->size() != 1 || (*sections)[0] < '1' || (*sections)[0] > '6') {
@@ -57,7 +57,7 @@ CompiledBook CompileSource(SourceKind kind, std::string_view source,
     case SourceKind::Book:
       break;
   }
-  return CompileBook(source);
+  return CompileBook(source, options);
 }
 
 }  // namespace quire::tools

@@ -1,5 +1,7 @@
 // The compiler of book sources: one pass over the source lines. Header fields come first; text
 // lines gather into paragraphs until an empty line, a directive or a line kept as it stands.
+// A fault is recorded and the compiler reads on, so that one run reports every error; a line
+// with a fault still counts as a line of the book, so that one fault gives one error.
 #include "tools/book_source.h"
 
 #include <algorithm>
@@ -14,13 +16,13 @@
 #include "tools/picture_notation.h"
 #include "tools/source_error.h"
 #include "tools/source_text.h"
+#include "tools/typography.h"
 
 namespace quire::tools {
 
 namespace {
 
 constexpr int kScreenWidth = 80;
-constexpr size_t kMaxLineLength = 255;  // the viewer decodes a line into at most 255 characters
 
 // A directive line "@name value": the name and the column where the value begins.
 struct Directive {
@@ -43,7 +45,8 @@ std::optional<Directive> ParseDirective(const SourceLine& line) {
 
 class Compiler {
  public:
-  explicit Compiler(std::string_view source) : source_(source) {}
+  Compiler(std::string_view source, const CompileOptions& options)
+      : source_(source), typography_(options.strict) {}
 
   CompiledBook Compile();
 
@@ -53,6 +56,8 @@ class Compiler {
     std::optional<std::string> text;  // nothing for a picture line
   };
 
+  template <typename Step>
+  void Guarded(Step step);
   std::optional<SourceLine> NextLine();
   void Statement(const SourceLine& line);
   void HeaderField(const std::u32string& name, const SourceLine& line, size_t value);
@@ -66,24 +71,25 @@ class Compiler {
   void AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool colours, bool backdrop);
   void Block(const SourceLine& opening, const std::u32string& kind, size_t value);
   void PictureBlock(const SourceLine& opening, size_t value, bool backdrop);
+  void PictureLine(const SourceLine& art, const SourceLine* ink, bool colours, bool backdrop);
   void CloseSection();
   void CountLine(int sourceLine, bool backdrop);
-  SourceLine NextBlockLine(const SourceLine& opening, const char* kind);
-  int Number(const SourceLine& line, size_t value, int low, int high);
-  uint8_t HexByte(const SourceLine& line, size_t& value);
+  std::optional<SourceLine> NextBlockLine(const SourceLine& opening, const char* kind);
   uint8_t PageBreakChar(const SourceLine& line, size_t value);
   std::string Field(const SourceLine& line, size_t value, size_t limit, const char* what);
-  CompiledBook Result(const std::vector<uint8_t>& image) const;
+  std::vector<uint8_t> Build();
+  CompiledBook Result(const std::vector<uint8_t>& image, std::vector<SourceMessage> warnings) const;
 
   std::string_view source_;
   size_t nextByte_ = 0;  // where the next source line begins
   int nextNumber_ = 1;
   BookBuilder builder_;
+  SourceReport report_;
+  Typography typography_;
   bool textBegun_ = false;
   std::vector<int> blanksBefore_;  // blank lines not yet known to be part of the text
   std::set<std::u32string> fieldsGiven_;
   bool pageBreakUseTold_ = false;
-  std::vector<SourceWarning> warnings_;
   int margin_ = 0;
   uint8_t pageBreak_ = '~';
   std::vector<SourceWord> paragraph_;
@@ -98,24 +104,49 @@ class Compiler {
 
 CompiledBook Compiler::Compile() {
   while (const auto line = NextLine())
-    Statement(*line);
-  if (!blanksBefore_.empty()) BeginText();
-  FlushParagraph();
-  CloseSection();
+    Guarded([&] { Statement(*line); });
+  Guarded([&] {
+    if (!blanksBefore_.empty()) BeginText();
+    FlushParagraph();
+    CloseSection();
+  });
+  typography_.ReportSummary(report_);
+  const std::vector<uint8_t> image = Build();
+  return Result(image, report_.Finish());
+}
+
+// A step whose fault ends it: the fault is recorded, and reading goes on after the step unless
+// the fault is a crossed limit.
+template <typename Step>
+void Compiler::Guarded(Step step) {
   try {
-    return Result(builder_.Build());
+    step();
+  } catch (const SourceLimitError& e) {
+    report_.Stop(e);
+  } catch (const SourceError& e) {
+    report_.Error(e);
+  }
+}
+
+// The image, once the source is known to be sound; a limit of the text blocks crossed is an
+// error at the source line of the book line that no longer fits.
+std::vector<uint8_t> Compiler::Build() {
+  if (report_.HasErrors()) return {};
+  try {
+    return builder_.Build();
   } catch (const BookLimitError& e) {
     const size_t index = static_cast<size_t>(e.Line());
     const int line = index == 0              ? 1
                      : index <= book_.size() ? book_[index - 1].line
                                              : backdrop_[index - 1 - book_.size()].line;
-    throw SourceError(line, 1, e.what());
+    report_.Stop(SourceLimitError(line, 1, e.what()));
+    return {};
   }
 }
 
 // Lines are decoded one at a time, so that a limit stops the work where it is crossed.
 std::optional<SourceLine> Compiler::NextLine() {
-  if (nextByte_ > source_.size()) return std::nullopt;
+  if (report_.Stopped() || nextByte_ > source_.size()) return std::nullopt;
   const size_t end = std::min(source_.find('\n', nextByte_), source_.size());
   std::string_view text = source_.substr(nextByte_, end - nextByte_);
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
@@ -123,10 +154,11 @@ std::optional<SourceLine> Compiler::NextLine() {
   nextByte_ = end + 1;
   const int number = nextNumber_++;
   if (end == source_.size() && text.empty()) return std::nullopt;
-  return DecodeUtf8(number, text);
+  return DecodeUtf8(number, text, report_);
 }
 
-CompiledBook Compiler::Result(const std::vector<uint8_t>& image) const {
+CompiledBook Compiler::Result(const std::vector<uint8_t>& image,
+                              std::vector<SourceMessage> warnings) const {
   CompiledBook book;
   book.lines = static_cast<int>(book_.size());
   book.backdropLines = static_cast<int>(backdrop_.size());
@@ -145,7 +177,7 @@ CompiledBook Compiler::Result(const std::vector<uint8_t>& image) const {
     if (i < book_.size()) book.texts.push_back(origin.text);
   }
   book.image = image;
-  book.warnings = warnings_;
+  book.warnings = std::move(warnings);
   return book;
 }
 
@@ -167,7 +199,7 @@ void Compiler::Statement(const SourceLine& line) {
     blanksBefore_.clear();
     const bool repeatable = field == U"heading" || field == U"info";
     if (!repeatable && !fieldsGiven_.insert(field).second) {
-      warnings_.push_back({line.line, 1, "header field " + name + " given again: this one counts"});
+      report_.Warning(line.line, 1, "header field " + name + " given again: this one counts");
     }
     HeaderField(directive->name, line, directive->valueColumn);
     return;
@@ -179,22 +211,22 @@ void Compiler::HeaderField(const std::u32string& name, const SourceLine& line, s
   if (name == U"title") {
     builder_.Title(Field(line, value, 30, "the title"));
   } else if (name == U"margin") {
-    margin_ = Number(line, value, 0, kScreenWidth - 20);
+    margin_ = NumberValue(line, value, 0, kScreenWidth - 20);
     builder_.Margin(static_cast<uint8_t>(margin_));
   } else if (name == U"scheme") {
-    builder_.Scheme(static_cast<uint8_t>(Number(line, value, 0, 18)));
+    builder_.Scheme(static_cast<uint8_t>(NumberValue(line, value, 0, 18)));
   } else if (name == U"colours") {
     uint8_t c[5];
     for (uint8_t& byte : c)
-      byte = HexByte(line, value);
+      byte = HexByteValue(line, value);
     if (value < line.chars.size()) {
       throw SourceError(line.line, static_cast<int>(value) + 1, "@colours takes five colours");
     }
     builder_.OwnColours(c[0], c[1], c[2], c[3], c[4]);
   } else if (name == U"menu-style") {
-    builder_.MenuStyle(static_cast<uint8_t>(Number(line, value, 0, 255)));
+    builder_.MenuStyle(static_cast<uint8_t>(NumberValue(line, value, 0, 255)));
   } else if (name == U"menu-colour" || name == U"menu-highlight") {
-    (name == U"menu-colour" ? menuColour_ : menuHighlight_) = HexByte(line, value);
+    (name == U"menu-colour" ? menuColour_ : menuHighlight_) = HexByteValue(line, value);
     builder_.MenuColours(menuColour_, menuHighlight_);
   } else if (name == U"heading") {
     if (++headings_ > kMaxHeadings) throw SourceError(line.line, 1, "more than 3 menu headings");
@@ -203,7 +235,7 @@ void Compiler::HeaderField(const std::u32string& name, const SourceLine& line, s
     if (++info_ > kMaxInfoLines) throw SourceError(line.line, 1, "more than 10 info lines");
     builder_.Info(Field(line, value, 58, "an info line"));
   } else if (name == U"print") {
-    builder_.PrintPermission(static_cast<uint8_t>(Number(line, value, 0, 2)));
+    builder_.PrintPermission(static_cast<uint8_t>(NumberValue(line, value, 0, 2)));
   } else if (name == U"page-break") {
     pageBreak_ = PageBreakChar(line, value);
     builder_.PageBreakChar(pageBreak_);
@@ -227,13 +259,18 @@ void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
     }
     const char32_t letter = line.chars[value];
     value += 2;
-    inks_[letter] = HexByte(line, value);
+    inks_[letter] = HexByteValue(line, value);
     return;
   }
   BeginText();
   if (d.name == U"section") {
     CloseSection();
-    if (++sections_ > kMaxSections) throw SourceError(line.line, 1, "more than 56 sections");
+    // Only the first section past the limit is an error; the lines of those after it go to the
+    // last section.
+    if (++sections_ > kMaxSections) {
+      if (sections_ == kMaxSections + 1) throw SourceError(line.line, 1, "more than 56 sections");
+      return;
+    }
     sectionTitle_ = Field(line, d.valueColumn, 40, "a section title");
     sectionLine_ = line.line;
     sectionStart_ = book_.size();
@@ -257,59 +294,72 @@ void Compiler::Block(const SourceLine& opening, const std::u32string& kind, size
     return;
   }
   const bool backdrop = kind == U"backdrop";
-  for (;;) {
-    const SourceLine& line = NextBlockLine(opening, backdrop ? "@backdrop" : "@verbatim");
-    const auto d = ParseDirective(line);
+  while (const auto line = NextBlockLine(opening, backdrop ? "@backdrop" : "@verbatim")) {
+    const auto d = ParseDirective(*line);
     if (d && d->name == U"end") return;
-    if (d && backdrop && d->name == U"picture") {
-      PictureBlock(line, d->valueColumn, true);
-      continue;
-    }
-    if (d && backdrop && (d->name == U"ink" || d->name == U"#")) {
-      BodyDirective(*d, line);
-      continue;
-    }
-    // In a verbatim block only "@@end" is written for a line "@end"; in the backdrop, where
-    // other directives are read, "@@" stands for "@" as in the text.
-    const bool escaped = backdrop ? line.chars.starts_with(U"@@") : line.chars == U"@@end";
-    KeptLine(line, escaped ? 1 : 0, backdrop);
+    Guarded([&] {
+      if (d && backdrop && d->name == U"picture") {
+        PictureBlock(*line, d->valueColumn, true);
+      } else if (d && backdrop && (d->name == U"ink" || d->name == U"#")) {
+        BodyDirective(*d, *line);
+      } else {
+        // In a verbatim block only "@@end" is written for a line "@end"; in the backdrop, where
+        // other directives are read, "@@" stands for "@" as in the text.
+        const bool escaped = backdrop ? line->chars.starts_with(U"@@") : line->chars == U"@@end";
+        KeptLine(*line, escaped ? 1 : 0, backdrop);
+      }
+    });
   }
 }
 
+// A picture whose opening line is faulty is read as a picture without colours.
 void Compiler::PictureBlock(const SourceLine& opening, size_t value, bool backdrop) {
   const std::u32string option = opening.chars.substr(value);
   if (!option.empty() && option != U"colours") {
-    throw SourceError(opening.line, static_cast<int>(value) + 1,
-                      "@picture takes nothing or colours");
+    report_.Error(opening.line, static_cast<int>(value) + 1, "@picture takes nothing or colours");
   }
   const bool colours = option == U"colours";
-  for (;;) {
-    const SourceLine art = NextBlockLine(opening, "@picture");
-    const auto d = ParseDirective(art);
+  while (const auto art = NextBlockLine(opening, "@picture")) {
+    const auto d = ParseDirective(*art);
     if (d && d->name == U"end") return;
     if (d && d->name == U"ink") {
-      BodyDirective(*d, art);
+      Guarded([&] { BodyDirective(*d, *art); });
       continue;
     }
     std::optional<SourceLine> ink;
     if (colours) {
       ink = NextBlockLine(opening, "@picture");
-      if (ParseDirective(*ink))
-        throw SourceError(ink->line, 1, "an ink line must follow every art line");
+      if (!ink) return;
+      if (const auto inkDirective = ParseDirective(*ink)) {
+        report_.Error(ink->line, 1, "an ink line must follow every art line");
+        if (inkDirective->name == U"end") return;
+        continue;
+      }
     }
-    if (art.chars.size() > kMaxLineLength) {
-      throw SourceError(art.line, static_cast<int>(kMaxLineLength) + 1,
-                        "a picture line is " + std::to_string(art.chars.size()) +
-                            " columns wide, at most " + std::to_string(kMaxLineLength));
-    }
-    AddPicture(art.line, PictureRuns(art, ink ? &*ink : nullptr, inks_), colours, backdrop);
+    PictureLine(*art, ink ? &*ink : nullptr, colours, backdrop);
   }
 }
 
-SourceLine Compiler::NextBlockLine(const SourceLine& opening, const char* kind) {
+// A faulty picture line still takes its place, with no runs.
+void Compiler::PictureLine(const SourceLine& art, const SourceLine* ink, bool colours,
+                           bool backdrop) {
+  std::vector<RunSpec> runs;
+  if (art.chars.size() > kMaxLineLength) {
+    report_.Error(art.line, static_cast<int>(kMaxLineLength) + 1,
+                  "a picture line is " + std::to_string(art.chars.size()) +
+                      " columns wide, at most " + std::to_string(kMaxLineLength));
+  } else {
+    Guarded([&] { runs = PictureRuns(art, ink, inks_); });
+  }
+  AddPicture(art.line, runs, colours, backdrop);
+}
+
+// The next line of a block; nothing at the end of the source, where the block has no @end.
+std::optional<SourceLine> Compiler::NextBlockLine(const SourceLine& opening, const char* kind) {
   auto line = NextLine();
-  if (!line) throw SourceError(opening.line, 1, std::string(kind) + " has no @end");
-  return *line;
+  if (!line && !report_.Stopped())
+    report_.Error(opening.line, 1, std::string(kind) + " has no @end");
+  return line;
 }
 
 void Compiler::TextLine(const SourceLine& line) {
@@ -332,7 +382,7 @@ void Compiler::TextLine(const SourceLine& line) {
     }
     return;
   }
-  const std::string text = StoredText(line, from);
+  const std::string text = StoredText(line, from, typography_, report_);
   CheckPageBreakUse(line, text);
   AppendWords(paragraph_, text, line.line);
 }
@@ -349,7 +399,7 @@ void Compiler::BeginText() {
 
 // A line kept as it stands: emphasis still on at its end is closed there.
 void Compiler::KeptLine(const SourceLine& line, size_t from, bool backdrop) {
-  const std::string text = StoredText(line, from);
+  const std::string text = StoredText(line, from, typography_, report_);
   CheckPageBreakUse(line, text);
   AddText(line.line, EmphasisClosed(text), backdrop);
 }
@@ -363,35 +413,27 @@ void Compiler::CheckPageBreakUse(const SourceLine& line, const std::string& text
   }
   pageBreakUseTold_ = true;
   const auto at = std::find(line.chars.begin(), line.chars.end(), Cp437Glyph(pageBreak_));
-  warnings_.push_back({line.line, static_cast<int>(at - line.chars.begin()) + 1,
-                       "the page-break character " +
-                           Glyphs(std::string(1, static_cast<char>(pageBreak_))) +
-                           " in this line is a page-break mark, not shown; choose another with "
-                           "@page-break to keep it"});
+  report_.Warning(line.line, static_cast<int>(at - line.chars.begin()) + 1,
+                  "the page-break character " +
+                      Glyphs(std::string(1, static_cast<char>(pageBreak_))) +
+                      " in this line is a page-break mark, not shown; choose another with "
+                      "@page-break to keep it");
 }
 
 void Compiler::FlushParagraph() {
-  if (paragraph_.empty()) return;
-  for (const SourceWord& line : Reflow(paragraph_, kScreenWidth - margin_, pageBreak_))
-    AddText(line.line, line.text);
+  const std::vector<SourceWord> words = std::move(paragraph_);
   paragraph_.clear();
+  if (words.empty()) return;
+  for (const SourceWord& line : Reflow(words, kScreenWidth - margin_, pageBreak_))
+    AddText(line.line, line.text);
 }
 
 void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
-  if (!text.empty() && (text[0] == code::kColourPicture || text[0] == code::kPlainPicture)) {
-    throw SourceError(sourceLine, 1,
-                      "a text line cannot begin with \u2190 (1Bh), which marks a picture line");
-  }
-  if (text.starts_with("[X") && text.find(']', 2) == std::string::npos) {
-    throw SourceError(sourceLine, 1, "a program line needs a ] after its program");
-  }
-  if (DecodedLength(text) > kMaxLineLength) {
-    throw SourceError(sourceLine, 1,
-                      "a line is " + std::to_string(DecodedLength(text)) +
-                          " characters long, at most " + std::to_string(kMaxLineLength));
-  }
+  const std::optional<std::string> fault = TextLineFault(text);
+  if (fault) report_.Error(sourceLine, 1, *fault);
   CountLine(sourceLine, backdrop);
   (backdrop ? backdrop_ : book_).push_back({sourceLine, text});
+  if (fault) return;
   if (backdrop) {
     builder_.Backdrop(text);
   } else {
@@ -413,48 +455,17 @@ void Compiler::AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool
 // The limits on lines, checked before a line is added.
 void Compiler::CountLine(int sourceLine, bool backdrop) {
   if (book_.size() + backdrop_.size() >= static_cast<size_t>(kMaxLines)) {
-    throw SourceError(sourceLine, 1, "more than 16800 lines, backdrop lines included");
+    throw SourceLimitError(sourceLine, 1, "more than 16800 lines, backdrop lines included");
   }
   if (backdrop && backdrop_.size() >= 255) {
-    throw SourceError(sourceLine, 1, "more than 255 backdrop lines");
+    throw SourceLimitError(sourceLine, 1, "more than 255 backdrop lines");
   }
 }
 
 void Compiler::CloseSection() {
   if (sectionLine_ != 0 && book_.size() == sectionStart_) {
-    throw SourceError(sectionLine_, 1, "section \"" + Glyphs(sectionTitle_) + "\" has no lines");
+    report_.Error(sectionLine_, 1, "section \"" + Glyphs(sectionTitle_) + "\" has no lines");
   }
-}
-
-int Compiler::Number(const SourceLine& line, size_t value, int low, int high) {
-  const std::u32string text = line.chars.substr(value);
-  int number = 0;
-  bool valid = !text.empty() && text.size() <= 3;
-  for (size_t i = 0; valid && i < text.size(); ++i) {
-    valid = text[i] >= U'0' && text[i] <= U'9';
-    number = number * 10 + static_cast<int>(text[i] - U'0');
-  }
-  if (!valid || number < low || number > high) {
-    throw SourceError(
-        line.line, static_cast<int>(value) + 1,
-        "expected a number from " + std::to_string(low) + " to " + std::to_string(high));
-  }
-  return number;
-}
-
-// Two hex digits at `value`, which moves past them and the blanks after them.
-uint8_t Compiler::HexByte(const SourceLine& line, size_t& value) {
-  auto digit = [&](size_t i) { return i < line.chars.size() ? HexDigit(line.chars[i]) : -1; };
-  const int high = digit(value), low = digit(value + 1);
-  const bool ends = value + 2 >= line.chars.size() || line.chars[value + 2] == U' ';
-  if (high < 0 || low < 0 || !ends) {
-    throw SourceError(line.line, static_cast<int>(value) + 1,
-                      "expected a colour of two hex digits");
-  }
-  value += 2;
-  while (value < line.chars.size() && line.chars[value] == U' ')
-    ++value;
-  return static_cast<uint8_t>(high * 16 + low);
 }
 
 uint8_t Compiler::PageBreakChar(const SourceLine& line, size_t value) {
@@ -465,21 +476,29 @@ uint8_t Compiler::PageBreakChar(const SourceLine& line, size_t value) {
                     "12 to 1A, 1C to 1F)");
 }
 
+// A text field, blanks at its end dropped; one that is too long is an error at the character
+// that takes it past its limit, and cut to the limit.
 std::string Compiler::Field(const SourceLine& line, size_t value, size_t limit, const char* what) {
-  std::string text = FieldText(line, value);
+  std::string text;
+  int overColumn = 0;
+  for (size_t i = value; i < line.chars.size(); ++i) {
+    typography_.Append(text, line.chars[i], line.line, static_cast<int>(i) + 1, report_);
+    if (overColumn == 0 && text.size() > limit) overColumn = static_cast<int>(i) + 1;
+  }
   text.erase(text.find_last_not_of(' ') + 1);
   if (text.size() > limit) {
-    throw SourceError(line.line, static_cast<int>(value + limit) + 1,
-                      std::string(what) + " is " + std::to_string(text.size()) +
-                          " characters long, at most " + std::to_string(limit));
+    report_.Error(line.line, overColumn,
+                  std::string(what) + " is " + std::to_string(text.size()) +
+                      " characters long, at most " + std::to_string(limit));
+    text.resize(limit);
   }
   return text;
 }
 
 }  // namespace
 
-CompiledBook CompileBook(std::string_view source) {
-  return Compiler(source).Compile();
+CompiledBook CompileBook(std::string_view source, const CompileOptions& options) {
+  return Compiler(source, options).Compile();
 }
 
 }  // namespace quire::tools

@@ -3,30 +3,23 @@
 #include "tools/book_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
 #include "book/text_decoder.h"
 #include "platform/cp437.h"
 #include "tools/source_error.h"
 #include "tools/source_text.h"
+#include "tools/typography.h"
 
 namespace quire::tools {
 
 namespace {
 
-constexpr size_t kMaxLineLength = 255;  // the viewer shows at most 255 characters of a line
 constexpr size_t kMaxTitle = 30;
 constexpr size_t kMenuTitle = 40;         // a section title as one or two menu columns show it
 constexpr size_t kThreeColumnTitle = 22;  // as three columns show it
 constexpr int kMostOneOrTwoColumns = 32;
 constexpr int kNarrowest = 20;  // the fewest columns a paragraph is filled to
-
-std::string CodePointName(char32_t c) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
-  return name;
-}
 
 bool ReadsAsCode(uint8_t byte) {
   return IsAttributeCode(byte) || byte == code::kTab || byte == code::kFormFeed ||
@@ -55,7 +48,7 @@ std::u32string ExpandTabs(std::u32string_view chars) {
   return out;
 }
 
-BookWriter::BookWriter() {
+BookWriter::BookWriter(const CompileOptions& options) : typography_(options.strict) {
   builder_.PageBreakChar(kPageBreak);
 }
 
@@ -68,14 +61,15 @@ void BookWriter::Title(const std::string& title, int line, int column) {
 }
 
 void BookWriter::NameTitle(const std::string& name) {
+  SourceReport unreported;
   std::string title;
-  try {
-    for (const char32_t c : DecodeUtf8(0, name).chars) {
-      const auto byte = c < 0x20 ? std::nullopt : Cp437FromUnicode(c);
-      title.push_back(static_cast<char>(byte && !ReadsAsCode(*byte) ? *byte : '?'));
+  for (const char32_t c : DecodeUtf8(0, name, unreported).chars) {
+    const auto byte = c < 0x20 || c == 0x7F ? std::nullopt : Cp437FromUnicode(c);
+    if (!byte) {
+      title += StandIn(c);
+    } else {
+      title.push_back(static_cast<char>(ReadsAsCode(*byte) ? '?' : *byte));
     }
-  } catch (const SourceError&) {
-    title = "?";
   }
   builder_.Title(title.substr(0, kMaxTitle));
   hasTitle_ = true;
@@ -87,7 +81,6 @@ void BookWriter::Margin(int margin) {
 }
 
 std::string BookWriter::Bytes(std::u32string_view chars, int line, int column) {
-  const SourceLine source{line, std::u32string(chars)};
   std::string out;
   for (size_t i = 0; i < chars.size(); ++i) {
     const char32_t c = chars[i];
@@ -101,20 +94,19 @@ std::string BookWriter::Bytes(std::u32string_view chars, int line, int column) {
       out.push_back('?');
       continue;
     }
-    uint8_t byte = 0;
-    try {
-      byte = Cp437Byte(source, i);
-    } catch (const SourceError& e) {
-      throw SourceError(line, at, e.what());
-    }
-    if (ReadsAsCode(byte)) {
+    const size_t before = out.size();
+    typography_.Append(out, c, line, at, report_);
+    if (out.size() == before + 1 && ReadsAsCode(static_cast<uint8_t>(out.back()))) {
       Warn(line, at,
            "character " + CodePointName(c) + " would read as a control code; written as ?");
-      byte = '?';
+      out.back() = '?';
     }
-    out.push_back(static_cast<char>(byte));
   }
   return out;
+}
+
+std::string BookWriter::Bytes(std::string_view utf8, int line, int column) {
+  return Bytes(DecodeUtf8(line, utf8, report_).chars, line, column);
 }
 
 void BookWriter::Heading(int level, const std::string& title, int line, int column) {
@@ -142,14 +134,17 @@ void BookWriter::PageBreak(int sourceLine) {
 }
 
 void BookWriter::Warn(int line, int column, const std::string& message) {
-  warnings_.push_back({line, column, message});
+  report_.Warning(line, column, message);
 }
 
+// Past the most lines of a book the rest of the source is not taken.
 void BookWriter::Add(int sourceLine, std::string text) {
-  if (NeedsInertMark(text)) text.insert(text.begin(), static_cast<char>(kInertMark));
+  if (report_.Stopped()) return;
   if (lines_.size() == static_cast<size_t>(kMaxLines)) {
-    throw SourceError(sourceLine, 1, "more than 16800 lines");
+    report_.Stop(SourceLimitError(sourceLine, 1, "more than 16800 lines"));
+    return;
   }
+  if (NeedsInertMark(text)) text.insert(text.begin(), static_cast<char>(kInertMark));
   lines_.push_back({sourceLine, std::move(text)});
 }
 
@@ -198,6 +193,19 @@ std::vector<std::string> BookWriter::Reflowed(const std::string& text, int width
 
 CompiledBook BookWriter::Finish() {
   const std::vector<Mark> sections = ChosenSections();
+  typography_.ReportSummary(report_);
+  std::vector<uint8_t> image;
+  if (!report_.HasErrors()) image = Image(sections);
+  std::vector<SourceMessage> warnings = report_.Finish();
+  CompiledBook book = Result(image);
+  book.sections = static_cast<int>(sections.size());
+  book.warnings = std::move(warnings);
+  return book;
+}
+
+// The image of a sound source; a limit of the text blocks crossed is an error at the source line
+// of the book line that no longer fits.
+std::vector<uint8_t> BookWriter::Image(const std::vector<Mark>& sections) {
   auto next = sections.begin();
   for (size_t i = 0; i < lines_.size(); ++i) {
     for (; next != sections.end() && next->index == i; ++next)
@@ -205,13 +213,11 @@ CompiledBook BookWriter::Finish() {
     builder_.Line(lines_[i].text);
   }
   try {
-    CompiledBook book = Result(builder_.Build());
-    book.sections = static_cast<int>(sections.size());
-    book.warnings = warnings_;
-    return book;
+    return builder_.Build();
   } catch (const BookLimitError& e) {
     const size_t index = static_cast<size_t>(e.Line());
-    throw SourceError(index == 0 ? 1 : lines_[index - 1].line, 1, e.what());
+    report_.Stop(SourceLimitError(index == 0 ? 1 : lines_[index - 1].line, 1, e.what()));
+    return {};
   }
 }
 

@@ -65,15 +65,20 @@ class FrontMatter {
  public:
   explicit FrontMatter(BookWriter& writer) : writer_(writer) {}
 
+  // A faulty entry is reported and left out; the others still count.
   void Apply(const std::vector<Entry>& entries) {
     std::string field;
     for (size_t i = 0; i < entries.size(); ++i) {
       const Entry& e = entries[i];
       if (!e.field.empty()) field = e.field;
-      if (field.empty()) throw SourceError(e.line, 1, "a \"- value\" line needs a field above");
       const bool listFollows = !e.field.empty() && e.value.empty() && i + 1 < entries.size() &&
                                entries[i + 1].field.empty();
-      if (!listFollows) Field(field, e);
+      try {
+        if (field.empty()) throw SourceError(e.line, 1, "a \"- value\" line needs a field above");
+        if (!listFollows) Field(field, e);
+      } catch (const SourceError& error) {
+        writer_.Error(error);
+      }
     }
   }
 
@@ -111,7 +116,7 @@ class FrontMatter {
   }
 
   std::string Text(const Entry& e) {
-    return writer_.Bytes(DecodeUtf8(e.line, e.value).chars, e.line, e.column);
+    return writer_.Bytes(std::string_view(e.value), e.line, e.column);
   }
 
   std::string Limited(const Entry& e, size_t limit, const std::string& what) {
@@ -204,7 +209,11 @@ void TakeFrontMatter(std::string& source, BookWriter& writer) {
   if (close == starts.size()) return;  // no end: the "---" is Markdown's own
   std::vector<Entry> entries;
   for (size_t i = 1; i < close; ++i) {
-    if (auto entry = ParseLine(lineText(i), static_cast<int>(i) + 1)) entries.push_back(*entry);
+    try {
+      if (auto entry = ParseLine(lineText(i), static_cast<int>(i) + 1)) entries.push_back(*entry);
+    } catch (const SourceError& e) {
+      writer.Error(e);
+    }
   }
   FrontMatter(writer).Apply(entries);
   const size_t end = close + 1 < starts.size() ? starts[close + 1] - 1 : source.size();

@@ -13,8 +13,8 @@
 namespace quire::tools {
 
 // Reads the front matter at the top of `source` into the writer and blanks its lines, so that
-// the Markdown parser never sees it and line numbers stay those of the file. A fault is a
-// SourceError at its line and column.
+// the Markdown parser never sees it and line numbers stay those of the file. Each fault is an
+// error in the writer's report, at its line and column, and its line is left out.
 void TakeFrontMatter(std::string& source, BookWriter& writer);
 
 }  // namespace quire::tools

@@ -21,16 +21,30 @@ namespace quire::tools {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quire-book build SOURCE -o BOOK [--viewer PATH]   book executable from a source\n"
-    "       quire-book image SOURCE -o FILE                   raw book image from a source\n"
-    "         build and image: [--from book|markdown|text] [--sections N|REGEX] [--verbatim]\n"
-    "       quire-book attach IMAGE -o BOOK [--viewer PATH]   book executable from a raw image\n"
-    "       quire-book extract BOOK -o IMAGE                  raw image of a book executable\n"
-    "       quire-book dump IMAGE|BOOK                        every header field and line\n"
+    "usage: quire-book build SOURCE -o BOOK [--viewer PATH] [SOURCE-OPTIONS]\n"
+    "       quire-book image SOURCE -o FILE [SOURCE-OPTIONS]\n"
+    "       quire-book attach IMAGE -o BOOK [--viewer PATH]\n"
+    "       quire-book extract BOOK -o IMAGE\n"
+    "       quire-book dump IMAGE|BOOK\n"
     "       quire-book --help | --version\n"
-    "The viewer is the quire beside quire-book unless --viewer names one.\n"
+    "SOURCE-OPTIONS: [--from book|markdown|text] [--sections N|REGEX] [--verbatim] [--strict]\n";
+
+// What --help adds to the usage.
+constexpr const char* kHelp =
+    "build makes a book executable from a source, image a raw book image; attach makes a book\n"
+    "executable from a raw image, extract takes the image out of one, dump lists every header\n"
+    "field and line. The viewer is the quire beside quire-book unless --viewer names one.\n"
+    "An input named - is read from standard input (<stdin> in messages).\n"
     "A SOURCE ending in .md or .markdown is Markdown, one ending in .txt plain text, any other\n"
-    "a book source. The formats are described in docs/book-format.md.\n";
+    "(standard input too) a book source, unless --from names its kind. --sections chooses the\n"
+    "heading levels of Markdown that start sections (1 to N), or the pattern of the plain-text\n"
+    "lines that do; --verbatim keeps the lines of a plain text as they are.\n"
+    "A character of the source without a code page 437 form is written as a stand-in (-- for\n"
+    "an em dash, the base letter for an accented one, ? when there is none), and one warning\n"
+    "counts them; --strict makes each an error. Every error of a source is reported (the first\n"
+    "50) and nothing is written. The formats are described in docs/book-format.md.\n";
+
+constexpr const char* kStandardInputName = "<stdin>";
 
 class UsageError : public std::runtime_error {
  public:
@@ -44,6 +58,7 @@ struct Arguments {
   std::string viewer;
   std::optional<std::string> from, sections;
   bool verbatim = false;
+  bool strict = false;
   SourceKind kind = SourceKind::Book;
   AuthoringOptions authoring;
 };
@@ -63,9 +78,9 @@ Arguments Parse(const std::vector<std::string>& args) {
     } else if ((args[i] == "--from" || args[i] == "--sections") && i + 1 < args.size()) {
       std::optional<std::string>& target = args[i] == "--from" ? a.from : a.sections;
       target = args[++i];
-    } else if (args[i] == "--verbatim") {
-      a.verbatim = true;
-    } else if (a.input.empty() && !args[i].starts_with("-")) {
+    } else if (args[i] == "--verbatim" || args[i] == "--strict") {
+      (args[i] == "--verbatim" ? a.verbatim : a.strict) = true;
+    } else if (a.input.empty() && (args[i] == "-" || !args[i].starts_with("-"))) {
       a.input = args[i];
     } else {
       throw UsageError("unexpected argument " + args[i]);
@@ -79,13 +94,14 @@ Arguments Parse(const std::vector<std::string>& args) {
     throw UsageError("--viewer belongs to build and attach");
   }
   const bool compiles = a.command == "build" || a.command == "image";
-  if (!compiles && (a.from || a.sections || a.verbatim)) {
-    throw UsageError("--from, --sections and --verbatim belong to build and image");
+  if (!compiles && (a.from || a.sections || a.verbatim || a.strict)) {
+    throw UsageError("--from, --sections, --verbatim and --strict belong to build and image");
   }
   if (!compiles) return a;
   try {
     a.kind = KindOf(a.input, a.from);
     a.authoring = MakeAuthoringOptions(a.kind, a.input, a.sections, a.verbatim);
+    a.authoring.strict = a.strict;
   } catch (const std::invalid_argument& e) {
     throw UsageError(e.what());
   }
@@ -99,35 +115,60 @@ std::string DefaultViewer(const char* argv0) {
   return (self.parent_path() / "quire").string();
 }
 
-// The first 50 warnings, each at its place; of a flood (a binary file read as text) only a count.
-void ReportWarnings(const std::string& path, const std::vector<SourceWarning>& warnings) {
-  constexpr size_t kShown = 50;
-  for (size_t i = 0; i < warnings.size() && i < kShown; ++i) {
-    const SourceWarning& w = warnings[i];
-    std::cerr << ShownInMessage("quire-book: " + path + ":" + std::to_string(w.line) + ":" +
-                                std::to_string(w.column) + ": warning: " + w.message)
+// The input as messages name it.
+std::string InputName(const std::string& path) {
+  return path == "-" ? kStandardInputName : path;
+}
+
+std::vector<uint8_t> ReadInput(const std::string& path) {
+  return path == "-" ? ReadStandardInput(kStandardInputName) : ReadFileBytes(path);
+}
+
+// Each message on a line of its own: "NAME:LINE:COLUMN: " before it, or "NAME: " for one about
+// the whole source. Of a flood of warnings (a binary file read as text) the first 50 with a place
+// are printed and the rest counted; there are at most 50 errors already.
+void PrintMessages(const std::string& name, const std::vector<SourceMessage>& messages) {
+  constexpr size_t kShownWarnings = 50;
+  size_t placedWarnings = 0;
+  for (const SourceMessage& m : messages) {
+    const bool warning = m.kind == SourceMessage::Kind::Warning;
+    if (warning && m.line > 0 && ++placedWarnings > kShownWarnings) continue;
+    const std::string place =
+        m.line > 0 ? ":" + std::to_string(m.line) + ":" + std::to_string(m.column) : "";
+    std::cerr << ShownInMessage("quire-book: " + name + place + (warning ? ": warning: " : ": ") +
+                                m.message)
               << "\n";
   }
-  if (warnings.size() > kShown) {
-    std::cerr << ShownInMessage("quire-book: " + path + ": " +
-                                std::to_string(warnings.size() - kShown) + " more warnings")
+  if (placedWarnings > kShownWarnings) {
+    std::cerr << ShownInMessage("quire-book: " + name + ": " +
+                                std::to_string(placedWarnings - kShownWarnings) + " more warnings")
               << "\n";
   }
 }
 
-CompiledBook Compile(const Arguments& a) {
-  const std::string& path = a.input;
-  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+// The book of a source, its warnings printed; nothing when the source has errors, which are
+// printed then.
+std::optional<CompiledBook> Compile(const Arguments& a) {
+  const std::string name = InputName(a.input);
+  const std::vector<uint8_t> bytes = ReadInput(a.input);
   try {
-    const std::string_view source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    CompiledBook book = CompileSource(a.kind, source, a.authoring);
+    CompiledBook book = CompileSource(
+        a.kind, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        a.authoring);
     const auto fault = ValidateImage(book.image);
     if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);
-    ReportWarnings(path, book.warnings);
+    PrintMessages(name, book.warnings);
     return book;
-  } catch (const SourceError& e) {
-    throw std::runtime_error(path + ":" + std::to_string(e.Line()) + ":" +
-                             std::to_string(e.Column()) + ": " + e.what());
+  } catch (const SourceErrors& e) {
+    PrintMessages(name, e.Messages());
+    if (e.StoppedAt() > 0) {
+      std::cerr << ShownInMessage("quire-book: " + name + ": " +
+                                  std::to_string(SourceReport::kMaxErrors) +
+                                  " errors, the most reported: stopped reading at line " +
+                                  std::to_string(e.StoppedAt()))
+                << "\n";
+    }
+    return std::nullopt;
   }
 }
 
@@ -144,13 +185,13 @@ void ReportSizes(const std::string& path, const CompiledBook& book, FILE* to) {
 
 // The image a file holds: the file itself when it is a raw image, else its attachment.
 std::vector<uint8_t> ImageOf(const std::string& path, bool rawAllowed) {
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::vector<uint8_t> bytes = ReadInput(path);
   if (rawAllowed && bytes.size() == kImageSize) return bytes;
   AttachedImage attached = FindAttachedImage(bytes);
   if (attached.status == AttachedImage::Status::Damaged)
-    throw std::runtime_error(path + ": damaged book: " + attached.error);
+    throw std::runtime_error(InputName(path) + ": damaged book: " + attached.error);
   if (attached.status == AttachedImage::Status::None) {
-    throw std::runtime_error(path + " is neither a " + std::to_string(kImageSize) +
+    throw std::runtime_error(InputName(path) + " is neither a " + std::to_string(kImageSize) +
                              "-byte book image nor a book executable");
   }
   return attached.image;
@@ -158,7 +199,7 @@ std::vector<uint8_t> ImageOf(const std::string& path, bool rawAllowed) {
 
 void CheckImage(const std::string& path, const std::vector<uint8_t>& image) {
   if (const auto fault = ValidateImage(image))
-    throw std::runtime_error(path + ": damaged book: " + *fault);
+    throw std::runtime_error(InputName(path) + ": damaged book: " + *fault);
 }
 
 void Attach(const std::vector<uint8_t>& image, const std::string& viewer,
@@ -177,7 +218,9 @@ void Attach(const std::vector<uint8_t>& image, const std::string& viewer,
 // An output written over its own input would replace the source with the result and lose it.
 void RefuseOutputOverInput(const Arguments& a) {
   std::error_code error;
-  if (!a.output.empty() && std::filesystem::equivalent(a.input, a.output, error)) {
+  const bool same = a.input == "-" ? IsStandardInput(a.output)
+                                   : std::filesystem::equivalent(a.input, a.output, error);
+  if (!a.output.empty() && same) {
     throw std::runtime_error(a.output + " is the input file; name another output");
   }
 }
@@ -186,18 +229,19 @@ int Run(const Arguments& a, const char* argv0) {
   RefuseOutputOverInput(a);
   const std::string viewer = a.viewer.empty() ? DefaultViewer(argv0) : a.viewer;
   if (a.command == "build" || a.command == "image") {
-    const CompiledBook book = Compile(a);
+    const std::optional<CompiledBook> book = Compile(a);
+    if (!book) return 1;
     if (a.command == "build") {
-      Attach(book.image, viewer, a.output);
+      Attach(book->image, viewer, a.output);
     } else {
-      WriteFileAtomically(a.output, book.image, false);
+      WriteFileAtomically(a.output, book->image, false);
     }
-    ReportSizes(a.input, book, IsStandardOutput(a.output) ? stderr : stdout);
+    ReportSizes(InputName(a.input), *book, IsStandardOutput(a.output) ? stderr : stdout);
   } else if (a.command == "attach") {
-    const std::vector<uint8_t> image = ReadFileBytes(a.input);
+    const std::vector<uint8_t> image = ReadInput(a.input);
     if (image.size() != kImageSize) {
-      throw std::runtime_error(a.input + " is " + std::to_string(image.size()) + " bytes, not a " +
-                               std::to_string(kImageSize) + "-byte book image");
+      throw std::runtime_error(InputName(a.input) + " is " + std::to_string(image.size()) +
+                               " bytes, not a " + std::to_string(kImageSize) + "-byte book image");
     }
     CheckImage(a.input, image);
     Attach(image, viewer, a.output);
@@ -218,7 +262,7 @@ int Run(const Arguments& a, const char* argv0) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << quire::tools::kUsage;
+    std::cout << quire::tools::kUsage << quire::tools::kHelp;
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {

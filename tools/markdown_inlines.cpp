@@ -52,15 +52,14 @@ int SourceColumns::CharColumn(int line, int byteColumn) const {
 
 std::string InlineRenderer::Bytes(std::string_view utf8, int line, int byteColumn) {
   const int at = line < 1 ? 1 : line;
-  return writer_.Bytes(DecodeUtf8(at, utf8).chars, at, columns_.CharColumn(at, byteColumn));
+  return writer_.Bytes(utf8, at, columns_.CharColumn(at, byteColumn));
 }
 
-std::vector<std::string> InlineRenderer::Render(cmark_node* parent, uint8_t emphasis,
-                                                bool addresses) {
-  addresses_ = addresses;
+std::vector<std::string> InlineRenderer::Render(cmark_node* parent, uint8_t emphasis) {
   pieces_.assign(1, std::string());
   open_.clear();
   linkStarts_.clear();
+  addresses_.clear();
   if (emphasis != 0) Open(emphasis);
   // The iterator is freed on every way out, a SourceError from a character included.
   const std::unique_ptr<cmark_iter, void (*)(cmark_iter*)> iter(cmark_iter_new(parent),
@@ -76,6 +75,17 @@ std::vector<std::string> InlineRenderer::Render(cmark_node* parent, uint8_t emph
   }
   if (!open_.empty()) Piece().push_back(static_cast<char>(OffCode(open_.back())));
   return pieces_;
+}
+
+std::string InlineRenderer::Title() const {
+  std::string title;
+  for (size_t p = 0; p < pieces_.size(); ++p) {
+    std::string piece = pieces_[p];
+    for (auto span = addresses_.rbegin(); span != addresses_.rend(); ++span)
+      if (span->piece == p) piece.erase(span->from, span->length);
+    title += (title.empty() ? "" : " ") + WithoutCodes(piece);
+  }
+  return title;
 }
 
 void InlineRenderer::Enter(cmark_node* node) {
@@ -112,11 +122,13 @@ void InlineRenderer::Exit(cmark_node* node) {
     const size_t start = std::min(linkStarts_.back(), Piece().size());
     linkStarts_.pop_back();
     const char* url = cmark_node_get_url(node);
-    if (!addresses_ || url == nullptr || *url == '\0') return;
+    if (url == nullptr || *url == '\0') return;
     const std::string address =
         Bytes(url, cmark_node_get_start_line(node), cmark_node_get_start_column(node));
     const std::string text = WithoutCodes(std::string_view(Piece()).substr(start));
-    if (text != address && "mailto:" + text != address) Piece() += " [" + address + "]";
+    if (text == address || "mailto:" + text == address) return;
+    addresses_.push_back({pieces_.size() - 1, Piece().size(), address.size() + 3});
+    Piece() += " [" + address + "]";
   }
 }
 

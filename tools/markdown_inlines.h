@@ -32,9 +32,11 @@ class InlineRenderer {
       : writer_(writer), columns_(columns) {}
 
   // The stored bytes of the inlines under `parent`, one string per piece between hard line
-  // breaks; `emphasis` (an on code, or 0) holds over all of them. Without addresses, a link is
-  // its text alone (for a section title).
-  std::vector<std::string> Render(cmark_node* parent, uint8_t emphasis = 0, bool addresses = true);
+  // breaks; `emphasis` (an on code, or 0) holds over all of them.
+  std::vector<std::string> Render(cmark_node* parent, uint8_t emphasis = 0);
+  // The inlines of the last Render as a section title: without emphasis and link addresses, the
+  // pieces joined by blanks. (Rendering again would count each stand-in twice.)
+  std::string Title() const;
 
   // The stored bytes of UTF-8 text found at a node (a code block's literal, an address).
   std::string Bytes(std::string_view utf8, int line, int byteColumn);
@@ -53,7 +55,10 @@ class InlineRenderer {
   std::vector<std::string> pieces_;
   std::vector<uint8_t> open_;       // emphasis on codes, innermost last
   std::vector<size_t> linkStarts_;  // where the text of each open link begins in the piece
-  bool addresses_ = true;
+  struct Span {
+    size_t piece, from, length;
+  };
+  std::vector<Span> addresses_;  // the link addresses written into the pieces
 };
 
 // The node's kind as cmark names it ("paragraph", "table", ...).

@@ -54,15 +54,20 @@ int LineOf(cmark_node* node) {
   return std::max(cmark_node_get_start_line(node), 1);
 }
 
-// Every line of UTF-8 valid, or a SourceError at the first fault.
-void CheckUtf8(std::string_view source) {
+// The source with each malformed UTF-8 sequence reported and written as "?", so that the parser
+// and every later step read valid UTF-8 on the lines and columns of the file.
+std::string ValidUtf8(std::string_view source, SourceReport& report) {
+  std::string valid;
+  valid.reserve(source.size());
   int number = 1;
   for (size_t start = 0; start < source.size(); ++number) {
     size_t end = source.find('\n', start);
     if (end == std::string_view::npos) end = source.size();
-    DecodeUtf8(number, source.substr(start, end - start));
+    valid += Utf8(DecodeUtf8(number, source.substr(start, end - start), report).chars);
+    if (end < source.size()) valid.push_back('\n');
     start = end + 1;
   }
+  return valid;
 }
 
 struct ParserDeleter {
@@ -107,10 +112,11 @@ class MarkdownCompiler {
 
  private:
   Lines Children(cmark_node* parent, int width, bool separated, int depth) {
-    if (depth > kDeepest) {
-      throw SourceError(LineOf(parent), 1, "blocks are nested more than 100 deep");
-    }
     Lines out;
+    if (depth > kDeepest) {
+      writer_.Error(SourceError(LineOf(parent), 1, "blocks are nested more than 100 deep"));
+      return out;
+    }
     for (cmark_node* n = cmark_node_first_child(parent); n; n = cmark_node_next(n)) {
       Lines lines = Block(n, std::max(width, kNarrowest), depth);
       if (lines.empty()) continue;
@@ -144,9 +150,7 @@ class MarkdownCompiler {
 
   Lines Heading(cmark_node* node, int width, int depth) {
     Lines out = Paragraph(node, width, code::kBoldOn);
-    std::string title;
-    for (const std::string& piece : inlines_.Render(node, 0, false))
-      title += (title.empty() ? "" : " ") + WithoutCodes(piece);
+    const std::string title = inlines_.Title();
     const int level = cmark_node_get_heading_level(node);
     const int column = columns_.CharColumn(LineOf(node), cmark_node_get_start_column(node));
     if (level == 1 && !writer_.HasTitle()) writer_.Title(title, LineOf(node), column);
@@ -173,7 +177,7 @@ class MarkdownCompiler {
       if (end == std::string_view::npos) end = text.size();
       const int line = first + static_cast<int>(i);
       const std::u32string chars =
-          ExpandTabs(DecodeUtf8(line, text.substr(start, end - start)).chars);
+          ExpandTabs(DecodeUtf8(line, text.substr(start, end - start), writer_.Report()).chars);
       const std::string bytes = writer_.Bytes(chars, line, 1);
       out.push_back(TextLine(bytes.empty() ? bytes : std::string(kCodeIndent) + bytes, line));
       start = end + 1;
@@ -254,10 +258,9 @@ class MarkdownCompiler {
 }  // namespace
 
 CompiledBook CompileMarkdown(std::string_view source, const AuthoringOptions& options) {
-  CheckUtf8(source);
-  std::string text(source);
+  BookWriter writer(options);
+  std::string text = ValidUtf8(source, writer.Report());
   if (std::string_view(text).starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-  BookWriter writer;
   TakeFrontMatter(text, writer);
   const auto document = Parse(text);
   MarkdownCompiler(text, options, writer).Compile(document.get());

@@ -14,7 +14,8 @@
 
 namespace quire::tools {
 
-// A fault is a SourceError at its line and column.
+// Every fault is reported, at its line and column, in the SourceErrors thrown; the characters go
+// through Typography as options.strict says.
 CompiledBook CompileMarkdown(std::string_view source, const AuthoringOptions& options);
 
 }  // namespace quire::tools

@@ -37,14 +37,20 @@ std::vector<TextLine> SplitLines(std::string_view source) {
   return lines;
 }
 
-// UTF-8 when every line is; else every byte as its code page 437 character, with one warning.
+// UTF-8 when every line is; else every byte as its code page 437 character, with one warning at
+// the first malformed sequence.
 void Decode(std::vector<TextLine>& lines, BookWriter& writer) {
+  SourceReport utf8;
+  for (TextLine& l : lines) {
+    l.chars = DecodeUtf8(l.line, l.bytes, utf8).chars;
+    if (utf8.HasErrors()) break;
+  }
   try {
-    for (TextLine& l : lines)
-      l.chars = DecodeUtf8(l.line, l.bytes).chars;
+    utf8.Finish();
     return;
-  } catch (const SourceError& e) {
-    writer.Warn(e.Line(), e.Column(),
+  } catch (const SourceErrors& e) {
+    const SourceMessage& first = e.Messages().front();
+    writer.Warn(first.line, first.column,
                 "the text is not valid UTF-8; it is read byte for byte as code page 437");
   }
   for (TextLine& l : lines) {
@@ -95,29 +101,33 @@ class TextCompiler {
     if (from < c.size() || from == 0) Piece(line, from, c.substr(from));
   }
 
+  // A line is blank when its stored text is (blanks of other widths included).
   void Piece(const TextLine& line, size_t from, const std::u32string& chars) {
     const std::u32string text = ExpandTabs(chars);
-    const bool blank = text.find_first_not_of(U' ') == std::u32string::npos;
-    const int column = static_cast<int>(from) + 1;
-    if (pattern_ && !blank && IsSectionLine(line.bytes)) {
+    const std::string bytes = writer_.Bytes(text, line.line, static_cast<int>(from) + 1);
+    const size_t first = bytes.find_first_not_of(' ');
+    if (first == std::string::npos) {
       Flush();
-      const size_t first = Indent(text);
-      const size_t last = text.find_last_not_of(U' ');
-      const std::u32string title = text.substr(first, last + 1 - first);
-      writer_.Heading(1, writer_.Bytes(title, line.line, column + static_cast<int>(first)),
-                      line.line, column + static_cast<int>(first));
-      writer_.Line(line.line, writer_.Bytes(text, line.line, column));
+      writer_.Line(line.line, std::string());
       return;
     }
-    if (options_.verbatim || blank) {
+    if (pattern_ && IsSectionLine(line.bytes)) {
       Flush();
-      writer_.Line(line.line, blank ? std::string() : writer_.Bytes(text, line.line, column));
+      const size_t last = bytes.find_last_not_of(' ');
+      writer_.Heading(1, bytes.substr(first, last + 1 - first), line.line,
+                      static_cast<int>(from + Indent(text)) + 1);
+      writer_.Line(line.line, bytes);
+      return;
+    }
+    if (options_.verbatim) {
+      Flush();
+      writer_.Line(line.line, bytes);
       return;
     }
     if (paragraphLines_ == 0) firstIndent_ = Indent(text);
     if (paragraphLines_ <= 1) hangingIndent_ = Indent(text);
     ++paragraphLines_;
-    AppendWords(paragraph_, writer_.Bytes(text, line.line, column), line.line);
+    AppendWords(paragraph_, bytes, line.line);
   }
 
   // Only a line that fits in a book line is tried: a heading is short, and the regex engine
@@ -161,7 +171,7 @@ class TextCompiler {
 }  // namespace
 
 CompiledBook CompileText(std::string_view source, const AuthoringOptions& options) {
-  BookWriter writer;
+  BookWriter writer(options);
   writer.NameTitle(options.name);
   std::vector<TextLine> lines = SplitLines(source);
   Decode(lines, writer);

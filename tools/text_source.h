@@ -12,8 +12,8 @@
 
 namespace quire::tools {
 
-// A fault is a SourceError; a section pattern that is no regular expression a
-// std::invalid_argument.
+// Every fault is reported in the SourceErrors thrown; a section pattern that is no regular
+// expression is a std::invalid_argument.
 CompiledBook CompileText(std::string_view source, const AuthoringOptions& options);
 
 }  // namespace quire::tools

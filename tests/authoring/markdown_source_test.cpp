@@ -219,25 +219,31 @@ TEST(Markdown, FrontMatterGivesHeaderFields) {
 TEST(Markdown, FaultsAreReportedAtTheirPlace) {
   struct Fault {
     std::string source;
+    bool strict;
     int line, column;
     std::string message;
   };
   const Fault faults[] = {
-      {"---\nmargin: 99\n---\n", 2, 9, "expected a number from 0 to 60"},
-      {"---\ncolours: 70 1F\n---\n", 2, 15, "expected a colour of two hex digits"},
-      {"---\nno colon\n---\n", 2, 1, "a front matter line is \"field: value\" or \"- value\""},
-      {"a\n\nsnow \xE2\x98\x83 here", 3, 6, "character U+2603 has no code page 437 form"},
-      {"# Caf\xC3\xA9 \xE2\x98\x83", 1, 8, "character U+2603 has no code page 437 form"},
-      {"ok\nbad \xC3(", 2, 5, "invalid UTF-8"},
+      {"---\nmargin: 99\n---\n", false, 2, 9, "expected a number from 0 to 60"},
+      {"---\ncolours: 70 1F\n---\n", false, 2, 15, "expected a colour of two hex digits"},
+      {"---\nno colon\n---\n", false, 2, 1,
+       "a front matter line is \"field: value\" or \"- value\""},
+      {"a\n\nsnow \xE2\x98\x83 here", true, 3, 6, "character U+2603 has no code page 437 form"},
+      {"# Caf\xC3\xA9 \xE2\x98\x83", true, 1, 8, "character U+2603 has no code page 437 form"},
+      {"ok\nbad \xC3(", false, 2, 5, "invalid UTF-8"},
   };
   for (const Fault& f : faults) {
+    AuthoringOptions options;
+    options.strict = f.strict;
     try {
-      Compile(f.source);
+      CompileMarkdown(f.source, options);
       ADD_FAILURE() << "no error for " << f.source;
-    } catch (const SourceError& e) {
-      EXPECT_EQ(e.Line(), f.line) << f.source;
-      EXPECT_EQ(e.Column(), f.column) << f.source;
-      EXPECT_EQ(std::string(e.what()), f.message) << f.source;
+    } catch (const SourceErrors& e) {
+      ASSERT_EQ(e.Messages().size(), 1u) << f.source;
+      const SourceMessage& m = e.Messages()[0];
+      EXPECT_EQ(m.line, f.line) << f.source;
+      EXPECT_EQ(m.column, f.column) << f.source;
+      EXPECT_EQ(m.message, f.message) << f.source;
     }
   }
 }
