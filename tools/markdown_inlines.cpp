@@ -16,6 +16,22 @@ uint8_t OffCode(uint8_t on) {
                                  : code::kUnderlineOff;
 }
 
+// The text of a node's inlines as the source gives it, without markup.
+std::string PlainText(cmark_node* node) {
+  std::string text;
+  const std::unique_ptr<cmark_iter, void (*)(cmark_iter*)> iter(cmark_iter_new(node),
+                                                                cmark_iter_free);
+  for (cmark_event_type event; (event = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;) {
+    cmark_node* n = cmark_iter_get_node(iter.get());
+    const char* literal = cmark_node_get_literal(n);
+    const std::string_view type = TypeOf(n);
+    if (event == CMARK_EVENT_ENTER && (type == "text" || type == "code") && literal)
+      text += literal;
+    if (event == CMARK_EVENT_ENTER && (type == "softbreak" || type == "linebreak")) text += ' ';
+  }
+  return text;
+}
+
 std::string Lower(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
@@ -50,6 +66,14 @@ int SourceColumns::CharColumn(int line, int byteColumn) const {
   return column;
 }
 
+int SourceColumns::FindBefore(int line, int byteColumn, std::string_view text) const {
+  if (line < 1 || static_cast<size_t>(line) > lines_.size() || byteColumn < 1) return 0;
+  const std::string_view before =
+      lines_[static_cast<size_t>(line - 1)].substr(0, static_cast<size_t>(byteColumn));
+  const size_t at = before.rfind(text);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
 std::string InlineRenderer::Bytes(std::string_view utf8, int line, int byteColumn) {
   const int at = line < 1 ? 1 : line;
   return writer_.Bytes(utf8, at, columns_.CharColumn(at, byteColumn));
@@ -58,7 +82,6 @@ std::string InlineRenderer::Bytes(std::string_view utf8, int line, int byteColum
 std::vector<std::string> InlineRenderer::Render(cmark_node* parent, uint8_t emphasis) {
   pieces_.assign(1, std::string());
   open_.clear();
-  linkStarts_.clear();
   addresses_.clear();
   if (emphasis != 0) Open(emphasis);
   // The iterator is freed on every way out, a SourceError from a character included.
@@ -103,8 +126,6 @@ void InlineRenderer::Enter(cmark_node* node) {
     Open(code::kItalicOn);
   } else if (type == "strong") {
     Open(code::kBoldOn);
-  } else if (type == "link") {
-    linkStarts_.push_back(Piece().size());
   } else if (type == "image") {
     Piece().push_back('[');
   } else if (type == "html_inline") {
@@ -119,14 +140,17 @@ void InlineRenderer::Exit(cmark_node* node) {
   } else if (type == "image") {
     Piece().push_back(']');
   } else if (type == "link") {
-    const size_t start = std::min(linkStarts_.back(), Piece().size());
-    linkStarts_.pop_back();
-    const char* url = cmark_node_get_url(node);
-    if (url == nullptr || *url == '\0') return;
-    const std::string address =
-        Bytes(url, cmark_node_get_start_line(node), cmark_node_get_start_column(node));
-    const std::string text = WithoutCodes(std::string_view(Piece()).substr(start));
-    if (text == address || "mailto:" + text == address) return;
+    const std::string url = cmark_node_get_url(node) ? cmark_node_get_url(node) : "";
+    const std::string shown = PlainText(node);
+    if (url.empty() || shown == url || "mailto:" + shown == url) return;
+    // An inline link's address stands before its end; a reference's elsewhere: at the link then.
+    int line = cmark_node_get_end_line(node);
+    int column = columns_.FindBefore(line, cmark_node_get_end_column(node), url);
+    if (column == 0) {
+      line = cmark_node_get_start_line(node);
+      column = cmark_node_get_start_column(node);
+    }
+    const std::string address = Bytes(url, line, column);
     addresses_.push_back({pieces_.size() - 1, Piece().size(), address.size() + 3});
     Piece() += " [" + address + "]";
   }

@@ -21,6 +21,9 @@ class SourceColumns {
   explicit SourceColumns(std::string_view source);
   // The character column of a byte column (both 1-based) on a line.
   int CharColumn(int line, int byteColumn) const;
+  // The byte column where `text` last begins on a line so that it ends by `byteColumn`; 0 when
+  // it does not.
+  int FindBefore(int line, int byteColumn, std::string_view text) const;
 
  private:
   std::vector<std::string_view> lines_;
@@ -53,8 +56,7 @@ class InlineRenderer {
   BookWriter& writer_;
   const SourceColumns& columns_;
   std::vector<std::string> pieces_;
-  std::vector<uint8_t> open_;       // emphasis on codes, innermost last
-  std::vector<size_t> linkStarts_;  // where the text of each open link begins in the piece
+  std::vector<uint8_t> open_;  // emphasis on codes, innermost last
   struct Span {
     size_t piece, from, length;
   };

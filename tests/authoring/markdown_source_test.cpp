@@ -248,6 +248,61 @@ TEST(Markdown, FaultsAreReportedAtTheirPlace) {
   }
 }
 
+// Curly quotes and dashes in the front matter, a heading (its text and its section title), a link
+// address, a paragraph, a table and a code block: each counted once, or under strict each an
+// error at its place.
+TEST(Markdown, StandInsAreCountedInOneWarningOrEachAnErrorUnderStrict) {
+  const std::string source =
+      "---\ntitle: “Notes”\n---\n## A “quoted” [link](http://a/—)\n\nText — and ‘b’.\n\n"
+      "| “c” |\n|---|\n| d |\n\n```\n“e”\n```\n";
+  const CompiledBook written = Compile(source);
+  ASSERT_EQ(written.warnings.size(), 1u);
+  EXPECT_EQ(written.warnings[0].line, 0);
+  EXPECT_EQ(written.warnings[0].message,
+            "12 characters without a code page 437 form written as stand-ins (--strict refuses "
+            "them): — (U+2014) as -- 2 times, ‘ (U+2018) as ' once, ’ (U+2019) as ' once, "
+            "“ (U+201C) as \" 4 times, ” (U+201D) as \" 4 times");
+  const BookImage book(written.image);
+  EXPECT_EQ(book.BookTitle(), "\"Notes\"");
+  EXPECT_EQ(SectionTitles(written), (std::vector<std::string>{"A \"quoted\" link"}));
+  const auto lines = Lines(written);
+  EXPECT_EQ(lines[0],
+            "\x06"
+            "A \"quoted\" link [http://a/--]\x05");
+  EXPECT_EQ(lines[2], "Text -- and 'b'.");
+  EXPECT_EQ(lines[5], "\xB3 \"c\" \xB3");
+  EXPECT_EQ(lines.back(), "    \"e\"");
+
+  AuthoringOptions strict;
+  strict.strict = true;
+  try {
+    CompileMarkdown(source, strict);
+    FAIL() << "no error under strict";
+  } catch (const SourceErrors& e) {
+    std::vector<std::string> places;
+    for (const SourceMessage& m : e.Messages())
+      places.push_back(std::to_string(m.line) + ":" + std::to_string(m.column));
+    EXPECT_EQ(places, (std::vector<std::string>{"2:8", "2:14", "4:6", "4:13", "4:31", "6:6", "6:12",
+                                                "6:14", "8:3", "8:5", "13:1", "13:3"}));
+    EXPECT_EQ(e.Messages()[0].message, "character U+201C has no code page 437 form");
+  }
+}
+
+// Faults of the front matter and of the text are all reported, in the order of their places.
+TEST(Markdown, EveryErrorIsReported) {
+  try {
+    Compile("---\nmargin: 99\nscheme: x\n---\nok \xFF\n\n> bad \xC3(\n");
+    FAIL() << "no error";
+  } catch (const SourceErrors& e) {
+    std::vector<std::string> errors;
+    for (const SourceMessage& m : e.Messages())
+      errors.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) + " " + m.message);
+    EXPECT_EQ(errors, (std::vector<std::string>{"2:9 expected a number from 0 to 60",
+                                                "3:9 expected a number from 0 to 18",
+                                                "5:4 invalid UTF-8", "7:7 invalid UTF-8"}));
+  }
+}
+
 TEST(Markdown, CharactersThatWouldReadAsCodesBecomeQuestionMarks) {
   const CompiledBook written = Compile("love \xE2\x99\xA5 and angle \xE2\x88\x9F");
   EXPECT_EQ(Lines(written), (std::vector<std::string>{"love ? and angle ?"}));

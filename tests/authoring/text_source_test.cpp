@@ -1,5 +1,6 @@
 // Plain text as a book: paragraphs reflowed with their indents or lines kept as they are, form
-// feeds, tabs, CR LF, section lines, long lines, text that is not UTF-8, and the GPL's wording.
+// feeds, tabs, CR LF, section lines, long lines, text that is not UTF-8, stand-ins and the GPL's
+// wording.
 #include "tools/text_source.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,33 @@ TEST(PlainText, TextThatIsNotUtf8IsReadAsCodePage437) {
   EXPECT_EQ(written.warnings[0].line, 1);
   EXPECT_EQ(written.warnings[0].column, 4);
   EXPECT_EQ(BookImage(written.image).BookTitle(), "notes");
+}
+
+// Each stand-in is counted once, in a reflowed paragraph, a kept line and a section title alike;
+// under strict every one is an error at its place.
+TEST(PlainText, StandInsAreCountedInOneWarningOrEachAnErrorUnderStrict) {
+  const std::string text = "“Quoted,”\nshe said — twice.\n\nCHAPTER “II”\n";
+  for (const bool verbatim : {false, true}) {
+    const CompiledBook written = Compile(text, verbatim, "^CHAPTER");
+    ASSERT_EQ(written.warnings.size(), 1u);
+    EXPECT_EQ(written.warnings[0].line, 0);
+    EXPECT_TRUE(written.warnings[0].message.starts_with("5 characters without a code page 437"))
+        << written.warnings[0].message;
+    EXPECT_EQ(BookImage(written.image).SectionTitles(1), "CHAPTER \"II\"");
+  }
+  EXPECT_EQ(Lines(Compile(text))[0], "\"Quoted,\" she said -- twice.");
+
+  AuthoringOptions options;
+  options.strict = true;
+  try {
+    CompileText(text, options);
+    FAIL() << "no error under strict";
+  } catch (const SourceErrors& e) {
+    std::vector<std::string> places;
+    for (const SourceMessage& m : e.Messages())
+      places.push_back(std::to_string(m.line) + ":" + std::to_string(m.column));
+    EXPECT_EQ(places, (std::vector<std::string>{"1:1", "1:9", "2:10", "4:9", "4:12"}));
+  }
 }
 
 std::vector<std::string> Words(const std::string& text) {
