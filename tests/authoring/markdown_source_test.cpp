@@ -301,6 +301,20 @@ TEST(Markdown, EveryErrorIsReported) {
                                                 "3:9 expected a number from 0 to 18",
                                                 "5:4 invalid UTF-8", "7:7 invalid UTF-8"}));
   }
+  // The text is checked before the front matter is read; of more errors than are reported, the
+  // first by place are kept all the same.
+  std::string many = "---\nmargin: 99\n---\n";
+  for (int i = 0; i < 60; ++i)
+    many += "bad \xFF\n\n";
+  try {
+    Compile(many);
+    FAIL() << "no error";
+  } catch (const SourceErrors& e) {
+    ASSERT_EQ(e.Messages().size(), SourceReport::kMaxErrors);
+    EXPECT_EQ(e.Messages()[0].line, 2);
+    EXPECT_EQ(e.Messages().back().line, 4 + 2 * 48);
+    EXPECT_EQ(e.StoppedAt(), 4 + 2 * 48);
+  }
 }
 
 TEST(Markdown, CharactersThatWouldReadAsCodesBecomeQuestionMarks) {
