@@ -84,7 +84,7 @@ std::vector<std::string> InlineRenderer::Render(cmark_node* parent, uint8_t emph
   open_.clear();
   addresses_.clear();
   if (emphasis != 0) Open(emphasis);
-  // The iterator is freed on every way out, a SourceError from a character included.
+  // The iterator is freed on every way out.
   const std::unique_ptr<cmark_iter, void (*)(cmark_iter*)> iter(cmark_iter_new(parent),
                                                                 cmark_iter_free);
   for (cmark_event_type event; (event = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;) {
