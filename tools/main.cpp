@@ -11,6 +11,7 @@
 #include "book/book_loader.h"
 #include "platform/message_text.h"
 #include "platform/whole_file.h"
+#include "tools/authoring.h"
 #include "tools/book_dump.h"
 #include "tools/book_source.h"
 #include "tools/source_error.h"
@@ -20,12 +21,13 @@ namespace quire::tools {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quire-book build SOURCE -o BOOK [--viewer PATH] [--strict]\n"
-    "       quire-book image SOURCE -o FILE [--strict]\n"
+    "usage: quire-book build SOURCE -o BOOK [--viewer PATH] [SOURCE-OPTIONS]\n"
+    "       quire-book image SOURCE -o FILE [SOURCE-OPTIONS]\n"
     "       quire-book attach IMAGE -o BOOK [--viewer PATH]\n"
     "       quire-book extract BOOK -o IMAGE\n"
     "       quire-book dump IMAGE|BOOK\n"
-    "       quire-book --help | --version\n";
+    "       quire-book --help | --version\n"
+    "SOURCE-OPTIONS: [--from book|markdown|text] [--sections N|REGEX] [--verbatim] [--strict]\n";
 
 // What --help adds to the usage.
 constexpr const char* kHelp =
@@ -33,10 +35,14 @@ constexpr const char* kHelp =
     "executable from a raw image, extract takes the image out of one, dump lists every header\n"
     "field and line. The viewer is the quire beside quire-book unless --viewer names one.\n"
     "An input named - is read from standard input (<stdin> in messages).\n"
+    "A SOURCE ending in .md or .markdown is Markdown, one ending in .txt plain text, any other\n"
+    "(standard input too) a book source, unless --from names its kind. --sections chooses the\n"
+    "heading levels of Markdown that start sections (1 to N), or the pattern of the plain-text\n"
+    "lines that do; --verbatim keeps the lines of a plain text as they are.\n"
     "A character of the source without a code page 437 form is written as a stand-in (-- for\n"
     "an em dash, the base letter for an accented one, ? when there is none), and one warning\n"
     "counts them; --strict makes each an error. Every error of a source is reported (the first\n"
-    "50) and nothing is written. The source format is described in docs/book-format.md.\n";
+    "50) and nothing is written. The formats are described in docs/book-format.md.\n";
 
 constexpr const char* kStandardInputName = "<stdin>";
 
@@ -50,7 +56,11 @@ struct Arguments {
   std::string input;
   std::string output;
   std::string viewer;
+  std::optional<std::string> from, sections;
+  bool verbatim = false;
   bool strict = false;
+  SourceKind kind = SourceKind::Book;
+  AuthoringOptions authoring;
 };
 
 Arguments Parse(const std::vector<std::string>& args) {
@@ -65,8 +75,11 @@ Arguments Parse(const std::vector<std::string>& args) {
     if ((args[i] == "-o" || args[i] == "--viewer") && i + 1 < args.size()) {
       std::string& target = args[i] == "-o" ? a.output : a.viewer;
       target = args[++i];
-    } else if (args[i] == "--strict") {
-      a.strict = true;
+    } else if ((args[i] == "--from" || args[i] == "--sections") && i + 1 < args.size()) {
+      std::optional<std::string>& target = args[i] == "--from" ? a.from : a.sections;
+      target = args[++i];
+    } else if (args[i] == "--verbatim" || args[i] == "--strict") {
+      (args[i] == "--verbatim" ? a.verbatim : a.strict) = true;
     } else if (a.input.empty() && (args[i] == "-" || !args[i].starts_with("-"))) {
       a.input = args[i];
     } else {
@@ -80,8 +93,17 @@ Arguments Parse(const std::vector<std::string>& args) {
   if (!a.viewer.empty() && a.command != "build" && a.command != "attach") {
     throw UsageError("--viewer belongs to build and attach");
   }
-  if (a.strict && a.command != "build" && a.command != "image") {
-    throw UsageError("--strict belongs to build and image");
+  const bool compiles = a.command == "build" || a.command == "image";
+  if (!compiles && (a.from || a.sections || a.verbatim || a.strict)) {
+    throw UsageError("--from, --sections, --verbatim and --strict belong to build and image");
+  }
+  if (!compiles) return a;
+  try {
+    a.kind = KindOf(a.input, a.from);
+    a.authoring = MakeAuthoringOptions(a.kind, a.input, a.sections, a.verbatim);
+    a.authoring.strict = a.strict;
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
   }
   return a;
 }
@@ -103,13 +125,24 @@ std::vector<uint8_t> ReadInput(const std::string& path) {
 }
 
 // Each message on a line of its own: "NAME:LINE:COLUMN: " before it, or "NAME: " for one about
-// the whole source.
+// the whole source. Of a flood of warnings (a binary file read as text) the first 50 with a place
+// are printed and the rest counted; there are at most 50 errors already.
 void PrintMessages(const std::string& name, const std::vector<SourceMessage>& messages) {
+  constexpr size_t kShownWarnings = 50;
+  size_t placedWarnings = 0;
   for (const SourceMessage& m : messages) {
+    const bool warning = m.kind == SourceMessage::Kind::Warning;
+    if (warning && m.line > 0 && ++placedWarnings > kShownWarnings) continue;
     const std::string place =
         m.line > 0 ? ":" + std::to_string(m.line) + ":" + std::to_string(m.column) : "";
-    const char* kind = m.kind == SourceMessage::Kind::Warning ? ": warning: " : ": ";
-    std::cerr << ShownInMessage("quire-book: " + name + place + kind + m.message) << "\n";
+    std::cerr << ShownInMessage("quire-book: " + name + place + (warning ? ": warning: " : ": ") +
+                                m.message)
+              << "\n";
+  }
+  if (placedWarnings > kShownWarnings) {
+    std::cerr << ShownInMessage("quire-book: " + name + ": " +
+                                std::to_string(placedWarnings - kShownWarnings) + " more warnings")
+              << "\n";
   }
 }
 
@@ -119,9 +152,9 @@ std::optional<CompiledBook> Compile(const Arguments& a) {
   const std::string name = InputName(a.input);
   const std::vector<uint8_t> bytes = ReadInput(a.input);
   try {
-    CompiledBook book =
-        CompileBook(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                    {.strict = a.strict});
+    CompiledBook book = CompileSource(
+        a.kind, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        a.authoring);
     const auto fault = ValidateImage(book.image);
     if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);
     PrintMessages(name, book.warnings);

@@ -65,17 +65,18 @@ class SourceReport {
   // Records the error after which the reader reads no further.
   void Stop(const SourceError& error);
   // True once reading should end: after a Stop, or when kMaxErrors errors are in.
-  bool Stopped() const { return stopped_ || errors_ >= kMaxErrors; }
-  bool HasErrors() const { return errors_ > 0; }
+  bool Stopped() const { return stopped_ || errors_.size() >= kMaxErrors; }
+  bool HasErrors() const { return !errors_.empty(); }
 
-  // The warnings in the order of their places; SourceErrors when there are errors.
+  // The warnings in the order of their places; SourceErrors when there are errors (the first
+  // kMaxErrors by place, whatever the order they were found in).
   std::vector<SourceMessage> Finish() const;
 
  private:
-  std::vector<SourceMessage> messages_;
-  size_t errors_ = 0;
+  std::vector<SourceMessage> warnings_;
+  std::vector<SourceMessage> errors_;
+  size_t latest_ = 0;  // the error at the latest place, once kMaxErrors are in
   bool stopped_ = false;
-  int fullAt_ = 0;  // the line of the last error that is kept
 };
 
 }  // namespace quire::tools
