@@ -9,22 +9,25 @@
 
 #include "book/book_loader.h"
 #include "book/default_book.h"
-#include "platform/tty_terminal.h"
+#include "open_files.h"
 #include "platform/files.h"
 #include "platform/place_store.h"
+#include "platform/tty_terminal.h"
 #include "usage.h"
 #include "viewer.h"
 
 namespace {
 
-std::optional<std::vector<uint8_t>> LoadImage() {
+// The attached book, else the one compiled in; carriesBook tells which.
+std::optional<std::vector<uint8_t>> LoadImage(bool& carriesBook) {
   quire::AttachedImage attached = quire::ReadAttachedImage("/proc/self/exe");
   std::vector<uint8_t> image;
   if (attached.status == quire::AttachedImage::Status::Damaged) {
     std::fprintf(stderr, "quire: damaged book: %s\n", attached.error.c_str());
     return std::nullopt;
   }
-  if (attached.status == quire::AttachedImage::Status::Found) {
+  carriesBook = attached.status == quire::AttachedImage::Status::Found;
+  if (carriesBook) {
     image = std::move(attached.image);
   } else {
     std::span<const uint8_t> builtIn = quire::DefaultBookImage();
@@ -66,15 +69,16 @@ int main(int argc, char** argv) {
     std::fputs("quire " QUIRE_VERSION "\n", stdout);
     return 0;
   }
-  std::optional<std::vector<uint8_t>> image = LoadImage();
+  bool carriesBook = false;
+  std::optional<std::vector<uint8_t>> image = LoadImage(carriesBook);
   if (!image) return 1;
+  quire::ViewerSettings settings;
+  settings.parameters = parameters;
+  if (!carriesBook && !quire::OpenGivenFile(settings, *image)) return 1;
   quire::BookImage book(std::move(*image));
   // The digest is taken before the viewer changes anything in the image.
   quire::DiskPlaceStore places(quire::PlacesDirectoryFromEnvironment(),
                                quire::ImageDigest(book.Bytes()));
-
-  quire::ViewerSettings settings;
-  settings.parameters = parameters;
   settings.helpDirectories = HelpDirectories();
   settings.places = &places;
 

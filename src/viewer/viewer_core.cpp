@@ -72,7 +72,7 @@ void ViewerCore::StartViewer() {
   page.TopLine = 1;
   MarginText.assign(book.Margin(), ' ');
   PadSectionTitles();
-  if (book.SectionCount() >= 2 && commands_ != nullptr) {
+  if (book.SectionCount() >= 2 && settings.menuAtStart && commands_ != nullptr) {
     commands_->OpenSectionMenu();
   } else {
     status.DrawStatusRows();
