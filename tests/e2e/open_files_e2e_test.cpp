@@ -52,7 +52,8 @@ class OpenFiles : public ::testing::Test {
     EXPECT_TRUE(session.WaitFor([&] {
       const std::string status = session.RowText(25);
       return status.find(" L: ") != std::string::npos ||
-             status.find("Enter reads") != std::string::npos;
+             status.find("Enter reads") != std::string::npos ||
+             status.find("Select with") != std::string::npos;
     })) << session.Screen().Dump();
     session.WaitSettled(50);
     screens.push_back(AllRows(session));
