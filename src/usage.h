@@ -19,15 +19,30 @@ inline bool AsksForVersion(const std::vector<std::string>& parameters) {
 // The usage text; `dataDirectory` is the last place where HELP.DOC is looked for.
 inline std::string UsageText(std::string_view dataDirectory) {
   return std::string(
-             "usage: quire [SCHEME]\n"
+             "usage: quire [SCHEME] [FILE | -]\n"
+             "       BOOK [SCHEME]\n"
              "       quire --help | -h | --version | -V\n"
-             "Shows the book this executable carries (the Quire manual when it carries none).\n"
+             "A book executable (BOOK, made by quire-book) shows its own book; quire shows the\n"
+             "FILE it is given, else standard input when that is a pipe or a file, else the\n"
+             "Quire manual.\n"
              "\n"
              "SCHEME   colour scheme 0 to 18 for this run: 0 the standard colours, 1 the book's\n"
-             "         own, 2 to 18 fixed schemes. Any other single parameter prints\n"
-             "         \"Valid colours 0..18\" and exits 0; with two or more parameters the "
-             "book's\n"
-             "         own scheme is used. Alt-C steps through the schemes while reading.\n"
+             "         own, 2 to 18 fixed schemes; a number out of range prints \"Valid colours\n"
+             "         0..18\" and exits 0. A book executable takes exactly one parameter as\n"
+             "         the scheme (any other single one gives the message; with two or more the\n"
+             "         book's own scheme is used); quire takes every parameter of digits alone\n"
+             "         as a scheme and every other as a file (./5 is the file 5).\n"
+             "         Alt-C steps through the schemes while reading.\n"
+             "FILE     a book executable or a raw book image; a book source (.qb) or Markdown\n"
+             "         (.md, .markdown), compiled in memory as quire-book compiles it (errors\n"
+             "         are printed and quire exits 1); any other file is a plain text shown as\n"
+             "         it is: lines kept, tabs expanded, text that is not UTF-8 read as code\n"
+             "         page 437, bold and underline by overstrike and ESC[...m kept as emphasis,\n"
+             "         every other control sequence left out. A manual page (man ls | quire)\n"
+             "         gets its headings in the section menu. A plain text starts on its first\n"
+             "         page.\n"
+             "-        standard input, read to its end before the first screen; the keys come\n"
+             "         from the terminal, which programs run from the viewer get as their input.\n"
              "\n"
              "Settings (environment):\n"
              "  NO_COLOR                    set: the display is treated as monochrome\n"
@@ -43,8 +58,9 @@ inline std::string UsageText(std::string_view dataDirectory) {
              "Keys: F1 or H shows them all. As in less: / finds, N finds again (forward),\n"
              "J and K move one line, < and > go to the top and the end, ? shows help, Ctrl-R\n"
              "redraws; unlike less, the space bar moves one line. ' goes back to where this\n"
-             "book was left last time (kept in $XDG_STATE_HOME/quire/places, by default\n"
-             "~/.local/state/quire/places); S and Ctrl-S set and go to a bookmark for this run.\n"
+             "book or file was left last time, each its own place (kept in $XDG_STATE_HOME/\n"
+             "quire/places, by default ~/.local/state/quire/places); S and Ctrl-S set and go\n"
+             "to a bookmark for this run.\n"
              "\n"
              "HELP.DOC, the text that F1 shows, is looked for in the current directory, then\n"
              "along PATH, then in ../share/quire beside this executable, then in\n  ") +
@@ -52,8 +68,9 @@ inline std::string UsageText(std::string_view dataDirectory) {
          ".\n"
          "\n"
          "Exit status: 0 after quitting (also after \"Valid colours 0..18\"); 1 when the book is\n"
-         "damaged or there is no terminal to show it on; 253 to 255 when the viewer cannot be\n"
-         "brought back after a program it ran; 128 + N when ended by signal N.\n";
+         "damaged, a file cannot be opened or there is no terminal to show it on; 253 to 255\n"
+         "when the viewer cannot be brought back after a program it ran; 128 + N when ended\n"
+         "by signal N.\n";
 }
 
 }  // namespace quire
