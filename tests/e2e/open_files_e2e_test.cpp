@@ -130,6 +130,35 @@ TEST_F(OpenFiles, AManualPageFromAPipeStartsOnItsTextWithItsHeadingsInTheMenu) {
     EXPECT_NE(menu.find(std::string("|") + heading), std::string::npos) << heading << "\n" << menu;
 }
 
+TEST_F(OpenFiles, EachFileKeepsItsOwnPlaceAndHelpStaysAtHand) {
+  WriteBytes(dir_.Path("other.txt"), "Other\n" + LongText());
+  WriteBytes(dir_.Path("HELP.DOC"), "The help file of this directory\n");
+  TempDir state;
+  auto run = [&](const std::string& file, const std::string& keys, const std::string& quit = "q") {
+    SessionOptions options = Quire({file});
+    options.env.push_back("QUIRE_STATE=on");
+    options.env.push_back("XDG_STATE_HOME=" + state.Root());
+    PtySession session(options);
+    EXPECT_TRUE(session.WaitForText(25, " L: ")) << session.Screen().Dump();
+    session.Type(keys);
+    session.WaitSettled(50);
+    const std::vector<std::string> rows = AllRows(session);
+    session.Type(quit);
+    EXPECT_EQ(session.WaitExit().ShellStatus(), 0) << file;
+    return rows;
+  };
+  const auto notesPlace = run("notes.txt", "<PgDn>");
+  const auto otherPlace = run("other.txt", "<PgDn><PgDn>");
+  EXPECT_EQ(run("notes.txt", "'"), notesPlace);
+  EXPECT_EQ(run("other.txt", "'"), otherPlace);
+  EXPECT_NE(notesPlace, otherPlace);
+  const auto help = run("notes.txt", "<F1>", "qq");
+  std::string shown;
+  for (const std::string& row : help)
+    shown += row + "\n";
+  EXPECT_NE(shown.find("The help file of this directory"), std::string::npos) << shown;
+}
+
 TEST_F(OpenFiles, WhatCannotBeOpenedFailsBeforeTheTerminalIsTouched) {
   WriteBytes(dir_.Path("bad.qb"), "@title Bad\n@margin x\ntext\n@section\n");
   ASSERT_EQ(std::system(("mkdir " + dir_.Path("folder")).c_str()), 0);
