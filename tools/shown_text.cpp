@@ -92,38 +92,18 @@ void Overstrike(ShownLine& shown, char32_t next, const SgrState& sgr) {
   }
 }
 
-struct TextLine {
-  int line;
-  std::string bytes;  // as in the file, CR of a CR LF taken off
-};
-
-std::vector<TextLine> SplitLines(std::string_view source) {
-  if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
-  std::vector<TextLine> lines;
-  int number = 1;
-  for (size_t start = 0; start < source.size(); ++number) {
-    size_t end = source.find('\n', start);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view text = source.substr(start, end - start);
-    if (text.ends_with('\r')) text.remove_suffix(1);
-    lines.emplace_back(number, std::string(text));
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The characters of every line: UTF-8 when the whole text is, else each byte as its code page
 // 437 character, control bytes kept as controls for ShowLine.
-std::vector<std::u32string> Decode(const std::vector<TextLine>& lines) {
+std::vector<std::u32string> Decode(const std::vector<FileLine>& lines) {
   std::vector<std::u32string> chars;
   SourceReport utf8;
-  for (const TextLine& l : lines) {
+  for (const FileLine& l : lines) {
     chars.push_back(DecodeUtf8(l.line, l.bytes, utf8).chars);
     if (utf8.HasErrors()) break;
   }
   if (!utf8.HasErrors()) return chars;
   chars.clear();
-  for (const TextLine& l : lines) {
+  for (const FileLine& l : lines) {
     std::u32string& line = chars.emplace_back();
     for (const char b : l.bytes) {
       const auto byte = static_cast<uint8_t>(b);
@@ -227,7 +207,7 @@ ShownLine ShowLine(std::u32string_view chars, SgrState& sgr) {
 CompiledBook CompileShownText(std::string_view source, const AuthoringOptions& options) {
   BookWriter writer(options);
   writer.NameTitle(options.name);
-  const std::vector<TextLine> lines = SplitLines(source);
+  const std::vector<FileLine> lines = SplitFileLines(source);
   std::vector<ShownLine> shown;
   SgrState sgr;
   for (const std::u32string& chars : Decode(lines))

@@ -117,6 +117,21 @@ std::string Utf8(std::u32string_view chars) {
   return out;
 }
 
+std::vector<FileLine> SplitFileLines(std::string_view source) {
+  if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
+  std::vector<FileLine> lines;
+  int number = 1;
+  for (size_t start = 0; start < source.size(); ++number) {
+    size_t end = source.find('\n', start);
+    if (end == std::string_view::npos) end = source.size();
+    std::string_view text = source.substr(start, end - start);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    lines.push_back({number, std::string(text)});
+    start = end + 1;
+  }
+  return lines;
+}
+
 SourceLine DecodeUtf8(int line, std::string_view bytes, SourceReport& report) {
   SourceLine out{line, {}};
   for (size_t i = 0; i < bytes.size();) {

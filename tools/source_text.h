@@ -38,6 +38,14 @@ std::optional<uint8_t> PageBreakByte(std::u32string_view value);
 // Characters as UTF-8 (for messages).
 std::string Utf8(std::u32string_view chars);
 
+// A line of a text file as its bytes, numbered from 1, without its line end (LF or CR LF).
+struct FileLine {
+  int line;
+  std::string bytes;
+};
+// The lines of a text, a leading UTF-8 byte-order mark left out.
+std::vector<FileLine> SplitFileLines(std::string_view source);
+
 // Decodes one line of UTF-8 (without its line end). Each malformed sequence is an error in the
 // report and a "?" in the line.
 SourceLine DecodeUtf8(int line, std::string_view bytes, SourceReport& report);

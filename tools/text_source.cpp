@@ -23,17 +23,9 @@ struct TextLine {
 };
 
 std::vector<TextLine> SplitLines(std::string_view source) {
-  if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
   std::vector<TextLine> lines;
-  int number = 1;
-  for (size_t start = 0; start < source.size(); ++number) {
-    size_t end = source.find('\n', start);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view text = source.substr(start, end - start);
-    if (text.ends_with('\r')) text.remove_suffix(1);
-    lines.push_back({number, std::string(text), {}});
-    start = end + 1;
-  }
+  for (FileLine& l : SplitFileLines(source))
+    lines.push_back({l.line, std::move(l.bytes), {}});
   return lines;
 }
 
