@@ -1,5 +1,6 @@
-// Markdown and plain text from outside, strict or not: each compiler either makes a sound image or
-// reports its errors; any other exception, a crash or an image that fails validation is a fault.
+// Markdown, plain text and text as a terminal shows it, from outside, strict or not: each compiler
+// either makes a sound image or reports its errors; any other exception, a crash or an image that
+// fails validation is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "book/book_image.h"
 #include "tools/markdown_source.h"
+#include "tools/shown_text.h"
 #include "tools/source_error.h"
 #include "tools/text_source.h"
 
@@ -25,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } catch (const quire::tools::SourceErrors&) {
       }
     }
+  }
+  try {
+    if (quire::ValidateImage(quire::tools::CompileShownText(source, options).image)) std::abort();
+  } catch (const quire::tools::SourceErrors&) {
   }
   return 0;
 }
