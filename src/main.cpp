@@ -1,8 +1,9 @@
-// The entry block: the book (attached to this executable, else the one compiled in) is checked
-// before the terminal is touched; then the viewer runs on the terminal, and whatever it has to
-// say on standard output is said once the terminal is given back.
+// The entry block: the books (attached to this executable, else the one compiled in) are checked
+// before the terminal is touched; then the viewer, or the shelf of several books, runs on the
+// terminal, and whatever it has to say on standard output is said once the terminal is given back.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,29 +13,37 @@
 #include "platform/curses_terminal.h"
 #include "platform/files.h"
 #include "platform/place_store.h"
+#include "shelf.h"
 #include "usage.h"
-#include "viewer.h"
 
 namespace {
 
-std::optional<std::vector<uint8_t>> LoadImage() {
-  quire::AttachedImage attached = quire::ReadAttachedImage("/proc/self/exe");
-  std::vector<uint8_t> image;
-  if (attached.status == quire::AttachedImage::Status::Damaged) {
+// The books attached to this executable, else the one compiled in; every image checked, and all
+// refused (with a message naming the book) when any one is damaged: half a shelf is no use.
+std::optional<std::vector<quire::AttachedBook>> LoadBooks() {
+  quire::Attachment attached = quire::ReadAttachmentFile("/proc/self/exe");
+  if (attached.status == quire::Attachment::Status::Damaged) {
     std::fprintf(stderr, "quire: damaged book: %s\n", attached.error.c_str());
     return std::nullopt;
   }
-  if (attached.status == quire::AttachedImage::Status::Found) {
-    image = std::move(attached.image);
-  } else {
+  std::vector<quire::AttachedBook> books = std::move(attached.books);
+  if (attached.status == quire::Attachment::Status::None) {
     std::span<const uint8_t> builtIn = quire::DefaultBookImage();
-    image.assign(builtIn.begin(), builtIn.end());
+    books.push_back({{builtIn.begin(), builtIn.end()}, {}});
   }
-  if (auto fault = quire::ValidateImage(image)) {
-    std::fprintf(stderr, "quire: damaged book: %s\n", fault->c_str());
+  if (books.size() > quire::kMostShelfBooks) {
+    std::fprintf(stderr, "quire: this shelf holds %zu books, more than the %zu its list shows\n",
+                 books.size(), quire::kMostShelfBooks);
     return std::nullopt;
   }
-  return image;
+  for (size_t i = 0; i < books.size(); ++i) {
+    if (auto fault = quire::ValidateImage(books[i].image)) {
+      const std::string which = books.size() == 1 ? "" : quire::BookOnShelf(books, i) + ": ";
+      std::fprintf(stderr, "quire: damaged book: %s%s\n", which.c_str(), fault->c_str());
+      return std::nullopt;
+    }
+  }
+  return books;
 }
 
 // The directory part of an absolute path ("/" for a name at the root).
@@ -66,17 +75,21 @@ int main(int argc, char** argv) {
     std::fputs("quire " QUIRE_VERSION "\n", stdout);
     return 0;
   }
-  std::optional<std::vector<uint8_t>> image = LoadImage();
-  if (!image) return 1;
-  quire::BookImage book(std::move(*image));
-  // The digest is taken before the viewer changes anything in the image.
-  quire::DiskPlaceStore places(quire::PlacesDirectoryFromEnvironment(),
-                               quire::ImageDigest(book.Bytes()));
+  std::optional<std::vector<quire::AttachedBook>> loaded = LoadBooks();
+  if (!loaded) return 1;
+  std::vector<quire::ShelfBook> books;
+  // Each digest is taken before the viewer changes anything in its image.
+  std::vector<std::unique_ptr<quire::DiskPlaceStore>> places;
+  const std::optional<std::string> placesDirectory = quire::PlacesDirectoryFromEnvironment();
+  for (quire::AttachedBook& book : *loaded) {
+    places.push_back(
+        std::make_unique<quire::DiskPlaceStore>(placesDirectory, quire::ImageDigest(book.image)));
+    books.push_back({quire::BookImage(std::move(book.image)), book.name, places.back().get()});
+  }
 
   quire::ViewerSettings settings;
   settings.parameters = parameters;
   settings.helpDirectories = HelpDirectories();
-  settings.places = &places;
 
   // A refused colour parameter ends the program before the terminal is touched, so the message
   // also reaches a reader without a terminal.
@@ -92,9 +105,9 @@ int main(int argc, char** argv) {
     quire::SystemProcessRunner runner;
     quire::SystemSwapServices swap;
     quire::CursesTerminal terminal;
-    quire::Viewer viewer(terminal, book, settings, {printer, files, runner, swap.services()});
+    quire::Shelf shelf(terminal, books, settings, {printer, files, runner, swap.services()});
     try {
-      viewer.Run();
+      shelf.Run();
     } catch (const quire::ProgramEnd& programEnd) {
       end = programEnd;
     }

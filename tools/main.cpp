@@ -11,8 +11,8 @@
 #include "book/book_loader.h"
 #include "platform/message_text.h"
 #include "platform/whole_file.h"
-#include "tools/book_dump.h"
 #include "tools/book_source.h"
+#include "tools/shelf.h"
 #include "tools/source_error.h"
 #include "tools/viewer_check.h"
 
@@ -20,13 +20,15 @@ namespace quire::tools {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quire-book build SOURCE -o BOOK [--viewer PATH]   book executable from a source\n"
-    "       quire-book image SOURCE -o FILE                   raw book image from a source\n"
-    "       quire-book attach IMAGE -o BOOK [--viewer PATH]   book executable from a raw image\n"
-    "       quire-book extract BOOK -o IMAGE                  raw image of a book executable\n"
-    "       quire-book dump IMAGE|BOOK                        every header field and line\n"
+    "usage: quire-book build SOURCE... -o BOOK [--viewer PATH]  book executable from sources\n"
+    "       quire-book image SOURCE -o FILE                      raw book image from a source\n"
+    "       quire-book attach IMAGE... -o BOOK [--viewer PATH]   book executable from raw images\n"
+    "       quire-book extract BOOK -o IMAGE                     raw image of a book executable\n"
+    "       quire-book extract --all BOOK -o DIR                 DIR/book01.img, ... of a shelf\n"
+    "       quire-book dump IMAGE|BOOK                           every header field and line\n"
     "       quire-book --help | --version\n"
     "The viewer is the quire beside quire-book unless --viewer names one.\n"
+    "Several sources or images make a shelf: one executable that offers its books in a list.\n"
     "The source format is described in docs/book-format.md.\n";
 
 class UsageError : public std::runtime_error {
@@ -36,9 +38,10 @@ class UsageError : public std::runtime_error {
 
 struct Arguments {
   std::string command;
-  std::string input;
+  std::vector<std::string> inputs;
   std::string output;
   std::string viewer;
+  bool all = false;  // extract: every book of a shelf
 };
 
 Arguments Parse(const std::vector<std::string>& args) {
@@ -53,13 +56,17 @@ Arguments Parse(const std::vector<std::string>& args) {
     if ((args[i] == "-o" || args[i] == "--viewer") && i + 1 < args.size()) {
       std::string& target = args[i] == "-o" ? a.output : a.viewer;
       target = args[++i];
-    } else if (a.input.empty() && !args[i].starts_with("-")) {
-      a.input = args[i];
+    } else if (args[i] == "--all" && a.command == "extract") {
+      a.all = true;
+    } else if (!args[i].starts_with("-")) {
+      a.inputs.push_back(args[i]);
     } else {
       throw UsageError("unexpected argument " + args[i]);
     }
   }
-  if (a.input.empty()) throw UsageError(a.command + " needs an input file");
+  if (a.inputs.empty()) throw UsageError(a.command + " needs an input file");
+  if (a.inputs.size() > 1 && a.command != "build" && a.command != "attach")
+    throw UsageError(a.command + " takes one input file");
   const bool wantsOutput = a.command != "dump";
   if (wantsOutput && a.output.empty()) throw UsageError(a.command + " needs -o OUTPUT");
   if (!wantsOutput && !a.output.empty()) throw UsageError("dump writes to standard output");
@@ -106,18 +113,18 @@ void ReportSizes(const std::string& path, const CompiledBook& book, FILE* to) {
           : 100.0 * static_cast<double>(book.storedBytes) / static_cast<double>(book.rawBytes));
 }
 
-// The image a file holds: the file itself when it is a raw image, else its attachment.
-std::vector<uint8_t> ImageOf(const std::string& path, bool rawAllowed) {
+// The books a file holds: the file itself when it is a raw image, else its attachment.
+std::vector<AttachedBook> BooksOf(const std::string& path, bool rawAllowed) {
   std::vector<uint8_t> bytes = ReadFileBytes(path);
-  if (rawAllowed && bytes.size() == kImageSize) return bytes;
-  AttachedImage attached = FindAttachedImage(bytes);
-  if (attached.status == AttachedImage::Status::Damaged)
+  if (rawAllowed && bytes.size() == kImageSize) return {{std::move(bytes), ShelfName(path)}};
+  Attachment attached = FindAttachment(bytes);
+  if (attached.status == Attachment::Status::Damaged)
     throw std::runtime_error(path + ": damaged book: " + attached.error);
-  if (attached.status == AttachedImage::Status::None) {
+  if (attached.status == Attachment::Status::None) {
     throw std::runtime_error(path + " is neither a " + std::to_string(kImageSize) +
                              "-byte book image nor a book executable");
   }
-  return attached.image;
+  return std::move(attached.books);
 }
 
 void CheckImage(const std::string& path, const std::vector<uint8_t>& image) {
@@ -125,13 +132,14 @@ void CheckImage(const std::string& path, const std::vector<uint8_t>& image) {
     throw std::runtime_error(path + ": damaged book: " + *fault);
 }
 
-void Attach(const std::vector<uint8_t>& image, const std::string& viewer,
+void Attach(const std::vector<AttachedBook>& books, const std::string& viewer,
             const std::string& output) {
+  CheckShelfSize(books.size());
   const std::vector<uint8_t> program = ReadFileBytes(viewer);
   if (!IsQuireViewer(program)) throw std::runtime_error(viewer + ": not a Quire viewer");
   std::vector<uint8_t> book;
   try {
-    book = AttachImage(program, image);
+    book = AttachBooks(program, books);
   } catch (const std::runtime_error& e) {
     throw std::runtime_error(viewer + ": " + e.what());
   }
@@ -141,8 +149,9 @@ void Attach(const std::vector<uint8_t>& image, const std::string& viewer,
 // An output written over its own input would replace the source with the result and lose it.
 void RefuseOutputOverInput(const Arguments& a) {
   std::error_code error;
-  if (!a.output.empty() && std::filesystem::equivalent(a.input, a.output, error)) {
-    throw std::runtime_error(a.output + " is the input file; name another output");
+  for (const std::string& input : a.inputs) {
+    if (!a.output.empty() && std::filesystem::equivalent(input, a.output, error))
+      throw std::runtime_error(a.output + " is the input file; name another output");
   }
 }
 
@@ -150,28 +159,48 @@ int Run(const Arguments& a, const char* argv0) {
   RefuseOutputOverInput(a);
   const std::string viewer = a.viewer.empty() ? DefaultViewer(argv0) : a.viewer;
   if (a.command == "build" || a.command == "image") {
-    const CompiledBook book = Compile(a.input);
+    CheckShelfSize(a.inputs.size());
+    std::vector<CompiledBook> compiled;
+    std::vector<AttachedBook> books;
+    for (const std::string& input : a.inputs) {
+      compiled.push_back(Compile(input));
+      books.push_back({compiled.back().image, ShelfName(input)});
+    }
     if (a.command == "build") {
-      Attach(book.image, viewer, a.output);
+      Attach(books, viewer, a.output);
     } else {
-      WriteFileAtomically(a.output, book.image, false);
+      WriteFileAtomically(a.output, books[0].image, false);
     }
-    ReportSizes(a.input, book, IsStandardOutput(a.output) ? stderr : stdout);
+    for (size_t i = 0; i < compiled.size(); ++i)
+      ReportSizes(a.inputs[i], compiled[i], IsStandardOutput(a.output) ? stderr : stdout);
   } else if (a.command == "attach") {
-    const std::vector<uint8_t> image = ReadFileBytes(a.input);
-    if (image.size() != kImageSize) {
-      throw std::runtime_error(a.input + " is " + std::to_string(image.size()) + " bytes, not a " +
-                               std::to_string(kImageSize) + "-byte book image");
+    std::vector<AttachedBook> books;
+    for (const std::string& input : a.inputs) {
+      std::vector<uint8_t> image = ReadFileBytes(input);
+      if (image.size() != kImageSize) {
+        throw std::runtime_error(input + " is " + std::to_string(image.size()) + " bytes, not a " +
+                                 std::to_string(kImageSize) + "-byte book image");
+      }
+      CheckImage(input, image);
+      books.push_back({std::move(image), ShelfName(input)});
     }
-    CheckImage(a.input, image);
-    Attach(image, viewer, a.output);
+    Attach(books, viewer, a.output);
   } else if (a.command == "extract") {
-    const std::vector<uint8_t> image = ImageOf(a.input, false);
-    WriteFileAtomically(a.output, image, false);
+    const std::vector<AttachedBook> books = BooksOf(a.inputs[0], false);
+    if (a.all) {
+      for (const std::string& path : ExtractAll(books, a.output))
+        std::cout << path << "\n";
+    } else if (books.size() > 1) {
+      throw std::runtime_error(a.inputs[0] + " is a shelf of " + std::to_string(books.size()) +
+                               " books; extract --all writes them into a directory");
+    } else {
+      WriteFileAtomically(a.output, books[0].image, false);
+    }
   } else {
-    const std::vector<uint8_t> image = ImageOf(a.input, true);
-    CheckImage(a.input, image);
-    std::cout << DumpImage(BookImage(image));
+    const std::vector<AttachedBook> books = BooksOf(a.inputs[0], true);
+    for (const AttachedBook& book : books)
+      CheckImage(a.inputs[0], book.image);
+    std::cout << DumpBooks(books);
   }
   return 0;
 }

@@ -29,6 +29,11 @@ const std::vector<uint8_t>& Program() {
   return bytes;
 }
 
+// A single book, as a book executable carries it.
+std::vector<AttachedBook> One(std::vector<uint8_t> image) {
+  return {{std::move(image), "one.qb"}};
+}
+
 std::optional<FileRange> Section(const std::vector<uint8_t>& file, std::string_view name) {
   return FindElfSection(MemorySource(file), name);
 }
@@ -48,16 +53,16 @@ std::vector<uint8_t> WithTrailer(std::vector<uint8_t> program, const std::vector
 TEST(BookLoader, AttachesToAStrippedCopyAndFindsTheImageInItsSection) {
   ASSERT_TRUE(Section(Program(), ".symtab")) << "the test program should carry its symbols";
   const auto image = Image("attached");
-  const auto file = AttachImage(Program(), image);
+  const auto file = AttachBooks(Program(), One(image));
   EXPECT_FALSE(Section(file, ".symtab"));
   EXPECT_FALSE(Section(file, ".debug_info"));
   EXPECT_TRUE(Section(file, ".text"));
   const auto section = Section(file, kBookSectionName);
   ASSERT_TRUE(section);
   EXPECT_EQ(section->size, kSectionHeadSize + kSectionEntrySize + kImageSize);
-  const AttachedImage found = FindAttachedImage(file);
-  ASSERT_EQ(found.status, AttachedImage::Status::Found) << found.error;
-  EXPECT_EQ(found.image, image);
+  const Attachment found = FindAttachment(file);
+  ASSERT_EQ(found.status, Attachment::Status::Found) << found.error;
+  EXPECT_EQ(found.books[0].image, image);
 }
 
 // A small executable of either ELF class laid out as a linker does: the headers, one loaded
@@ -110,7 +115,7 @@ TEST(BookLoader, AttachesToExecutablesOfBothElfClasses) {
     const auto program = SmallExecutable(wide);
     ASSERT_TRUE(Section(program, ".symtab")) << wide;
     const auto image = Image(wide ? "64" : "32");
-    const auto file = AttachImage(program, image);
+    const auto file = AttachBooks(program, One(image));
     EXPECT_FALSE(Section(file, ".symtab")) << wide;
     EXPECT_FALSE(Section(file, ".strtab")) << wide;
     ASSERT_TRUE(Section(file, ".text")) << wide;
@@ -119,46 +124,46 @@ TEST(BookLoader, AttachesToExecutablesOfBothElfClasses) {
         std::equal(program.begin() + header, program.begin() + loadedEnd, file.begin() + header))
         << "past the file header, the loaded bytes stay as they were";
     EXPECT_EQ(Section(file, ".text")->offset, Section(program, ".text")->offset);
-    const AttachedImage found = FindAttachedImage(file);
-    ASSERT_EQ(found.status, AttachedImage::Status::Found) << found.error;
-    EXPECT_EQ(found.image, image);
+    const Attachment found = FindAttachment(file);
+    ASSERT_EQ(found.status, Attachment::Status::Found) << found.error;
+    EXPECT_EQ(found.books[0].image, image);
   }
 }
 
 TEST(BookLoader, AttachingAgainReplacesTheEarlierImageOfEitherForm) {
   const auto second = Image("second");
-  const auto once = AttachImage(Program(), second);
+  const auto once = AttachBooks(Program(), One(second));
   for (const auto& earlier :
-       {AttachImage(Program(), Image("first")), WithTrailer(Program(), Image("first"))}) {
-    const auto again = AttachImage(earlier, second);
+       {AttachBooks(Program(), One(Image("first"))), WithTrailer(Program(), Image("first"))}) {
+    const auto again = AttachBooks(earlier, One(second));
     EXPECT_EQ(again, once);
-    EXPECT_EQ(FindAttachedImage(again).image, second);
+    EXPECT_EQ(FindAttachment(again).books[0].image, second);
   }
 }
 
 TEST(BookLoader, ReadsTheTrailerForm) {
   const auto image = Image("trailer");
-  const AttachedImage found = FindAttachedImage(WithTrailer(Program(), image));
-  ASSERT_EQ(found.status, AttachedImage::Status::Found) << found.error;
-  EXPECT_EQ(found.image, image);
+  const Attachment found = FindAttachment(WithTrailer(Program(), image));
+  ASSERT_EQ(found.status, Attachment::Status::Found) << found.error;
+  EXPECT_EQ(found.books[0].image, image);
   EXPECT_EQ(found.programSize, Program().size());
 }
 
 TEST(BookLoader, APlainProgramCarriesNone) {
-  EXPECT_EQ(FindAttachedImage(Program()).status, AttachedImage::Status::None);
-  EXPECT_EQ(FindAttachedImage(std::vector<uint8_t>{'#', '!', '/', 'b'}).status,
-            AttachedImage::Status::None);
-  EXPECT_EQ(FindAttachedImage({}).status, AttachedImage::Status::None);
+  EXPECT_EQ(FindAttachment(Program()).status, Attachment::Status::None);
+  EXPECT_EQ(FindAttachment(std::vector<uint8_t>{'#', '!', '/', 'b'}).status,
+            Attachment::Status::None);
+  EXPECT_EQ(FindAttachment({}).status, Attachment::Status::None);
 }
 
 TEST(BookLoader, OnlyAnElfExecutableTakesABookSection) {
   EXPECT_THROW(
-      AttachImage(std::vector<uint8_t>{'a', ' ', 's', 'c', 'r', 'i', 'p', 't'}, Image("x")),
+      AttachBooks(std::vector<uint8_t>{'a', ' ', 's', 'c', 'r', 'i', 'p', 't'}, One(Image("x"))),
       std::runtime_error);
 }
 
 TEST(BookLoader, DamagedAttachmentsAreRefusedWithTheReason) {
-  const auto book = AttachImage(Program(), Image("x"));
+  const auto book = AttachBooks(Program(), One(Image("x")));
   const size_t head = Section(book, kBookSectionName)->offset;
   const size_t image = head + kSectionHeadSize + kSectionEntrySize;
   auto changed = [&book](size_t at, uint8_t mask) {
@@ -181,7 +186,7 @@ TEST(BookLoader, DamagedAttachmentsAreRefusedWithTheReason) {
                 "the book executable's ELF section table lies outside the file"},
            Case{changed(image + 5, 0x40), "attached image checksum"},
            Case{changed(head + 1, 0x01), "book section does not begin with QUIREBKS"},
-           Case{changed(head + 8, 0x03), "book section holds 2 images, not one"},
+           Case{changed(head + 8, 0x03), "book 2 of 2: attached image is "},
            Case{changed(head + 16, 0x01), "attached image is 165985 bytes, not 165984"},
            Case{changed(head + 17, 0x01), "attached image is 166240 bytes"},
            Case{std::vector<uint8_t>(trailer.begin() + 1004, trailer.end()),
@@ -189,8 +194,8 @@ TEST(BookLoader, DamagedAttachmentsAreRefusedWithTheReason) {
            Case{trailerChanged(trailer.size() - 8, 0x01), "attached image is 165985 bytes"},
            Case{trailerChanged(4 + 5, 0x40), "attached image checksum"},
        }) {
-    const AttachedImage found = FindAttachedImage(bytes);
-    EXPECT_EQ(found.status, AttachedImage::Status::Damaged) << error;
+    const Attachment found = FindAttachment(bytes);
+    EXPECT_EQ(found.status, Attachment::Status::Damaged) << error;
     EXPECT_TRUE(found.error.starts_with(error)) << found.error;
   }
 }
@@ -200,18 +205,18 @@ TEST(BookLoader, ReadsTheAttachmentFromAFile) {
   const std::string path =
       (dir / ("quire_loader_test_" + std::to_string(std::random_device()()))).string();
   const auto image = Image("from a file");
-  const auto file = AttachImage(Program(), image);
+  const auto file = AttachBooks(Program(), One(image));
   auto write = [&path](const uint8_t* bytes, size_t size) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
   };
   write(file.data(), file.size());
-  EXPECT_EQ(ReadAttachedImage(path).image, image);
+  EXPECT_EQ(ReadAttachmentFile(path).books[0].image, image);
   write(file.data(), file.size() - 5000);
-  EXPECT_EQ(ReadAttachedImage(path).status, AttachedImage::Status::Damaged);
+  EXPECT_EQ(ReadAttachmentFile(path).status, Attachment::Status::Damaged);
   std::filesystem::remove(path);
-  EXPECT_EQ(ReadAttachedImage(path).status, AttachedImage::Status::None);
-  EXPECT_EQ(ReadAttachedImage(dir.string()).status, AttachedImage::Status::None);
+  EXPECT_EQ(ReadAttachmentFile(path).status, Attachment::Status::None);
+  EXPECT_EQ(ReadAttachmentFile(dir.string()).status, Attachment::Status::None);
 }
 
 TEST(BookLoader, Crc32OfKnownTexts) {

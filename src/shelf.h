@@ -1,0 +1,72 @@
+// A shelf: several books in one executable. With two or more books the program starts on the
+// shelf, a pick list of the books' titles in the look of the section menu (its layouts and keys,
+// the colours of the first book's menu); Enter opens a book, which then runs as a book executable
+// of it would, until one of the ways that would end that program brings the reader back to the
+// shelf. On the shelf "Q" and a yes to its quit box end the program. Each book's Viewer lives as
+// long as the shelf, so that its view, bookmark and find text are there when it is opened again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "menu/pick_list.h"
+#include "menu/section_menu.h"
+#include "viewer.h"
+
+namespace quire {
+
+inline constexpr std::string_view kShelfHeading = "Choose a book";
+
+// A book on the shelf: its image, the name of the file it was made from (listed for a book
+// without a title) and where its reader's place is kept.
+struct ShelfBook {
+  BookImage image;
+  std::string name;
+  PlaceStore* places = nullptr;
+};
+
+// The shelf's list as a book of its own: one section per book, titled by the book's title (else
+// its name, else "Book N"), under the heading "Choose a book", in the menu style and colours of
+// the first book.
+std::vector<uint8_t> ShelfListImage(const std::vector<ShelfBook>& books);
+
+class Shelf {
+ public:
+  // The books must outlive the shelf; settings.places is replaced by each book's own.
+  Shelf(Terminal& terminal, std::vector<ShelfBook>& books, ViewerSettings settings,
+        ViewerServices services);
+  Shelf(const Shelf&) = delete;
+  Shelf& operator=(const Shelf&) = delete;
+
+  // A single book runs as Viewer::Run runs it. Several: the shelf, until the reader ends the
+  // program there or a book's program fails; both throw ProgramEnd.
+  void Run();
+
+ private:
+  // The list on the screen: its book, and the core and menu that show it.
+  struct List {
+    List(Terminal& terminal, const std::vector<ShelfBook>& books, const ViewerSettings& settings);
+    BookImage image;
+    ViewerCore core;
+    SectionMenu menu;
+    PickList picker;
+  };
+
+  // The index of the book to open; "C" goes back to the book last read, when there is one.
+  size_t ChooseBook(List& list);
+  void ReadBook(size_t index);
+
+  Terminal& terminal_;
+  std::vector<ShelfBook>& books_;
+  ViewerSettings settings_;
+  ViewerServices services_;
+  std::vector<std::unique_ptr<Viewer>> viewers_;
+  std::optional<size_t> lastRead_;
+};
+
+}  // namespace quire
