@@ -200,6 +200,80 @@ TEST(BookLoader, DamagedAttachmentsAreRefusedWithTheReason) {
   }
 }
 
+TEST(BookLoader, OneBookIsTheSectionOfOneImageWithoutNames) {
+  const auto image = Image("alone");
+  const auto section = BookSection(One(image));
+  ASSERT_EQ(section.size(), kSectionHeadSize + kSectionEntrySize + kImageSize);
+  const std::vector<uint8_t> head(section.begin(), section.begin() + 16);
+  EXPECT_EQ(head,
+            (std::vector<uint8_t>{'Q', 'U', 'I', 'R', 'E', 'B', 'K', 'S', 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), section.begin() + 24));
+}
+
+TEST(BookLoader, AShelfGivesBackEveryImageWithItsNameInOrder) {
+  const std::vector<AttachedBook> books = {
+      {Image("first"), "a.qb"}, {Image("second"), ""}, {Image("third"), std::string(40, 'n')}};
+  for (const auto& file :
+       {AttachBooks(Program(), books), AttachBooks(SmallExecutable(false), books)}) {
+    const Attachment found = FindAttachment(file);
+    ASSERT_EQ(found.status, Attachment::Status::Found) << found.error;
+    ASSERT_EQ(found.books.size(), 3u);
+    for (size_t i = 0; i < books.size(); ++i) {
+      EXPECT_EQ(found.books[i].image, books[i].image) << i;
+      EXPECT_EQ(found.books[i].name, books[i].name) << i;
+    }
+  }
+  const Attachment cut = FindAttachment(
+      AttachBooks(Program(), {{{Image("x"), std::string(50, 'L')}, {Image("y"), "y"}}}));
+  EXPECT_EQ(cut.books.at(0).name, std::string(kNameLength, 'L'));
+}
+
+TEST(BookLoader, ADamagedShelfNamesTheBookAndIsRefusedWhole) {
+  const std::vector<AttachedBook> books = {
+      {Image("first"), "a.qb"}, {Image("second"), "b.qb"}, {Image("third"), "c.qb"}};
+  const auto shelf = AttachBooks(Program(), books);
+  const size_t head = Section(shelf, kBookSectionName)->offset;
+  const size_t names = head + kSectionHeadSize + 3 * kSectionEntrySize;
+  const size_t images = names + 4 + 3 * 5;
+  auto changed = [&shelf](size_t at, uint8_t value) {
+    auto bytes = shelf;
+    bytes[at] = value;
+    return bytes;
+  };
+  // A name length changed, the table's checksum made to agree.
+  auto nameLength = [&](uint8_t length) {
+    auto bytes = changed(names + 4, length);
+    const uint32_t crc = Crc32(std::span(bytes).subspan(names + 4, images - names - 4));
+    for (int i = 0; i < 4; ++i)
+      bytes[names + i] = static_cast<uint8_t>(crc >> (8 * i));
+    return bytes;
+  };
+  struct Case {
+    std::vector<uint8_t> bytes;
+    std::string error;
+  };
+  for (const auto& [bytes, error] : {
+           Case{nameLength(41), "book section's name 1 does not fit the name table"},
+           Case{nameLength(3), "book section's name 2 does not fit the name table"},
+           Case{changed(images + 2 * kImageSize + 7, 'Z'),
+                "book 3 of 3 (c.qb): attached image checksum"},
+           Case{changed(head + kSectionHeadSize + kSectionEntrySize + 1, 0),
+                "book 2 of 3 (b.qb): attached image is 131168 bytes"},
+           Case{changed(names + 5, 'x'), "book section's name table checksum differs"},
+           Case{changed(head + 8, 0), "book section holds no images"},
+           Case{changed(head + 11, 0x10),
+                "book section of 498011 bytes is too short for the tables of 268435459 images"},
+           Case{std::vector<uint8_t>(shelf.begin(), shelf.begin() + static_cast<std::ptrdiff_t>(
+                                                                        images + 2 * kImageSize)),
+                "the book executable's ELF section table lies outside the file"},
+       }) {
+    const Attachment found = FindAttachment(bytes);
+    EXPECT_EQ(found.status, Attachment::Status::Damaged) << error;
+    EXPECT_TRUE(found.books.empty()) << error;
+    EXPECT_TRUE(found.error.starts_with(error)) << found.error;
+  }
+}
+
 TEST(BookLoader, ReadsTheAttachmentFromAFile) {
   const auto dir = std::filesystem::temp_directory_path();
   const std::string path =
