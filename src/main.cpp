@@ -78,14 +78,13 @@ int main(int argc, char** argv) {
   std::optional<std::vector<quire::AttachedBook>> loaded = LoadBooks();
   if (!loaded) return 1;
   std::vector<quire::ShelfBook> books;
-  // Each digest is taken before the viewer changes anything in its image.
-  std::vector<std::unique_ptr<quire::DiskPlaceStore>> places;
+  for (quire::AttachedBook& book : *loaded)
+    books.push_back({quire::BookImage(std::move(book.image)), book.name});
+  // The digest is taken when a book opens, before the viewer changes anything in its image.
   const std::optional<std::string> placesDirectory = quire::PlacesDirectoryFromEnvironment();
-  for (quire::AttachedBook& book : *loaded) {
-    places.push_back(
-        std::make_unique<quire::DiskPlaceStore>(placesDirectory, quire::ImageDigest(book.image)));
-    books.push_back({quire::BookImage(std::move(book.image)), book.name, places.back().get()});
-  }
+  auto makePlaces = [&placesDirectory](std::span<const uint8_t> image) {
+    return std::make_unique<quire::DiskPlaceStore>(placesDirectory, quire::ImageDigest(image));
+  };
 
   quire::ViewerSettings settings;
   settings.parameters = parameters;
@@ -105,7 +104,8 @@ int main(int argc, char** argv) {
     quire::SystemProcessRunner runner;
     quire::SystemSwapServices swap;
     quire::CursesTerminal terminal;
-    quire::Shelf shelf(terminal, books, settings, {printer, files, runner, swap.services()});
+    quire::Shelf shelf(terminal, books, settings, {printer, files, runner, swap.services()},
+                       makePlaces);
     try {
       shelf.Run();
     } catch (const quire::ProgramEnd& programEnd) {

@@ -34,11 +34,13 @@ std::vector<uint8_t> ShelfListImage(const std::vector<ShelfBook>& books) {
 }
 
 Shelf::Shelf(Terminal& terminal, std::vector<ShelfBook>& books, ViewerSettings settings,
-             ViewerServices services)
+             ViewerServices services, PlaceStoreMaker makePlaces)
     : terminal_(terminal),
       books_(books),
       settings_(std::move(settings)),
       services_(services),
+      makePlaces_(std::move(makePlaces)),
+      places_(books.size()),
       viewers_(books.size()) {}
 
 Shelf::List::List(Terminal& terminal, const std::vector<ShelfBook>& books,
@@ -82,8 +84,9 @@ void Shelf::ReadBook(size_t index) {
     if (viewer) {
       viewer->Resume();
     } else {
+      places_[index] = makePlaces_(books_[index].image.Bytes());
       ViewerSettings settings = settings_;
-      settings.places = books_[index].places;
+      settings.places = places_[index].get();
       viewer =
           std::make_unique<Viewer>(terminal_, books_[index].image, std::move(settings), services_);
       viewer->Run();

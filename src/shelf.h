@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +24,16 @@ namespace quire {
 
 inline constexpr std::string_view kShelfHeading = "Choose a book";
 
-// A book on the shelf: its image, the name of the file it was made from (listed for a book
-// without a title) and where its reader's place is kept.
+// A book on the shelf: its image and the name of the file it was made from (listed for a book
+// without a title).
 struct ShelfBook {
   BookImage image;
   std::string name;
-  PlaceStore* places = nullptr;
 };
+
+// Makes the store of a book's place from its image, when the book is first opened (so that a
+// shelf starts without digesting every image).
+using PlaceStoreMaker = std::function<std::unique_ptr<PlaceStore>(std::span<const uint8_t>)>;
 
 // The shelf's list as a book of its own: one section per book, titled by the book's title (else
 // its name, else "Book N"), under the heading "Choose a book", in the menu style and colours of
@@ -39,7 +44,7 @@ class Shelf {
  public:
   // The books must outlive the shelf; settings.places is replaced by each book's own.
   Shelf(Terminal& terminal, std::vector<ShelfBook>& books, ViewerSettings settings,
-        ViewerServices services);
+        ViewerServices services, PlaceStoreMaker makePlaces);
   Shelf(const Shelf&) = delete;
   Shelf& operator=(const Shelf&) = delete;
 
@@ -65,6 +70,8 @@ class Shelf {
   std::vector<ShelfBook>& books_;
   ViewerSettings settings_;
   ViewerServices services_;
+  PlaceStoreMaker makePlaces_;
+  std::vector<std::unique_ptr<PlaceStore>> places_;  // outlive the viewers that use them
   std::vector<std::unique_ptr<Viewer>> viewers_;
   std::optional<size_t> lastRead_;
 };

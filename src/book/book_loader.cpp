@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "book/book_image.h"
+#include "book/crc32.h"
 #include "book/elf_attachment.h"
 #include "platform/cp437.h"
 #include "platform/file_reader.h"
@@ -17,25 +18,6 @@ namespace {
 
 constexpr std::array<uint8_t, 8> kTrailerMagic = {'Q', 'U', 'I', 'R', 'E', 'B', 'K', '1'};
 constexpr std::array<uint8_t, 8> kSectionMagic = {'Q', 'U', 'I', 'R', 'E', 'B', 'K', 'S'};
-
-using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
-
-// Table k gives the CRC of a byte followed by k zero bytes, so that eight bytes take one step.
-constexpr CrcTables MakeCrcTables() {
-  CrcTables tables{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k)
-      c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    tables[0][n] = c;
-  }
-  for (size_t k = 1; k < tables.size(); ++k) {
-    for (size_t n = 0; n < 256; ++n)
-      tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFF];
-  }
-  return tables;
-}
-constexpr CrcTables kCrcTables = MakeCrcTables();
 
 uint32_t Le32(std::span<const uint8_t> bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -188,23 +170,6 @@ std::string BookOnShelf(const std::vector<AttachedBook>& books, size_t index) {
   for (const char c : books[index].name)
     AppendUtf8(which, Cp437Glyph(static_cast<uint8_t>(c)));
   return which + ")";
-}
-
-uint32_t Crc32(std::span<const uint8_t> bytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  const uint8_t* p = bytes.data();
-  size_t left = bytes.size();
-  for (; left >= 8; left -= 8, p += 8) {
-    const uint32_t one = c ^ Le32(std::span(p, 4));
-    const uint32_t two = Le32(std::span(p + 4, 4));
-    c = kCrcTables[7][one & 0xFF] ^ kCrcTables[6][(one >> 8) & 0xFF] ^
-        kCrcTables[5][(one >> 16) & 0xFF] ^ kCrcTables[4][one >> 24] ^ kCrcTables[3][two & 0xFF] ^
-        kCrcTables[2][(two >> 8) & 0xFF] ^ kCrcTables[1][(two >> 16) & 0xFF] ^
-        kCrcTables[0][two >> 24];
-  }
-  for (; left > 0; --left, ++p)
-    c = kCrcTables[0][(c ^ *p) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
 }
 
 Attachment ReadAttachment(const ByteSource& file) {

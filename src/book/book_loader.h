@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "book/byte_source.h"
+#include "book/crc32.h"
 
 namespace quire {
 
@@ -71,8 +72,5 @@ std::vector<uint8_t> AttachBooks(std::span<const uint8_t> viewer,
 // "book 2 of 3 (name.qb)", for messages about one book of a shelf: UTF-8, the name's bytes shown
 // as their code page 437 glyphs (so no control byte of a file reaches the terminal).
 std::string BookOnShelf(const std::vector<AttachedBook>& books, size_t index);
-
-// CRC-32 (the polynomial of zip and PNG) of the bytes, eight bytes a step.
-uint32_t Crc32(std::span<const uint8_t> bytes);
 
 }  // namespace quire

@@ -302,5 +302,31 @@ TEST(BookLoader, Crc32OfKnownTexts) {
   EXPECT_EQ(crc("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
 }
 
+// Every length from nothing to well past a folding step, from every alignment, and a whole image:
+// the same value as the definition, one bit at a time.
+TEST(BookLoader, Crc32AgreesWithTheBitwiseDefinition) {
+  auto bitwise = [](std::span<const uint8_t> bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (const uint8_t b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  std::mt19937 random(18);
+  std::vector<uint8_t> bytes(kImageSize + 16);
+  for (uint8_t& b : bytes)
+    b = static_cast<uint8_t>(random());
+  for (size_t start = 0; start < 16; start += 5) {
+    for (size_t length = 0; length <= 300; ++length) {
+      const auto part = std::span(bytes).subspan(start, length);
+      ASSERT_EQ(Crc32(part), bitwise(part)) << start << " " << length;
+    }
+  }
+  const auto image = std::span(bytes).subspan(3, kImageSize);
+  EXPECT_EQ(Crc32(image), bitwise(image));
+}
+
 }  // namespace
 }  // namespace quire
