@@ -132,11 +132,10 @@ Attachment ReadSection(const ByteSource& file, FileRange section) {
 
 // The trailer form; None when the file does not end in a trailer.
 Attachment ReadTrailer(const ByteSource& file) {
-  const Attachment none{Attachment::Status::None, {}, {}, file.Size()};
   std::array<uint8_t, kTrailerSize> trailer{};
   if (file.Size() < kTrailerSize || !file.ReadAt(file.Size() - kTrailerSize, trailer) ||
       !std::equal(kTrailerMagic.begin(), kTrailerMagic.end(), trailer.begin())) {
-    return none;
+    return Attachment{Attachment::Status::None, {}, {}, file.Size()};
   }
   const uint64_t available = file.Size() - kTrailerSize;
   const uint32_t size = Le32(std::span(trailer).subspan(8, 4));
