@@ -22,6 +22,8 @@ inline std::string UsageText(std::string_view dataDirectory) {
              "usage: quire [SCHEME]\n"
              "       quire --help | -h | --version | -V\n"
              "Shows the book this executable carries (the Quire manual when it carries none).\n"
+             "A shelf (an executable of several books) starts on a list of its books: Enter\n"
+             "opens one, and the keys that would end the program go back to the list.\n"
              "\n"
              "SCHEME   colour scheme 0 to 18 for this run: 0 the standard colours, 1 the book's\n"
              "         own, 2 to 18 fixed schemes. Any other single parameter prints\n"
