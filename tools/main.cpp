@@ -198,8 +198,10 @@ int Run(const Arguments& a, const char* argv0) {
     }
   } else {
     const std::vector<AttachedBook> books = BooksOf(a.inputs[0], true);
-    for (const AttachedBook& book : books)
-      CheckImage(a.inputs[0], book.image);
+    for (size_t i = 0; i < books.size(); ++i) {
+      const bool one = books.size() == 1;
+      CheckImage(one ? a.inputs[0] : a.inputs[0] + ": " + BookOnShelf(books, i), books[i].image);
+    }
     std::cout << DumpBooks(books);
   }
   return 0;
