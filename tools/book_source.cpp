@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "book/book_builder.h"
 #include "book/book_image.h"
@@ -14,6 +15,7 @@
 #include "tools/picture_notation.h"
 #include "tools/source_error.h"
 #include "tools/source_text.h"
+#include "tools/volumes.h"
 
 namespace quire::tools {
 
@@ -43,9 +45,11 @@ std::optional<Directive> ParseDirective(const SourceLine& line) {
 
 class Compiler {
  public:
-  explicit Compiler(std::string_view source) : source_(source) {}
+  // volumes: the text may be longer than a book holds (CompileVolumes).
+  Compiler(std::string_view source, bool volumes) : source_(source), volumes_(volumes) {}
 
   CompiledBook Compile();
+  std::vector<CompiledBook> CompileVolumes();
 
  private:
   struct Origin {
@@ -53,6 +57,10 @@ class Compiler {
     std::optional<std::string> text;  // nothing for a picture line
   };
 
+  void ReadSource();
+  [[noreturn]] void Refuse(const BookLimitError& e, const std::string& hint) const;
+  std::string OverflowHint() const;
+  void MayCut() { cutBefore_ = true; }
   std::optional<SourceLine> NextLine();
   void Statement(const SourceLine& line);
   void HeaderField(const std::u32string& name, const SourceLine& line, size_t value);
@@ -73,9 +81,13 @@ class Compiler {
   uint8_t HexByte(const SourceLine& line, size_t& value);
   uint8_t PageBreakChar(const SourceLine& line, size_t value);
   std::string Field(const SourceLine& line, size_t value, size_t limit, const char* what);
-  CompiledBook Result(const std::vector<uint8_t>& image) const;
+  CompiledBook Result(const std::vector<uint8_t>& image, size_t first, size_t end) const;
 
   std::string_view source_;
+  bool volumes_;
+  bool cutBefore_ = false;  // the next book line may begin a volume
+  VolumeCuts cuts_;
+  std::string title_;
   size_t nextByte_ = 0;  // where the next source line begins
   int nextNumber_ = 1;
   BookBuilder builder_;
@@ -96,21 +108,57 @@ class Compiler {
   std::string sectionTitle_;
 };
 
-CompiledBook Compiler::Compile() {
+void Compiler::ReadSource() {
   while (const auto line = NextLine())
     Statement(*line);
   if (!blanksBefore_.empty()) BeginText();
   FlushParagraph();
   CloseSection();
+}
+
+CompiledBook Compiler::Compile() {
+  ReadSource();
   try {
-    return Result(builder_.Build());
+    return Result(builder_.Build(), 0, book_.size());
   } catch (const BookLimitError& e) {
-    const size_t index = static_cast<size_t>(e.Line());
-    const int line = index == 0              ? 1
-                     : index <= book_.size() ? book_[index - 1].line
-                                             : backdrop_[index - 1 - book_.size()].line;
-    throw SourceError(line, 1, e.what());
+    Refuse(e, e.Line() != 0 ? OverflowHint() : std::string());
   }
+}
+
+// The text as one book when it fits, else as volumes titled "Title k/n"; the warnings go with
+// the first.
+std::vector<CompiledBook> Compiler::CompileVolumes() {
+  ReadSource();
+  try {
+    const std::vector<VolumeRange> ranges = PlanVolumes(builder_, cuts_);
+    if (ranges.size() == 1) return {Result(builder_.Build(), 0, book_.size())};
+    std::vector<CompiledBook> volumes;
+    for (const VolumeRange& range : ranges) {
+      const std::string title = VolumeTitle(title_, volumes.size() + 1, ranges.size());
+      volumes.push_back(
+          Result(builder_.Volume(range.first, range.end, title).Build(), range.first, range.end));
+      if (volumes.size() > 1) volumes.back().warnings.clear();
+    }
+    return volumes;
+  } catch (const BookLimitError& e) {
+    Refuse(e, {});
+  }
+}
+
+// A limit of the image, as an error at the source line of the book line it names.
+void Compiler::Refuse(const BookLimitError& e, const std::string& hint) const {
+  const size_t index = static_cast<size_t>(e.Line());
+  const int line = index == 0              ? 1
+                   : index <= book_.size() ? book_[index - 1].line
+                                           : backdrop_[index - 1 - book_.size()].line;
+  throw SourceError(line, 1, e.what() + hint);
+}
+
+std::string Compiler::OverflowHint() const {
+  const size_t stored = builder_.StoredTextSize(), room = 2 * kTextBlockSize;
+  const std::string over =
+      stored > room ? "the text is " + std::to_string(stored - room) + " bytes over; " : "";
+  return "; " + over + "--volumes splits it into several books";
 }
 
 // Lines are decoded one at a time, so that a limit stops the work where it is crossed.
@@ -126,23 +174,25 @@ std::optional<SourceLine> Compiler::NextLine() {
   return DecodeUtf8(number, text);
 }
 
-CompiledBook Compiler::Result(const std::vector<uint8_t>& image) const {
+// The book of lines [first, end) and the backdrop.
+CompiledBook Compiler::Result(const std::vector<uint8_t>& image, size_t first, size_t end) const {
   CompiledBook book;
-  book.lines = static_cast<int>(book_.size());
+  const size_t lines = end - first;
+  book.lines = static_cast<int>(lines);
   book.backdropLines = static_cast<int>(backdrop_.size());
-  book.sections = sections_;
   const BookImage view(image);
+  book.sections = view.SectionCount();
   TextDecoder decoder(view);
-  for (size_t i = 0; i < book_.size() + backdrop_.size(); ++i) {
+  for (size_t i = 0; i < lines + backdrop_.size(); ++i) {
     const size_t start = decoder.LineStart(static_cast<uint16_t>(i + 1));
     const auto block = decoder.CurrentBlock();
-    size_t end = start;
-    while (block[end] != code::kLineEnd)
-      ++end;
-    const Origin& origin = i < book_.size() ? book_[i] : backdrop_[i - book_.size()];
-    book.storedBytes += end - start + 1;
-    book.rawBytes += (origin.text ? origin.text->size() : end - start) + 1;
-    if (i < book_.size()) book.texts.push_back(origin.text);
+    size_t stop = start;
+    while (block[stop] != code::kLineEnd)
+      ++stop;
+    const Origin& origin = i < lines ? book_[first + i] : backdrop_[i - lines];
+    book.storedBytes += stop - start + 1;
+    book.rawBytes += (origin.text ? origin.text->size() : stop - start) + 1;
+    if (i < lines) book.texts.push_back(origin.text);
   }
   book.image = image;
   book.warnings = warnings_;
@@ -177,7 +227,8 @@ void Compiler::Statement(const SourceLine& line) {
 
 void Compiler::HeaderField(const std::u32string& name, const SourceLine& line, size_t value) {
   if (name == U"title") {
-    builder_.Title(Field(line, value, 30, "the title"));
+    title_ = Field(line, value, 30, "the title");
+    builder_.Title(title_);
   } else if (name == U"margin") {
     margin_ = Number(line, value, 0, kScreenWidth - 20);
     builder_.Margin(static_cast<uint8_t>(margin_));
@@ -233,12 +284,16 @@ void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
   BeginText();
   if (d.name == U"section") {
     CloseSection();
-    if (++sections_ > kMaxSections) throw SourceError(line.line, 1, "more than 56 sections");
+    if (++sections_ > kMaxSections && !volumes_)
+      throw SourceError(line.line, 1,
+                        "more than 56 sections; --volumes splits them into several books");
     sectionTitle_ = Field(line, d.valueColumn, 40, "a section title");
     sectionLine_ = line.line;
     sectionStart_ = book_.size();
+    cuts_.sections.push_back(book_.size());
     builder_.Section(sectionTitle_);
   } else if (d.name == U"page") {
+    MayCut();
     AddText(line.line, std::string(1, static_cast<char>(pageBreak_)));
   } else if (d.name == U"verbatim" || d.name == U"picture" || d.name == U"backdrop") {
     Block(line, d.name, d.valueColumn);
@@ -257,6 +312,7 @@ void Compiler::Block(const SourceLine& opening, const std::u32string& kind, size
     return;
   }
   const bool backdrop = kind == U"backdrop";
+  if (!backdrop) MayCut();
   for (;;) {
     const SourceLine& line = NextBlockLine(opening, backdrop ? "@backdrop" : "@verbatim");
     const auto d = ParseDirective(line);
@@ -283,6 +339,7 @@ void Compiler::PictureBlock(const SourceLine& opening, size_t value, bool backdr
                       "@picture takes nothing or colours");
   }
   const bool colours = option == U"colours";
+  if (!backdrop) MayCut();
   for (;;) {
     const SourceLine art = NextBlockLine(opening, "@picture");
     const auto d = ParseDirective(art);
@@ -325,6 +382,7 @@ void Compiler::TextLine(const SourceLine& line) {
   const size_t from = c.starts_with(U"@@") ? 1 : 0;
   if (standsAlone) {
     FlushParagraph();
+    MayCut();
     if (blank) {
       AddText(line.line, std::string());
     } else {
@@ -342,8 +400,10 @@ void Compiler::TextLine(const SourceLine& line) {
 void Compiler::BeginText() {
   if (textBegun_) return;
   textBegun_ = true;
-  for (const int blank : blanksBefore_)
+  for (const int blank : blanksBefore_) {
+    MayCut();
     AddText(blank, std::string());
+  }
   blanksBefore_.clear();
 }
 
@@ -372,6 +432,7 @@ void Compiler::CheckPageBreakUse(const SourceLine& line, const std::string& text
 
 void Compiler::FlushParagraph() {
   if (paragraph_.empty()) return;
+  MayCut();
   for (const SourceWord& line : Reflow(paragraph_, kScreenWidth - margin_, pageBreak_))
     AddText(line.line, line.text);
   paragraph_.clear();
@@ -391,6 +452,7 @@ void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
                           " characters long, at most " + std::to_string(kMaxLineLength));
   }
   CountLine(sourceLine, backdrop);
+  if (!backdrop && std::exchange(cutBefore_, false)) cuts_.paragraphs.push_back(book_.size());
   (backdrop ? backdrop_ : book_).push_back({sourceLine, text});
   if (backdrop) {
     builder_.Backdrop(text);
@@ -402,6 +464,7 @@ void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
 void Compiler::AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool colours,
                           bool backdrop) {
   CountLine(sourceLine, backdrop);
+  if (!backdrop && std::exchange(cutBefore_, false)) cuts_.paragraphs.push_back(book_.size());
   (backdrop ? backdrop_ : book_).push_back({sourceLine, std::nullopt});
   if (backdrop) {
     builder_.BackdropPicture(runs, colours);
@@ -412,8 +475,10 @@ void Compiler::AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool
 
 // The limits on lines, checked before a line is added.
 void Compiler::CountLine(int sourceLine, bool backdrop) {
-  if (book_.size() + backdrop_.size() >= static_cast<size_t>(kMaxLines)) {
-    throw SourceError(sourceLine, 1, "more than 16800 lines, backdrop lines included");
+  if (!volumes_ && book_.size() + backdrop_.size() >= static_cast<size_t>(kMaxLines)) {
+    throw SourceError(sourceLine, 1,
+                      "more than 16800 lines, backdrop lines included; --volumes splits a longer "
+                      "text into several books");
   }
   if (backdrop && backdrop_.size() >= 255) {
     throw SourceError(sourceLine, 1, "more than 255 backdrop lines");
@@ -479,7 +544,11 @@ std::string Compiler::Field(const SourceLine& line, size_t value, size_t limit, 
 }  // namespace
 
 CompiledBook CompileBook(std::string_view source) {
-  return Compiler(source).Compile();
+  return Compiler(source, false).Compile();
+}
+
+std::vector<CompiledBook> CompileVolumes(std::string_view source) {
+  return Compiler(source, true).CompileVolumes();
 }
 
 }  // namespace quire::tools

@@ -20,7 +20,8 @@ namespace quire::tools {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quire-book build SOURCE... -o BOOK [--viewer PATH]  book executable from sources\n"
+    "usage: quire-book build SOURCE... -o BOOK [--volumes] [--viewer PATH]\n"
+    "                                                            book executable from sources\n"
     "       quire-book image SOURCE -o FILE                      raw book image from a source\n"
     "       quire-book attach IMAGE... -o BOOK [--viewer PATH]   book executable from raw images\n"
     "       quire-book extract BOOK -o IMAGE                     raw image of a book executable\n"
@@ -29,6 +30,7 @@ constexpr const char* kUsage =
     "       quire-book --help | --version\n"
     "The viewer is the quire beside quire-book unless --viewer names one.\n"
     "Several sources or images make a shelf: one executable that offers its books in a list.\n"
+    "--volumes: a source too long for one book becomes as many books as it needs.\n"
     "The source format is described in docs/book-format.md.\n";
 
 class UsageError : public std::runtime_error {
@@ -41,7 +43,8 @@ struct Arguments {
   std::vector<std::string> inputs;
   std::string output;
   std::string viewer;
-  bool all = false;  // extract: every book of a shelf
+  bool all = false;      // extract: every book of a shelf
+  bool volumes = false;  // build: a source too long for one book makes several
 };
 
 Arguments Parse(const std::vector<std::string>& args) {
@@ -58,6 +61,8 @@ Arguments Parse(const std::vector<std::string>& args) {
       target = args[++i];
     } else if (args[i] == "--all" && a.command == "extract") {
       a.all = true;
+    } else if (args[i] == "--volumes" && a.command == "build") {
+      a.volumes = true;
     } else if (!args[i].starts_with("-")) {
       a.inputs.push_back(args[i]);
     } else {
@@ -83,19 +88,27 @@ std::string DefaultViewer(const char* argv0) {
   return (self.parent_path() / "quire").string();
 }
 
-CompiledBook Compile(const std::string& path) {
+// The book of a source, or with `volumes` as many as it needs.
+std::vector<CompiledBook> Compile(const std::string& path, bool volumes) {
   const std::vector<uint8_t> bytes = ReadFileBytes(path);
   try {
-    CompiledBook book =
-        CompileBook(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    const auto fault = ValidateImage(book.image);
-    if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);
-    for (const SourceWarning& w : book.warnings) {
+    const std::string_view source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::vector<CompiledBook> books;
+    if (volumes) {
+      books = CompileVolumes(source);
+    } else {
+      books.push_back(CompileBook(source));
+    }
+    for (const CompiledBook& book : books) {
+      const auto fault = ValidateImage(book.image);
+      if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);
+    }
+    for (const SourceWarning& w : books.front().warnings) {
       std::cerr << ShownInMessage("quire-book: " + path + ":" + std::to_string(w.line) + ":" +
                                   std::to_string(w.column) + ": warning: " + w.message)
                 << "\n";
     }
-    return book;
+    return books;
   } catch (const SourceError& e) {
     throw std::runtime_error(path + ":" + std::to_string(e.Line()) + ":" +
                              std::to_string(e.Column()) + ": " + e.what());
@@ -161,10 +174,16 @@ int Run(const Arguments& a, const char* argv0) {
   if (a.command == "build" || a.command == "image") {
     CheckShelfSize(a.inputs.size());
     std::vector<CompiledBook> compiled;
+    std::vector<std::string> labels;
     std::vector<AttachedBook> books;
     for (const std::string& input : a.inputs) {
-      compiled.push_back(Compile(input));
-      books.push_back({compiled.back().image, ShelfName(input)});
+      std::vector<CompiledBook> made = Compile(input, a.volumes);
+      for (size_t i = 0; i < made.size(); ++i) {
+        const std::string number = std::to_string(i + 1) + "/" + std::to_string(made.size());
+        labels.push_back(made.size() == 1 ? input : input + " " + number);
+        books.push_back({made[i].image, ShelfName(input)});
+        compiled.push_back(std::move(made[i]));
+      }
     }
     if (a.command == "build") {
       Attach(books, viewer, a.output);
@@ -172,7 +191,7 @@ int Run(const Arguments& a, const char* argv0) {
       WriteFileAtomically(a.output, books[0].image, false);
     }
     for (size_t i = 0; i < compiled.size(); ++i)
-      ReportSizes(a.inputs[i], compiled[i], IsStandardOutput(a.output) ? stderr : stdout);
+      ReportSizes(labels[i], compiled[i], IsStandardOutput(a.output) ? stderr : stdout);
   } else if (a.command == "attach") {
     std::vector<AttachedBook> books;
     for (const std::string& input : a.inputs) {

@@ -90,6 +90,15 @@ set -- ; i=0; while [ $i -lt 57 ]; do set -- "$@" "$dir/second.img"; i=$((i + 1)
 grep -q "a shelf holds at most 56 books; 57 given" "$dir/err" || fail "57 books text: $(cat "$dir/err")"
 [ ! -e "$dir/full" ] || fail "output left behind for 57 books"
 
+# Volumes: a source too long for one book is refused, saying so, or split with --volumes.
+{ echo "@title Long"; i=0; while [ $i -lt 1500 ]; do echo "@verbatim"; j=0; while [ $j -lt 8 ]; do echo "Line $j of block $i, long enough to fill the text blocks quickly."; j=$((j + 1)); done; echo "@end"; i=$((i + 1)); done; } > "$dir/long.qb"
+"$tool" build "$dir/long.qb" -o "$dir/long" --viewer "$dir/viewer" 2> "$dir/err" && fail "a source too long for one book"
+grep -q "bytes over; --volumes splits it into several books" "$dir/err" || fail "overflow text: $(cat "$dir/err")"
+"$tool" build "$dir/long.qb" --volumes -o "$dir/long" --viewer "$dir/viewer" > "$dir/out" || fail "build --volumes"
+"$tool" dump "$dir/long" > "$dir/long.list"
+grep -q "^Shelf of [2-9] books$" "$dir/long.list" && grep -q "^2 \"long.qb\" \"Long 2/[2-9]\"$" "$dir/long.list" || fail "volumes: $(head -4 "$dir/long.list")"
+"$tool" image "$dir/long.qb" --volumes -o "$dir/long.img" 2> /dev/null && fail "image --volumes"
+
 # Outputs: a symbolic link is followed to its file; a FIFO or a device is refused and stays.
 printf 'old\n' > "$dir/real.img"
 chmod 640 "$dir/real.img"
