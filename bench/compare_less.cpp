@@ -1,10 +1,12 @@
 // Quire and less side by side in one run, each in a pseudo-terminal of 80 x 25 read by libvterm,
 // on the same text: the manual's text lines (as the default book decodes them) repeated into a
 // longer text, with one word that occurs only near its end. Written as a plain file for less and
-// compiled by quire-book into a book for Quire. Measured per repetition: the time from start to
-// the first full screen, from PgDn to the settled screen, the bytes written for PgDn and for one
-// line down, the time of a find of the rare word from its last key to the settled screen, and
-// the program's peak resident memory. Prints the medians and the ratio Quire / less.
+// compiled by quire-book into a book for Quire. The two programs take turns, run by run. Measured
+// per run: the time from start to the settled first screen and the bytes of that screen, from
+// PgDn to the settled screen and its bytes, the bytes of one line down while reading on (the
+// second in a row) less the bytes of the new line's own text, the time of a find of the rare
+// word from its last key to the settled screen, and the program's peak resident memory. Prints
+// the medians and the ratio Quire / less, then the byte counts on terminals without bce.
 //
 // Usage: compare_less [repetitions]   (7 unless given)
 #include <unistd.h>
@@ -143,7 +145,7 @@ struct Program {
 };
 
 struct Figures {
-  std::vector<double> startMs, pageMs, pageBytes, lineBytes, findMs, peakKb;
+  std::vector<double> startMs, firstBytes, pageMs, pageBytes, lineBytes, findMs, peakKb;
 };
 
 struct References {
@@ -174,11 +176,27 @@ double BytesFor(PtySession& session, const std::string& keys) {
   return static_cast<double>(session.BytesReceived() - before);
 }
 
+// The bytes of the text of a row as a UTF-8 terminal gets it, trailing blanks left out.
+double TextBytes(const PtySession& session, int row) {
+  std::string text = session.RowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return static_cast<double>(Utf8(text).size());
+}
+
+// A line down while reading on (the second in a row; the first also sets up the scrolling),
+// less the new bottom line's own text: what the program spends beyond the text it must send.
+double LineDownBytes(PtySession& session, const Program& p) {
+  BytesFor(session, p.lineDown);
+  const double bytes = BytesFor(session, p.lineDown);
+  return bytes - TextBytes(session, session.Screen().Rows() - 1);
+}
+
 void MeasureOnce(const Program& p, const References& r, Figures& f) {
   Clock::time_point start = Clock::now();
   PtySession session(p.options);
   f.startMs.push_back(TimeUntil(session, r.first, start));
   session.WaitSettled(150);
+  f.firstBytes.push_back(static_cast<double>(session.BytesReceived()));
 
   const size_t before = session.BytesReceived();
   start = Clock::now();
@@ -188,7 +206,7 @@ void MeasureOnce(const Program& p, const References& r, Figures& f) {
   f.pageBytes.push_back(static_cast<double>(session.BytesReceived() - before));
 
   BytesFor(session, p.home);
-  f.lineBytes.push_back(BytesFor(session, p.lineDown));
+  f.lineBytes.push_back(LineDownBytes(session, p));
   BytesFor(session, p.home + p.findSetup);
   start = Clock::now();
   session.Type(p.findGo);
@@ -203,6 +221,20 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// First screen, PgDn and line-down bytes of one run on another terminal type.
+std::vector<double> BytesOn(Program p, const std::string& term) {
+  p.options.term = term;
+  PtySession session(p.options);
+  session.WaitSettled(300);
+  const double first = static_cast<double>(session.BytesReceived());
+  const double page = BytesFor(session, p.pageDown);
+  BytesFor(session, p.home);
+  const double line = LineDownBytes(session, p);
+  session.Type(p.quit);
+  session.WaitExit();
+  return {first, page, line};
 }
 
 void PrintRow(const char* what, const std::vector<double>& quire, const std::vector<double>& less,
@@ -239,6 +271,11 @@ int Main(int repetitions) {
   less.options.args = {(dir / "comparison.txt").string()};
   less.options.env = {"LESSHISTFILE=-", "LESS=", "LESSOPEN=", "LESSCLOSE="};
 
+  std::vector<std::vector<double>> otherTerms;
+  for (const char* term : {"tmux-256color", "screen-256color"}) {
+    otherTerms.push_back(BytesOn(quire, term));
+    otherTerms.push_back(BytesOn(less, term));
+  }
   const References quireScreens = TakeReferences(quire);
   const References lessScreens = TakeReferences(less);
   Figures q, l;
@@ -255,12 +292,24 @@ int Main(int repetitions) {
   std::printf("| %-38s | %9s | %9s | %5s |\n", "measure", "quire", "less", "ratio");
   std::printf("|%s|%s|%s|%s|\n", std::string(40, '-').c_str(), std::string(11, '-').c_str(),
               std::string(11, '-').c_str(), std::string(7, '-').c_str());
-  PrintRow("start to first full screen (ms)", q.startMs, l.startMs, "%9.2f");
+  PrintRow("start to settled first screen (ms)", q.startMs, l.startMs, "%9.2f");
   PrintRow("PgDn to settled screen (ms)", q.pageMs, l.pageMs, "%9.2f");
-  PrintRow("bytes written for PgDn", q.pageBytes, l.pageBytes, "%9.0f");
-  PrintRow("bytes written for one line down", q.lineBytes, l.lineBytes, "%9.0f");
-  PrintRow("find near the end, key to screen (ms)", q.findMs, l.findMs, "%9.2f");
   PrintRow("peak resident memory (KB)", q.peakKb, l.peakKb, "%9.0f");
+  PrintRow("bytes of the first screen", q.firstBytes, l.firstBytes, "%9.0f");
+  PrintRow("bytes of PgDn", q.pageBytes, l.pageBytes, "%9.0f");
+  PrintRow("bytes of a line down beyond its text", q.lineBytes, l.lineBytes, "%9.0f");
+  PrintRow("find near the end, key to screen (ms)", q.findMs, l.findMs, "%9.2f");
+
+  std::printf("\nBytes on terminals without bce (one run each; quire / less)\n\n");
+  std::printf("| %-16s | %17s | %17s | %17s |\n", "terminal", "first screen", "PgDn",
+              "line down beyond");
+  const char* terms[] = {"tmux-256color", "screen-256color"};
+  for (int t = 0; t < 2; ++t) {
+    const std::vector<double>& qt = otherTerms[2 * t];
+    const std::vector<double>& lt = otherTerms[2 * t + 1];
+    std::printf("| %-16s | %7.0f / %7.0f | %7.0f / %7.0f | %7.0f / %7.0f |\n", terms[t], qt[0],
+                lt[0], qt[1], lt[1], qt[2], lt[2]);
+  }
   return 0;
 }
 

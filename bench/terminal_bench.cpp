@@ -1,4 +1,4 @@
-// The ncursesw terminal's output and idle cost, measured on a pseudo-terminal in this process:
+// The terminal backend's output and idle cost, measured on a pseudo-terminal in this process:
 // bytes and write() calls for an unchanged screen, for one changed cell, for a one-line scroll of
 // rows 2..24 with one new row (against drawing those 23 rows afresh), for a new page; the time
 // of taking the terminal and giving it back, and the CPU time of waiting for a key.
@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/curses_terminal.h"
+#include "platform/tty_terminal.h"
 
 namespace quire {
 namespace {
@@ -46,12 +46,12 @@ void OpenPty(int& master, int& slave, int columns) {
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
 }
 
-// A CursesTerminal on a fresh pseudo-terminal, and the bytes it writes.
+// A TtyTerminal on a fresh pseudo-terminal, and the bytes it writes.
 class PtyTerminal {
  public:
   explicit PtyTerminal(int columns = kScreenColumns) {
     OpenPty(master_, slave_, columns);
-    terminal_ = std::make_unique<CursesTerminal>(slave_);
+    terminal_ = std::make_unique<TtyTerminal>(slave_);
     Drain();
   }
   ~PtyTerminal() {
@@ -60,14 +60,14 @@ class PtyTerminal {
     close(master_);
     close(slave_);
   }
-  CursesTerminal& terminal() { return *terminal_; }
+  TtyTerminal& terminal() { return *terminal_; }
   int master() const { return master_; }
 
   size_t Drain() { return DrainPty(master_); }
 
  private:
   int master_ = -1, slave_ = -1;
-  std::unique_ptr<CursesTerminal> terminal_;
+  std::unique_ptr<TtyTerminal> terminal_;
 };
 
 // A page as the viewer draws it: a title row, text rows with a few bold words, a command row.
@@ -231,7 +231,7 @@ void BM_OpenAndClose(benchmark::State& state) {
   OpenPty(master, slave, kScreenColumns);
   for (auto _ : state) {
     {
-      CursesTerminal terminal(slave);
+      TtyTerminal terminal(slave);
       benchmark::DoNotOptimize(terminal.Rows());
     }
     state.PauseTiming();

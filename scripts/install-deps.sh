@@ -4,8 +4,10 @@
 #   test   that, and what the tests, benchmarks and fuzzers need (the default)
 #   deb    that of build, and what making and checking the Debian package needs
 set -euo pipefail
-build=(g++ cmake ninja-build pkg-config libncurses-dev)
-test=(clang libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev less mandoc binutils)
+build=(g++ cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
+       libcmark-gfm-extensions-dev)
+test=(clang libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev less mandoc binutils
+      ncurses-term tmux)
 deb=(debhelper dpkg-dev fakeroot lintian)
 case ${1:-test} in
   build) packages=("${build[@]}") ;;

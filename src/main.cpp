@@ -10,9 +10,9 @@
 
 #include "book/book_loader.h"
 #include "book/default_book.h"
-#include "platform/curses_terminal.h"
 #include "platform/files.h"
 #include "platform/place_store.h"
+#include "platform/tty_terminal.h"
 #include "shelf.h"
 #include "usage.h"
 
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     quire::DiskTextFiles files(quire::TextConventionFromEnvironment());
     quire::SystemProcessRunner runner;
     quire::SystemSwapServices swap;
-    quire::CursesTerminal terminal;
+    quire::TtyTerminal terminal;
     quire::Shelf shelf(terminal, books, settings, {printer, files, runner, swap.services()},
                        makePlaces);
     try {

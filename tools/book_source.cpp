@@ -1,5 +1,7 @@
 // The compiler of book sources: one pass over the source lines. Header fields come first; text
 // lines gather into paragraphs until an empty line, a directive or a line kept as it stands.
+// A fault is recorded and the compiler reads on, so that one run reports every error; a line
+// with a fault still counts as a line of the book, so that one fault gives one error.
 #include "tools/book_source.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "tools/picture_notation.h"
 #include "tools/source_error.h"
 #include "tools/source_text.h"
+#include "tools/typography.h"
 #include "tools/volumes.h"
 
 namespace quire::tools {
@@ -22,7 +25,6 @@ namespace quire::tools {
 namespace {
 
 constexpr int kScreenWidth = 80;
-constexpr size_t kMaxLineLength = 255;  // the viewer decodes a line into at most 255 characters
 
 // A directive line "@name value": the name and the column where the value begins.
 struct Directive {
@@ -46,7 +48,8 @@ std::optional<Directive> ParseDirective(const SourceLine& line) {
 class Compiler {
  public:
   // volumes: the text may be longer than a book holds (CompileVolumes).
-  Compiler(std::string_view source, bool volumes) : source_(source), volumes_(volumes) {}
+  Compiler(std::string_view source, const CompileOptions& options, bool volumes)
+      : source_(source), volumes_(volumes), typography_(options.strict) {}
 
   CompiledBook Compile();
   std::vector<CompiledBook> CompileVolumes();
@@ -58,7 +61,9 @@ class Compiler {
   };
 
   void ReadSource();
-  [[noreturn]] void Refuse(const BookLimitError& e, const std::string& hint) const;
+  template <typename Step>
+  void Guarded(Step step);
+  SourceLimitError LimitAt(const BookLimitError& e, const std::string& hint) const;
   std::string OverflowHint() const;
   void MayCut() { cutBefore_ = true; }
   std::optional<SourceLine> NextLine();
@@ -74,13 +79,13 @@ class Compiler {
   void AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool colours, bool backdrop);
   void Block(const SourceLine& opening, const std::u32string& kind, size_t value);
   void PictureBlock(const SourceLine& opening, size_t value, bool backdrop);
+  void PictureLine(const SourceLine& art, const SourceLine* ink, bool colours, bool backdrop);
   void CloseSection();
   void CountLine(int sourceLine, bool backdrop);
-  SourceLine NextBlockLine(const SourceLine& opening, const char* kind);
-  int Number(const SourceLine& line, size_t value, int low, int high);
-  uint8_t HexByte(const SourceLine& line, size_t& value);
+  std::optional<SourceLine> NextBlockLine(const SourceLine& opening, const char* kind);
   uint8_t PageBreakChar(const SourceLine& line, size_t value);
   std::string Field(const SourceLine& line, size_t value, size_t limit, const char* what);
+  std::vector<uint8_t> Build();
   CompiledBook Result(const std::vector<uint8_t>& image, size_t first, size_t end) const;
 
   std::string_view source_;
@@ -91,11 +96,12 @@ class Compiler {
   size_t nextByte_ = 0;  // where the next source line begins
   int nextNumber_ = 1;
   BookBuilder builder_;
+  SourceReport report_;
+  Typography typography_;
   bool textBegun_ = false;
   std::vector<int> blanksBefore_;  // blank lines not yet known to be part of the text
   std::set<std::u32string> fieldsGiven_;
   bool pageBreakUseTold_ = false;
-  std::vector<SourceWarning> warnings_;
   int margin_ = 0;
   uint8_t pageBreak_ = '~';
   std::vector<SourceWord> paragraph_;
@@ -110,48 +116,75 @@ class Compiler {
 
 void Compiler::ReadSource() {
   while (const auto line = NextLine())
-    Statement(*line);
-  if (!blanksBefore_.empty()) BeginText();
-  FlushParagraph();
-  CloseSection();
+    Guarded([&] { Statement(*line); });
+  Guarded([&] {
+    if (!blanksBefore_.empty()) BeginText();
+    FlushParagraph();
+    CloseSection();
+  });
+  typography_.ReportSummary(report_);
 }
 
 CompiledBook Compiler::Compile() {
   ReadSource();
-  try {
-    return Result(builder_.Build(), 0, book_.size());
-  } catch (const BookLimitError& e) {
-    Refuse(e, e.Line() != 0 ? OverflowHint() : std::string());
-  }
+  const std::vector<uint8_t> image = Build();
+  std::vector<SourceMessage> warnings = report_.Finish();
+  CompiledBook book = Result(image, 0, book_.size());
+  book.warnings = std::move(warnings);
+  return book;
 }
 
 // The text as one book when it fits, else as volumes titled "Title k/n"; the warnings go with
 // the first.
 std::vector<CompiledBook> Compiler::CompileVolumes() {
   ReadSource();
-  try {
-    const std::vector<VolumeRange> ranges = PlanVolumes(builder_, cuts_);
-    if (ranges.size() == 1) return {Result(builder_.Build(), 0, book_.size())};
-    std::vector<CompiledBook> volumes;
-    for (const VolumeRange& range : ranges) {
-      const std::string title = VolumeTitle(title_, volumes.size() + 1, ranges.size());
-      volumes.push_back(
-          Result(builder_.Volume(range.first, range.end, title).Build(), range.first, range.end));
-      if (volumes.size() > 1) volumes.back().warnings.clear();
+  std::vector<CompiledBook> books;
+  if (!report_.HasErrors()) {
+    try {
+      books = BuildVolumes(builder_, cuts_, title_,
+                           [this](const auto& image, size_t first, size_t end) {
+                             return Result(image, first, end);
+                           });
+    } catch (const BookLimitError& e) {
+      report_.Stop(LimitAt(e, {}));
     }
-    return volumes;
+  }
+  books.front().warnings = report_.Finish();
+  return books;
+}
+
+// A step whose fault ends it: the fault is recorded, and reading goes on after the step unless
+// the fault is a crossed limit.
+template <typename Step>
+void Compiler::Guarded(Step step) {
+  try {
+    step();
+  } catch (const SourceLimitError& e) {
+    report_.Stop(e);
+  } catch (const SourceError& e) {
+    report_.Error(e);
+  }
+}
+
+// The image, once the source is known to be sound; a limit of the text blocks crossed is an
+// error at the source line of the book line that no longer fits.
+std::vector<uint8_t> Compiler::Build() {
+  if (report_.HasErrors()) return {};
+  try {
+    return builder_.Build();
   } catch (const BookLimitError& e) {
-    Refuse(e, {});
+    report_.Stop(LimitAt(e, e.Line() != 0 ? OverflowHint() : std::string()));
+    return {};
   }
 }
 
 // A limit of the image, as an error at the source line of the book line it names.
-void Compiler::Refuse(const BookLimitError& e, const std::string& hint) const {
+SourceLimitError Compiler::LimitAt(const BookLimitError& e, const std::string& hint) const {
   const size_t index = static_cast<size_t>(e.Line());
   const int line = index == 0              ? 1
                    : index <= book_.size() ? book_[index - 1].line
                                            : backdrop_[index - 1 - book_.size()].line;
-  throw SourceError(line, 1, e.what() + hint);
+  return SourceLimitError(line, 1, e.what() + hint);
 }
 
 std::string Compiler::OverflowHint() const {
@@ -163,7 +196,7 @@ std::string Compiler::OverflowHint() const {
 
 // Lines are decoded one at a time, so that a limit stops the work where it is crossed.
 std::optional<SourceLine> Compiler::NextLine() {
-  if (nextByte_ > source_.size()) return std::nullopt;
+  if (report_.Stopped() || nextByte_ > source_.size()) return std::nullopt;
   const size_t end = std::min(source_.find('\n', nextByte_), source_.size());
   std::string_view text = source_.substr(nextByte_, end - nextByte_);
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
@@ -171,10 +204,10 @@ std::optional<SourceLine> Compiler::NextLine() {
   nextByte_ = end + 1;
   const int number = nextNumber_++;
   if (end == source_.size() && text.empty()) return std::nullopt;
-  return DecodeUtf8(number, text);
+  return DecodeUtf8(number, text, report_);
 }
 
-// The book of lines [first, end) and the backdrop.
+// The book of lines [first, end) and the backdrop, without its warnings.
 CompiledBook Compiler::Result(const std::vector<uint8_t>& image, size_t first, size_t end) const {
   CompiledBook book;
   const size_t lines = end - first;
@@ -195,7 +228,6 @@ CompiledBook Compiler::Result(const std::vector<uint8_t>& image, size_t first, s
     if (i < lines) book.texts.push_back(origin.text);
   }
   book.image = image;
-  book.warnings = warnings_;
   return book;
 }
 
@@ -217,7 +249,7 @@ void Compiler::Statement(const SourceLine& line) {
     blanksBefore_.clear();
     const bool repeatable = field == U"heading" || field == U"info";
     if (!repeatable && !fieldsGiven_.insert(field).second) {
-      warnings_.push_back({line.line, 1, "header field " + name + " given again: this one counts"});
+      report_.Warning(line.line, 1, "header field " + name + " given again: this one counts");
     }
     HeaderField(directive->name, line, directive->valueColumn);
     return;
@@ -230,22 +262,22 @@ void Compiler::HeaderField(const std::u32string& name, const SourceLine& line, s
     title_ = Field(line, value, 30, "the title");
     builder_.Title(title_);
   } else if (name == U"margin") {
-    margin_ = Number(line, value, 0, kScreenWidth - 20);
+    margin_ = NumberValue(line, value, 0, kScreenWidth - 20);
     builder_.Margin(static_cast<uint8_t>(margin_));
   } else if (name == U"scheme") {
-    builder_.Scheme(static_cast<uint8_t>(Number(line, value, 0, 18)));
+    builder_.Scheme(static_cast<uint8_t>(NumberValue(line, value, 0, 18)));
   } else if (name == U"colours") {
     uint8_t c[5];
     for (uint8_t& byte : c)
-      byte = HexByte(line, value);
+      byte = HexByteValue(line, value);
     if (value < line.chars.size()) {
       throw SourceError(line.line, static_cast<int>(value) + 1, "@colours takes five colours");
     }
     builder_.OwnColours(c[0], c[1], c[2], c[3], c[4]);
   } else if (name == U"menu-style") {
-    builder_.MenuStyle(static_cast<uint8_t>(Number(line, value, 0, 255)));
+    builder_.MenuStyle(static_cast<uint8_t>(NumberValue(line, value, 0, 255)));
   } else if (name == U"menu-colour" || name == U"menu-highlight") {
-    (name == U"menu-colour" ? menuColour_ : menuHighlight_) = HexByte(line, value);
+    (name == U"menu-colour" ? menuColour_ : menuHighlight_) = HexByteValue(line, value);
     builder_.MenuColours(menuColour_, menuHighlight_);
   } else if (name == U"heading") {
     if (++headings_ > kMaxHeadings) throw SourceError(line.line, 1, "more than 3 menu headings");
@@ -254,7 +286,7 @@ void Compiler::HeaderField(const std::u32string& name, const SourceLine& line, s
     if (++info_ > kMaxInfoLines) throw SourceError(line.line, 1, "more than 10 info lines");
     builder_.Info(Field(line, value, 58, "an info line"));
   } else if (name == U"print") {
-    builder_.PrintPermission(static_cast<uint8_t>(Number(line, value, 0, 2)));
+    builder_.PrintPermission(static_cast<uint8_t>(NumberValue(line, value, 0, 2)));
   } else if (name == U"page-break") {
     pageBreak_ = PageBreakChar(line, value);
     builder_.PageBreakChar(pageBreak_);
@@ -278,15 +310,21 @@ void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
     }
     const char32_t letter = line.chars[value];
     value += 2;
-    inks_[letter] = HexByte(line, value);
+    inks_[letter] = HexByteValue(line, value);
     return;
   }
   BeginText();
   if (d.name == U"section") {
     CloseSection();
-    if (++sections_ > kMaxSections && !volumes_)
-      throw SourceError(line.line, 1,
-                        "more than 56 sections; --volumes splits them into several books");
+    // Only the first section past the limit is an error; the lines of those after it go to the
+    // last section.
+    if (++sections_ > kMaxSections && !volumes_) {
+      if (sections_ == kMaxSections + 1) {
+        throw SourceError(line.line, 1,
+                          "more than 56 sections; --volumes splits them into several books");
+      }
+      return;
+    }
     sectionTitle_ = Field(line, d.valueColumn, 40, "a section title");
     sectionLine_ = line.line;
     sectionStart_ = book_.size();
@@ -313,60 +351,73 @@ void Compiler::Block(const SourceLine& opening, const std::u32string& kind, size
   }
   const bool backdrop = kind == U"backdrop";
   if (!backdrop) MayCut();
-  for (;;) {
-    const SourceLine& line = NextBlockLine(opening, backdrop ? "@backdrop" : "@verbatim");
-    const auto d = ParseDirective(line);
+  while (const auto line = NextBlockLine(opening, backdrop ? "@backdrop" : "@verbatim")) {
+    const auto d = ParseDirective(*line);
     if (d && d->name == U"end") return;
-    if (d && backdrop && d->name == U"picture") {
-      PictureBlock(line, d->valueColumn, true);
-      continue;
-    }
-    if (d && backdrop && (d->name == U"ink" || d->name == U"#")) {
-      BodyDirective(*d, line);
-      continue;
-    }
-    // In a verbatim block only "@@end" is written for a line "@end"; in the backdrop, where
-    // other directives are read, "@@" stands for "@" as in the text.
-    const bool escaped = backdrop ? line.chars.starts_with(U"@@") : line.chars == U"@@end";
-    KeptLine(line, escaped ? 1 : 0, backdrop);
+    Guarded([&] {
+      if (d && backdrop && d->name == U"picture") {
+        PictureBlock(*line, d->valueColumn, true);
+      } else if (d && backdrop && (d->name == U"ink" || d->name == U"#")) {
+        BodyDirective(*d, *line);
+      } else {
+        // In a verbatim block only "@@end" is written for a line "@end"; in the backdrop, where
+        // other directives are read, "@@" stands for "@" as in the text.
+        const bool escaped = backdrop ? line->chars.starts_with(U"@@") : line->chars == U"@@end";
+        KeptLine(*line, escaped ? 1 : 0, backdrop);
+      }
+    });
   }
 }
 
+// A picture whose opening line is faulty is read as a picture without colours.
 void Compiler::PictureBlock(const SourceLine& opening, size_t value, bool backdrop) {
   const std::u32string option = opening.chars.substr(value);
   if (!option.empty() && option != U"colours") {
-    throw SourceError(opening.line, static_cast<int>(value) + 1,
-                      "@picture takes nothing or colours");
+    report_.Error(opening.line, static_cast<int>(value) + 1, "@picture takes nothing or colours");
   }
   const bool colours = option == U"colours";
   if (!backdrop) MayCut();
-  for (;;) {
-    const SourceLine art = NextBlockLine(opening, "@picture");
-    const auto d = ParseDirective(art);
+  while (const auto art = NextBlockLine(opening, "@picture")) {
+    const auto d = ParseDirective(*art);
     if (d && d->name == U"end") return;
     if (d && d->name == U"ink") {
-      BodyDirective(*d, art);
+      Guarded([&] { BodyDirective(*d, *art); });
       continue;
     }
     std::optional<SourceLine> ink;
     if (colours) {
       ink = NextBlockLine(opening, "@picture");
-      if (ParseDirective(*ink))
-        throw SourceError(ink->line, 1, "an ink line must follow every art line");
+      if (!ink) return;
+      if (const auto inkDirective = ParseDirective(*ink)) {
+        report_.Error(ink->line, 1, "an ink line must follow every art line");
+        if (inkDirective->name == U"end") return;
+        continue;
+      }
     }
-    if (art.chars.size() > kMaxLineLength) {
-      throw SourceError(art.line, static_cast<int>(kMaxLineLength) + 1,
-                        "a picture line is " + std::to_string(art.chars.size()) +
-                            " columns wide, at most " + std::to_string(kMaxLineLength));
-    }
-    AddPicture(art.line, PictureRuns(art, ink ? &*ink : nullptr, inks_), colours, backdrop);
+    PictureLine(*art, ink ? &*ink : nullptr, colours, backdrop);
   }
 }
 
-SourceLine Compiler::NextBlockLine(const SourceLine& opening, const char* kind) {
+// A faulty picture line still takes its place, with no runs.
+void Compiler::PictureLine(const SourceLine& art, const SourceLine* ink, bool colours,
+                           bool backdrop) {
+  std::vector<RunSpec> runs;
+  if (art.chars.size() > kMaxLineLength) {
+    report_.Error(art.line, static_cast<int>(kMaxLineLength) + 1,
+                  "a picture line is " + std::to_string(art.chars.size()) +
+                      " columns wide, at most " + std::to_string(kMaxLineLength));
+  } else {
+    Guarded([&] { runs = PictureRuns(art, ink, inks_); });
+  }
+  AddPicture(art.line, runs, colours, backdrop);
+}
+
+// The next line of a block; nothing at the end of the source, where the block has no @end.
+std::optional<SourceLine> Compiler::NextBlockLine(const SourceLine& opening, const char* kind) {
   auto line = NextLine();
-  if (!line) throw SourceError(opening.line, 1, std::string(kind) + " has no @end");
-  return *line;
+  if (!line && !report_.Stopped())
+    report_.Error(opening.line, 1, std::string(kind) + " has no @end");
+  return line;
 }
 
 void Compiler::TextLine(const SourceLine& line) {
@@ -390,7 +441,7 @@ void Compiler::TextLine(const SourceLine& line) {
     }
     return;
   }
-  const std::string text = StoredText(line, from);
+  const std::string text = StoredText(line, from, typography_, report_);
   CheckPageBreakUse(line, text);
   AppendWords(paragraph_, text, line.line);
 }
@@ -409,7 +460,7 @@ void Compiler::BeginText() {
 
 // A line kept as it stands: emphasis still on at its end is closed there.
 void Compiler::KeptLine(const SourceLine& line, size_t from, bool backdrop) {
-  const std::string text = StoredText(line, from);
+  const std::string text = StoredText(line, from, typography_, report_);
   CheckPageBreakUse(line, text);
   AddText(line.line, EmphasisClosed(text), backdrop);
 }
@@ -423,37 +474,29 @@ void Compiler::CheckPageBreakUse(const SourceLine& line, const std::string& text
   }
   pageBreakUseTold_ = true;
   const auto at = std::find(line.chars.begin(), line.chars.end(), Cp437Glyph(pageBreak_));
-  warnings_.push_back({line.line, static_cast<int>(at - line.chars.begin()) + 1,
-                       "the page-break character " +
-                           Glyphs(std::string(1, static_cast<char>(pageBreak_))) +
-                           " in this line is a page-break mark, not shown; choose another with "
-                           "@page-break to keep it"});
+  report_.Warning(line.line, static_cast<int>(at - line.chars.begin()) + 1,
+                  "the page-break character " +
+                      Glyphs(std::string(1, static_cast<char>(pageBreak_))) +
+                      " in this line is a page-break mark, not shown; choose another with "
+                      "@page-break to keep it");
 }
 
 void Compiler::FlushParagraph() {
-  if (paragraph_.empty()) return;
-  MayCut();
-  for (const SourceWord& line : Reflow(paragraph_, kScreenWidth - margin_, pageBreak_))
-    AddText(line.line, line.text);
+  const std::vector<SourceWord> words = std::move(paragraph_);
   paragraph_.clear();
+  if (words.empty()) return;
+  MayCut();
+  for (const SourceWord& line : Reflow(words, kScreenWidth - margin_, pageBreak_))
+    AddText(line.line, line.text);
 }
 
 void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
-  if (!text.empty() && (text[0] == code::kColourPicture || text[0] == code::kPlainPicture)) {
-    throw SourceError(sourceLine, 1,
-                      "a text line cannot begin with \u2190 (1Bh), which marks a picture line");
-  }
-  if (text.starts_with("[X") && text.find(']', 2) == std::string::npos) {
-    throw SourceError(sourceLine, 1, "a program line needs a ] after its program");
-  }
-  if (DecodedLength(text) > kMaxLineLength) {
-    throw SourceError(sourceLine, 1,
-                      "a line is " + std::to_string(DecodedLength(text)) +
-                          " characters long, at most " + std::to_string(kMaxLineLength));
-  }
+  const std::optional<std::string> fault = TextLineFault(text);
+  if (fault) report_.Error(sourceLine, 1, *fault);
   CountLine(sourceLine, backdrop);
   if (!backdrop && std::exchange(cutBefore_, false)) cuts_.paragraphs.push_back(book_.size());
   (backdrop ? backdrop_ : book_).push_back({sourceLine, text});
+  if (fault) return;
   if (backdrop) {
     builder_.Backdrop(text);
   } else {
@@ -476,50 +519,19 @@ void Compiler::AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool
 // The limits on lines, checked before a line is added.
 void Compiler::CountLine(int sourceLine, bool backdrop) {
   if (!volumes_ && book_.size() + backdrop_.size() >= static_cast<size_t>(kMaxLines)) {
-    throw SourceError(sourceLine, 1,
-                      "more than 16800 lines, backdrop lines included; --volumes splits a longer "
-                      "text into several books");
+    throw SourceLimitError(sourceLine, 1,
+                           "more than 16800 lines, backdrop lines included; --volumes splits a "
+                           "longer text into several books");
   }
   if (backdrop && backdrop_.size() >= 255) {
-    throw SourceError(sourceLine, 1, "more than 255 backdrop lines");
+    throw SourceLimitError(sourceLine, 1, "more than 255 backdrop lines");
   }
 }
 
 void Compiler::CloseSection() {
   if (sectionLine_ != 0 && book_.size() == sectionStart_) {
-    throw SourceError(sectionLine_, 1, "section \"" + Glyphs(sectionTitle_) + "\" has no lines");
+    report_.Error(sectionLine_, 1, "section \"" + Glyphs(sectionTitle_) + "\" has no lines");
   }
-}
-
-int Compiler::Number(const SourceLine& line, size_t value, int low, int high) {
-  const std::u32string text = line.chars.substr(value);
-  int number = 0;
-  bool valid = !text.empty() && text.size() <= 3;
-  for (size_t i = 0; valid && i < text.size(); ++i) {
-    valid = text[i] >= U'0' && text[i] <= U'9';
-    number = number * 10 + static_cast<int>(text[i] - U'0');
-  }
-  if (!valid || number < low || number > high) {
-    throw SourceError(
-        line.line, static_cast<int>(value) + 1,
-        "expected a number from " + std::to_string(low) + " to " + std::to_string(high));
-  }
-  return number;
-}
-
-// Two hex digits at `value`, which moves past them and the blanks after them.
-uint8_t Compiler::HexByte(const SourceLine& line, size_t& value) {
-  auto digit = [&](size_t i) { return i < line.chars.size() ? HexDigit(line.chars[i]) : -1; };
-  const int high = digit(value), low = digit(value + 1);
-  const bool ends = value + 2 >= line.chars.size() || line.chars[value + 2] == U' ';
-  if (high < 0 || low < 0 || !ends) {
-    throw SourceError(line.line, static_cast<int>(value) + 1,
-                      "expected a colour of two hex digits");
-  }
-  value += 2;
-  while (value < line.chars.size() && line.chars[value] == U' ')
-    ++value;
-  return static_cast<uint8_t>(high * 16 + low);
 }
 
 uint8_t Compiler::PageBreakChar(const SourceLine& line, size_t value) {
@@ -530,25 +542,33 @@ uint8_t Compiler::PageBreakChar(const SourceLine& line, size_t value) {
                     "12 to 1A, 1C to 1F)");
 }
 
+// A text field, blanks at its end dropped; one that is too long is an error at the character
+// that takes it past its limit, and cut to the limit.
 std::string Compiler::Field(const SourceLine& line, size_t value, size_t limit, const char* what) {
-  std::string text = FieldText(line, value);
+  std::string text;
+  int overColumn = 0;
+  for (size_t i = value; i < line.chars.size(); ++i) {
+    typography_.Append(text, line.chars[i], line.line, static_cast<int>(i) + 1, report_);
+    if (overColumn == 0 && text.size() > limit) overColumn = static_cast<int>(i) + 1;
+  }
   text.erase(text.find_last_not_of(' ') + 1);
   if (text.size() > limit) {
-    throw SourceError(line.line, static_cast<int>(value + limit) + 1,
-                      std::string(what) + " is " + std::to_string(text.size()) +
-                          " characters long, at most " + std::to_string(limit));
+    report_.Error(line.line, overColumn,
+                  std::string(what) + " is " + std::to_string(text.size()) +
+                      " characters long, at most " + std::to_string(limit));
+    text.resize(limit);
   }
   return text;
 }
 
 }  // namespace
 
-CompiledBook CompileBook(std::string_view source) {
-  return Compiler(source, false).Compile();
+CompiledBook CompileBook(std::string_view source, const CompileOptions& options) {
+  return Compiler(source, options, false).Compile();
 }
 
-std::vector<CompiledBook> CompileVolumes(std::string_view source) {
-  return Compiler(source, true).CompileVolumes();
+std::vector<CompiledBook> CompileVolumes(std::string_view source, const CompileOptions& options) {
+  return Compiler(source, options, true).CompileVolumes();
 }
 
 }  // namespace quire::tools

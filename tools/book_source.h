@@ -23,18 +23,26 @@ struct CompiledBook {
   size_t storedBytes = 0;  // the text as stored
   // Each book line as given to the image before compression; nothing for a picture line.
   std::vector<std::optional<std::string>> texts;
-  std::vector<SourceWarning> warnings;  // in the order of their lines
+  std::vector<SourceMessage> warnings;  // in the order of their places, line 0 last
 };
 
-// Compiles a book source; a fault is a SourceError with its line and column. Header fields given
-// twice (other than @heading and @info) and the page-break character inside a line of text are
-// warnings: the book is made as the source says.
-CompiledBook CompileBook(std::string_view source);
+struct CompileOptions {
+  bool strict = false;  // a character without a code page 437 form is an error, not a stand-in
+};
+
+// Compiles a book source. Every fault is reported, at its line and column, in the SourceErrors
+// thrown (reading stops early only where a limit of the book is crossed, or after the most
+// errors that are reported). Header fields given twice (other than @heading and @info), the
+// page-break character inside a line of text and the stand-ins written for characters without
+// a code page 437 form are warnings: the book is made as the source says.
+CompiledBook CompileBook(std::string_view source, const CompileOptions& options = {});
 
 // Compiles a source that may be longer than one book holds: the book CompileBook makes when it
 // fits, else volumes (tools/volumes.h) with the book's header, titled "Title 2/5", each with the
 // sections that begin in it and, when it begins inside a section, that section again as its first
-// under the same title. Warnings go with the first volume.
-std::vector<CompiledBook> CompileVolumes(std::string_view source);
+// under the same title. Warnings go with the first volume; errors are reported as CompileBook
+// reports them.
+std::vector<CompiledBook> CompileVolumes(std::string_view source,
+                                         const CompileOptions& options = {});
 
 }  // namespace quire::tools

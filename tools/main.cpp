@@ -1,5 +1,7 @@
-// quire-book, the book generator: compiles a book source into a book image, attaches an image to
-// a copy of the viewer, takes it out again, and lists an image for checking by eye.
+// quire-book, the book generator: compiles book sources into book images, attaches images to a
+// copy of the viewer (several make a shelf), takes them out again, and lists them for checking by
+// eye.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +13,7 @@
 #include "book/book_loader.h"
 #include "platform/message_text.h"
 #include "platform/whole_file.h"
+#include "tools/authoring.h"
 #include "tools/book_source.h"
 #include "tools/shelf.h"
 #include "tools/source_error.h"
@@ -20,22 +23,45 @@ namespace quire::tools {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quire-book build SOURCE... -o BOOK [--volumes] [--viewer PATH]\n"
-    "                                                            book executable from sources\n"
-    "       quire-book image SOURCE -o FILE                      raw book image from a source\n"
-    "       quire-book attach IMAGE... -o BOOK [--viewer PATH]   book executable from raw images\n"
-    "       quire-book extract BOOK -o IMAGE                     raw image of a book executable\n"
-    "       quire-book extract --all BOOK -o DIR                 DIR/book01.img, ... of a shelf\n"
-    "       quire-book dump IMAGE|BOOK                           every header field and line\n"
+    "usage: quire-book build SOURCE... -o BOOK [--volumes] [--viewer PATH] [SOURCE-OPTIONS]\n"
+    "       quire-book image SOURCE -o FILE [SOURCE-OPTIONS]\n"
+    "       quire-book attach IMAGE... -o BOOK [--viewer PATH]\n"
+    "       quire-book extract BOOK -o IMAGE\n"
+    "       quire-book extract --all BOOK -o DIR\n"
+    "       quire-book dump IMAGE|BOOK\n"
     "       quire-book --help | --version\n"
-    "The viewer is the quire beside quire-book unless --viewer names one.\n"
-    "Several sources or images make a shelf: one executable that offers its books in a list.\n"
-    "--volumes: a source too long for one book becomes as many books as it needs.\n"
-    "The source format is described in docs/book-format.md.\n";
+    "SOURCE-OPTIONS: [--from book|markdown|text] [--sections N|REGEX] [--verbatim] [--strict]\n";
+
+// What --help adds to the usage.
+constexpr const char* kHelp =
+    "build makes a book executable from a source, image a raw book image; attach makes a book\n"
+    "executable from a raw image, extract takes the image out of one, dump lists every header\n"
+    "field and line. The viewer is the quire beside quire-book unless --viewer names one.\n"
+    "Several sources or images make a shelf: one executable that offers its books in a list;\n"
+    "extract --all writes them to DIR/book01.img, DIR/book02.img, ... With --volumes a source too\n"
+    "long for one book becomes as many books as it needs.\n"
+    "An input named - is read from standard input (<stdin> in messages).\n"
+    "A SOURCE ending in .md or .markdown is Markdown, one ending in .txt plain text, any other\n"
+    "(standard input too) a book source, unless --from names its kind. --sections chooses the\n"
+    "heading levels of Markdown that start sections (1 to N), or the pattern of the plain-text\n"
+    "lines that do; --verbatim keeps the lines of a plain text as they are.\n"
+    "A character of the source without a code page 437 form is written as a stand-in (-- for\n"
+    "an em dash, the base letter for an accented one, ? when there is none), and one warning\n"
+    "counts them; --strict makes each an error. Every error of a source is reported (the first\n"
+    "50) and nothing is written. The formats are described in docs/book-format.md.\n";
+
+constexpr const char* kStandardInputName = "<stdin>";
 
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A source to compile: its path, its kind and the options that shape it.
+struct Source {
+  std::string path;
+  SourceKind kind = SourceKind::Book;
+  AuthoringOptions options;
 };
 
 struct Arguments {
@@ -43,9 +69,35 @@ struct Arguments {
   std::vector<std::string> inputs;
   std::string output;
   std::string viewer;
+  std::optional<std::string> from, sections;
+  bool verbatim = false;
+  bool strict = false;
   bool all = false;      // extract: every book of a shelf
   bool volumes = false;  // build: a source too long for one book makes several
+  std::vector<Source> sources;
 };
+
+// Each input's kind and options. --sections and --verbatim shape the inputs of the kinds they
+// belong to, and are an error when no input is of such a kind.
+std::vector<Source> Sources(const Arguments& a) {
+  std::vector<Source> sources;
+  bool authored = false, text = false;
+  for (const std::string& input : a.inputs) {
+    Source s{input, KindOf(input, a.from), {}};
+    authored = authored || s.kind != SourceKind::Book;
+    text = text || s.kind == SourceKind::Text;
+    s.options =
+        MakeAuthoringOptions(s.kind, input, s.kind == SourceKind::Book ? std::nullopt : a.sections,
+                             s.kind == SourceKind::Text && a.verbatim);
+    s.options.strict = a.strict;
+    s.options.volumes = a.volumes;
+    sources.push_back(std::move(s));
+  }
+  if (a.sections && !authored)
+    throw std::invalid_argument("--sections belongs to Markdown and plain text sources");
+  if (a.verbatim && !text) throw std::invalid_argument("--verbatim belongs to plain text sources");
+  return sources;
+}
 
 Arguments Parse(const std::vector<std::string>& args) {
   Arguments a;
@@ -59,11 +111,16 @@ Arguments Parse(const std::vector<std::string>& args) {
     if ((args[i] == "-o" || args[i] == "--viewer") && i + 1 < args.size()) {
       std::string& target = args[i] == "-o" ? a.output : a.viewer;
       target = args[++i];
+    } else if ((args[i] == "--from" || args[i] == "--sections") && i + 1 < args.size()) {
+      std::optional<std::string>& target = args[i] == "--from" ? a.from : a.sections;
+      target = args[++i];
+    } else if (args[i] == "--verbatim" || args[i] == "--strict") {
+      (args[i] == "--verbatim" ? a.verbatim : a.strict) = true;
     } else if (args[i] == "--all" && a.command == "extract") {
       a.all = true;
     } else if (args[i] == "--volumes" && a.command == "build") {
       a.volumes = true;
-    } else if (!args[i].starts_with("-")) {
+    } else if (args[i] == "-" || !args[i].starts_with("-")) {
       a.inputs.push_back(args[i]);
     } else {
       throw UsageError("unexpected argument " + args[i]);
@@ -72,11 +129,23 @@ Arguments Parse(const std::vector<std::string>& args) {
   if (a.inputs.empty()) throw UsageError(a.command + " needs an input file");
   if (a.inputs.size() > 1 && a.command != "build" && a.command != "attach")
     throw UsageError(a.command + " takes one input file");
+  if (std::count(a.inputs.begin(), a.inputs.end(), "-") > 1)
+    throw UsageError("standard input (-) can be read only once");
   const bool wantsOutput = a.command != "dump";
   if (wantsOutput && a.output.empty()) throw UsageError(a.command + " needs -o OUTPUT");
   if (!wantsOutput && !a.output.empty()) throw UsageError("dump writes to standard output");
   if (!a.viewer.empty() && a.command != "build" && a.command != "attach") {
     throw UsageError("--viewer belongs to build and attach");
+  }
+  const bool compiles = a.command == "build" || a.command == "image";
+  if (!compiles && (a.from || a.sections || a.verbatim || a.strict)) {
+    throw UsageError("--from, --sections, --verbatim and --strict belong to build and image");
+  }
+  if (!compiles) return a;
+  try {
+    a.sources = Sources(a);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
   }
   return a;
 }
@@ -88,30 +157,67 @@ std::string DefaultViewer(const char* argv0) {
   return (self.parent_path() / "quire").string();
 }
 
-// The book of a source, or with `volumes` as many as it needs.
-std::vector<CompiledBook> Compile(const std::string& path, bool volumes) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+// The input as messages name it.
+std::string InputName(const std::string& path) {
+  return path == "-" ? kStandardInputName : path;
+}
+
+std::vector<uint8_t> ReadInput(const std::string& path) {
+  return path == "-" ? ReadStandardInput(kStandardInputName) : ReadFileBytes(path);
+}
+
+// The name a book from this input has on a shelf; none for standard input.
+std::string NameOnShelf(const std::string& path) {
+  return path == "-" ? std::string() : ShelfName(path);
+}
+
+// Each message on a line of its own: "NAME:LINE:COLUMN: " before it, or "NAME: " for one about
+// the whole source. Of a flood of warnings (a binary file read as text) the first 50 with a place
+// are printed and the rest counted; there are at most 50 errors already.
+void PrintMessages(const std::string& name, const std::vector<SourceMessage>& messages) {
+  constexpr size_t kShownWarnings = 50;
+  size_t placedWarnings = 0;
+  for (const SourceMessage& m : messages) {
+    const bool warning = m.kind == SourceMessage::Kind::Warning;
+    if (warning && m.line > 0 && ++placedWarnings > kShownWarnings) continue;
+    const std::string place =
+        m.line > 0 ? ":" + std::to_string(m.line) + ":" + std::to_string(m.column) : "";
+    std::cerr << ShownInMessage("quire-book: " + name + place + (warning ? ": warning: " : ": ") +
+                                m.message)
+              << "\n";
+  }
+  if (placedWarnings > kShownWarnings) {
+    std::cerr << ShownInMessage("quire-book: " + name + ": " +
+                                std::to_string(placedWarnings - kShownWarnings) + " more warnings")
+              << "\n";
+  }
+}
+
+// The books of a source (several when it is cut into volumes), its warnings printed; nothing
+// when the source has errors, which are printed then.
+std::optional<std::vector<CompiledBook>> Compile(const Source& s) {
+  const std::string name = InputName(s.path);
+  const std::vector<uint8_t> bytes = ReadInput(s.path);
   try {
-    const std::string_view source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::vector<CompiledBook> books;
-    if (volumes) {
-      books = CompileVolumes(source);
-    } else {
-      books.push_back(CompileBook(source));
-    }
+    std::vector<CompiledBook> books = CompileSource(
+        s.kind, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        s.options);
     for (const CompiledBook& book : books) {
       const auto fault = ValidateImage(book.image);
       if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);
     }
-    for (const SourceWarning& w : books.front().warnings) {
-      std::cerr << ShownInMessage("quire-book: " + path + ":" + std::to_string(w.line) + ":" +
-                                  std::to_string(w.column) + ": warning: " + w.message)
+    PrintMessages(name, books.front().warnings);
+    return books;
+  } catch (const SourceErrors& e) {
+    PrintMessages(name, e.Messages());
+    if (e.StoppedAt() > 0) {
+      std::cerr << ShownInMessage("quire-book: " + name + ": " +
+                                  std::to_string(SourceReport::kMaxErrors) +
+                                  " errors, the most reported: stopped reading at line " +
+                                  std::to_string(e.StoppedAt()))
                 << "\n";
     }
-    return books;
-  } catch (const SourceError& e) {
-    throw std::runtime_error(path + ":" + std::to_string(e.Line()) + ":" +
-                             std::to_string(e.Column()) + ": " + e.what());
+    return std::nullopt;
   }
 }
 
@@ -128,21 +234,21 @@ void ReportSizes(const std::string& path, const CompiledBook& book, FILE* to) {
 
 // The books a file holds: the file itself when it is a raw image, else its attachment.
 std::vector<AttachedBook> BooksOf(const std::string& path, bool rawAllowed) {
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
-  if (rawAllowed && bytes.size() == kImageSize) return {{std::move(bytes), ShelfName(path)}};
+  std::vector<uint8_t> bytes = ReadInput(path);
+  if (rawAllowed && bytes.size() == kImageSize) return {{std::move(bytes), NameOnShelf(path)}};
   Attachment attached = FindAttachment(bytes);
   if (attached.status == Attachment::Status::Damaged)
-    throw std::runtime_error(path + ": damaged book: " + attached.error);
+    throw std::runtime_error(InputName(path) + ": damaged book: " + attached.error);
   if (attached.status == Attachment::Status::None) {
-    throw std::runtime_error(path + " is neither a " + std::to_string(kImageSize) +
+    throw std::runtime_error(InputName(path) + " is neither a " + std::to_string(kImageSize) +
                              "-byte book image nor a book executable");
   }
   return std::move(attached.books);
 }
 
-void CheckImage(const std::string& path, const std::vector<uint8_t>& image) {
+void CheckImage(const std::string& name, const std::vector<uint8_t>& image) {
   if (const auto fault = ValidateImage(image))
-    throw std::runtime_error(path + ": damaged book: " + *fault);
+    throw std::runtime_error(name + ": damaged book: " + *fault);
 }
 
 void Attach(const std::vector<AttachedBook>& books, const std::string& viewer,
@@ -159,67 +265,83 @@ void Attach(const std::vector<AttachedBook>& books, const std::string& viewer,
   WriteFileAtomically(output, book, true);
 }
 
-// An output written over its own input would replace the source with the result and lose it.
+// An output written over one of its inputs would replace it with the result and lose it.
 void RefuseOutputOverInput(const Arguments& a) {
-  std::error_code error;
+  if (a.output.empty()) return;
   for (const std::string& input : a.inputs) {
-    if (!a.output.empty() && std::filesystem::equivalent(input, a.output, error))
-      throw std::runtime_error(a.output + " is the input file; name another output");
+    std::error_code error;
+    const bool same = input == "-" ? IsStandardInput(a.output)
+                                   : std::filesystem::equivalent(input, a.output, error);
+    if (same) throw std::runtime_error(a.output + " is the input file; name another output");
   }
+}
+
+// Compiles every source, the errors of each reported; writes the book executable (a shelf of
+// several) or the raw image, and reports the size of every book made.
+int Build(const Arguments& a, const std::string& viewer) {
+  CheckShelfSize(a.sources.size());
+  bool faulty = false;
+  std::vector<std::string> labels;
+  std::vector<CompiledBook> compiled;
+  std::vector<AttachedBook> books;
+  for (const Source& source : a.sources) {
+    std::optional<std::vector<CompiledBook>> made = Compile(source);
+    if (!made) {
+      faulty = true;
+      continue;
+    }
+    for (size_t i = 0; i < made->size(); ++i) {
+      const std::string number = std::to_string(i + 1) + "/" + std::to_string(made->size());
+      labels.push_back(InputName(source.path) + (made->size() == 1 ? "" : " " + number));
+      books.push_back({(*made)[i].image, NameOnShelf(source.path)});
+      compiled.push_back(std::move((*made)[i]));
+    }
+  }
+  if (faulty) return 1;
+  if (a.command == "build") {
+    Attach(books, viewer, a.output);
+  } else {
+    WriteFileAtomically(a.output, books[0].image, false);
+  }
+  for (size_t i = 0; i < compiled.size(); ++i)
+    ReportSizes(labels[i], compiled[i], IsStandardOutput(a.output) ? stderr : stdout);
+  return 0;
 }
 
 int Run(const Arguments& a, const char* argv0) {
   RefuseOutputOverInput(a);
   const std::string viewer = a.viewer.empty() ? DefaultViewer(argv0) : a.viewer;
-  if (a.command == "build" || a.command == "image") {
-    CheckShelfSize(a.inputs.size());
-    std::vector<CompiledBook> compiled;
-    std::vector<std::string> labels;
+  if (a.command == "build" || a.command == "image") return Build(a, viewer);
+  const std::string& input = a.inputs[0];
+  if (a.command == "attach") {
     std::vector<AttachedBook> books;
-    for (const std::string& input : a.inputs) {
-      std::vector<CompiledBook> made = Compile(input, a.volumes);
-      for (size_t i = 0; i < made.size(); ++i) {
-        const std::string number = std::to_string(i + 1) + "/" + std::to_string(made.size());
-        labels.push_back(made.size() == 1 ? input : input + " " + number);
-        books.push_back({made[i].image, ShelfName(input)});
-        compiled.push_back(std::move(made[i]));
-      }
-    }
-    if (a.command == "build") {
-      Attach(books, viewer, a.output);
-    } else {
-      WriteFileAtomically(a.output, books[0].image, false);
-    }
-    for (size_t i = 0; i < compiled.size(); ++i)
-      ReportSizes(labels[i], compiled[i], IsStandardOutput(a.output) ? stderr : stdout);
-  } else if (a.command == "attach") {
-    std::vector<AttachedBook> books;
-    for (const std::string& input : a.inputs) {
-      std::vector<uint8_t> image = ReadFileBytes(input);
+    for (const std::string& path : a.inputs) {
+      std::vector<uint8_t> image = ReadInput(path);
       if (image.size() != kImageSize) {
-        throw std::runtime_error(input + " is " + std::to_string(image.size()) + " bytes, not a " +
-                                 std::to_string(kImageSize) + "-byte book image");
+        throw std::runtime_error(InputName(path) + " is " + std::to_string(image.size()) +
+                                 " bytes, not a " + std::to_string(kImageSize) +
+                                 "-byte book image");
       }
-      CheckImage(input, image);
-      books.push_back({std::move(image), ShelfName(input)});
+      CheckImage(InputName(path), image);
+      books.push_back({std::move(image), NameOnShelf(path)});
     }
     Attach(books, viewer, a.output);
   } else if (a.command == "extract") {
-    const std::vector<AttachedBook> books = BooksOf(a.inputs[0], false);
+    const std::vector<AttachedBook> books = BooksOf(input, false);
     if (a.all) {
       for (const std::string& path : ExtractAll(books, a.output))
         std::cout << path << "\n";
     } else if (books.size() > 1) {
-      throw std::runtime_error(a.inputs[0] + " is a shelf of " + std::to_string(books.size()) +
+      throw std::runtime_error(InputName(input) + " is a shelf of " + std::to_string(books.size()) +
                                " books; extract --all writes them into a directory");
     } else {
       WriteFileAtomically(a.output, books[0].image, false);
     }
   } else {
-    const std::vector<AttachedBook> books = BooksOf(a.inputs[0], true);
+    const std::vector<AttachedBook> books = BooksOf(input, true);
     for (size_t i = 0; i < books.size(); ++i) {
-      const bool one = books.size() == 1;
-      CheckImage(one ? a.inputs[0] : a.inputs[0] + ": " + BookOnShelf(books, i), books[i].image);
+      const std::string name = InputName(input);
+      CheckImage(books.size() == 1 ? name : name + ": " + BookOnShelf(books, i), books[i].image);
     }
     std::cout << DumpBooks(books);
   }
@@ -232,7 +354,7 @@ int Run(const Arguments& a, const char* argv0) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << quire::tools::kUsage;
+    std::cout << quire::tools::kUsage << quire::tools::kHelp;
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "book/book_image.h"
+#include "platform/cp437.h"
 #include "platform/whole_file.h"
 #include "tools/book_dump.h"
 #include "tools/source_error.h"
@@ -29,19 +30,12 @@ std::string WithoutTrailingBlanks(std::string text) {
 
 std::string ShelfName(const std::string& path) {
   const std::string base = std::filesystem::path(path).filename().string();
+  SourceReport unreported;  // a malformed sequence is read as "?"
   std::string name;
-  try {
-    const SourceLine chars = DecodeUtf8(0, base);
-    for (size_t i = 0; i < chars.chars.size() && name.size() < kNameLength; ++i) {
-      uint8_t byte = '?';
-      try {
-        if (chars.chars[i] >= U' ') byte = Cp437Byte(chars, i);
-      } catch (const SourceError&) {
-      }
-      name.push_back(static_cast<char>(byte));
-    }
-  } catch (const SourceError&) {
-    name.assign(std::min(base.size(), kNameLength), '?');
+  for (const char32_t c : DecodeUtf8(0, base, unreported).chars) {
+    if (name.size() == kNameLength) break;
+    const auto byte = c < U' ' ? std::nullopt : Cp437FromUnicode(c);
+    name.push_back(static_cast<char>(byte.value_or('?')));
   }
   return name;
 }

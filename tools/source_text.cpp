@@ -10,16 +10,11 @@
 #include "book/text_decoder.h"
 #include "platform/cp437.h"
 #include "tools/source_error.h"
+#include "tools/typography.h"
 
 namespace quire::tools {
 
 namespace {
-
-std::string CodePointName(char32_t c) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
-  return name;
-}
 
 struct Markup {
   std::u32string_view tag;
@@ -39,6 +34,11 @@ uint8_t OffCode(uint8_t on) {
   return on == code::kBoldOn     ? code::kBoldOff
          : on == code::kItalicOn ? code::kItalicOff
                                  : code::kUnderlineOff;
+}
+
+// A byte that a text line would read as a code: an attribute code, tab, form feed or line end.
+bool ReadsAsCode(uint8_t b) {
+  return IsAttributeCode(b) || b == code::kTab || b == code::kFormFeed || b == code::kLineEnd;
 }
 
 bool IsOnCode(uint8_t b) {
@@ -73,6 +73,12 @@ bool FreeControlByte(uint8_t b) {
 }
 
 }  // namespace
+
+std::string CodePointName(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return name;
+}
 
 int HexDigit(char32_t c) {
   if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
@@ -111,7 +117,7 @@ std::string Utf8(std::u32string_view chars) {
   return out;
 }
 
-SourceLine DecodeUtf8(int line, std::string_view bytes) {
+SourceLine DecodeUtf8(int line, std::string_view bytes, SourceReport& report) {
   SourceLine out{line, {}};
   for (size_t i = 0; i < bytes.size();) {
     const auto lead = static_cast<uint8_t>(bytes[i]);
@@ -131,7 +137,12 @@ SourceLine DecodeUtf8(int line, std::string_view bytes) {
       c = (c << 6) | (next & 0x3F);
     }
     if (!valid || !ValidCodePoint(c, extra)) {
-      throw SourceError(line, static_cast<int>(out.chars.size()) + 1, "invalid UTF-8");
+      // One error for the malformed sequence: its lead byte and the continuation bytes after it.
+      report.Error(line, static_cast<int>(out.chars.size()) + 1, "invalid UTF-8");
+      out.chars.push_back(U'?');
+      for (++i; i < bytes.size() && (static_cast<uint8_t>(bytes[i]) & 0xC0) == 0x80;)
+        ++i;
+      continue;
     }
     out.chars.push_back(c);
     i += 1 + static_cast<size_t>(extra);
@@ -143,22 +154,12 @@ uint8_t Cp437Byte(const SourceLine& source, size_t i) {
   const char32_t c = source.chars[i];
   if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
   const auto byte = c < 0x20 || c == 0x7F ? std::nullopt : Cp437FromUnicode(c);
-  if (!byte) {
-    const std::string what = c < 0x20 || c == 0x7F ? "control character " : "character ";
-    throw SourceError(source.line, static_cast<int>(i) + 1,
-                      what + CodePointName(c) + " has no code page 437 form");
-  }
+  if (!byte) throw SourceError(source.line, static_cast<int>(i) + 1, NoCp437Form(c));
   return *byte;
 }
 
-std::string FieldText(const SourceLine& source, size_t from) {
-  std::string text;
-  for (size_t i = from; i < source.chars.size(); ++i)
-    text.push_back(static_cast<char>(Cp437Byte(source, i)));
-  return text;
-}
-
-std::string StoredText(const SourceLine& source, size_t from) {
+std::string StoredText(const SourceLine& source, size_t from, Typography& typography,
+                       SourceReport& report) {
   const std::u32string_view chars = source.chars;
   std::string text;
   for (size_t i = from; i < chars.size();) {
@@ -180,17 +181,62 @@ std::string StoredText(const SourceLine& source, size_t from) {
       ++i;
       continue;
     }
-    const uint8_t byte = Cp437Byte(source, i);
-    if (IsAttributeCode(byte) || byte == code::kTab || byte == code::kFormFeed ||
-        byte == code::kLineEnd) {
-      throw SourceError(source.line, static_cast<int>(i) + 1,
-                        "character " + CodePointName(chars[i]) +
-                            " would read as a control code in a text line; draw it in a picture");
+    const size_t at = text.size();
+    typography.Append(text, chars[i], source.line, static_cast<int>(i) + 1, report);
+    if (text.size() == at + 1 && ReadsAsCode(static_cast<uint8_t>(text.back()))) {
+      report.Error(source.line, static_cast<int>(i) + 1,
+                   "character " + CodePointName(chars[i]) +
+                       " would read as a control code in a text line; draw it in a picture");
+      text.pop_back();
     }
-    text.push_back(static_cast<char>(byte));
     ++i;
   }
   return text;
+}
+
+std::optional<std::string> TextLineFault(const std::string& text) {
+  if (!text.empty() && (text[0] == code::kColourPicture || text[0] == code::kPlainPicture)) {
+    return "a text line cannot begin with \u2190 (1Bh), which marks a picture line";
+  }
+  if (text.starts_with("[X") && text.find(']', 2) == std::string::npos) {
+    return "a program line needs a ] after its program";
+  }
+  if (DecodedLength(text) > kMaxLineLength) {
+    return "a line is " + std::to_string(DecodedLength(text)) + " characters long, at most " +
+           std::to_string(kMaxLineLength);
+  }
+  return std::nullopt;
+}
+
+int NumberValue(const SourceLine& line, size_t value, int low, int high) {
+  const std::u32string text = line.chars.substr(value);
+  int number = 0;
+  bool valid = !text.empty() && text.size() <= 3;
+  for (size_t i = 0; valid && i < text.size(); ++i) {
+    valid = text[i] >= U'0' && text[i] <= U'9';
+    number = number * 10 + static_cast<int>(text[i] - U'0');
+  }
+  if (!valid || number < low || number > high) {
+    throw SourceError(
+        line.line, static_cast<int>(value) + 1,
+        "expected a number from " + std::to_string(low) + " to " + std::to_string(high));
+  }
+  return number;
+}
+
+// Two hex digits at `value`, which moves past them and the blanks after them.
+uint8_t HexByteValue(const SourceLine& line, size_t& value) {
+  auto digit = [&](size_t i) { return i < line.chars.size() ? HexDigit(line.chars[i]) : -1; };
+  const int high = digit(value), low = digit(value + 1);
+  const bool ends = value + 2 >= line.chars.size() || line.chars[value + 2] == U' ';
+  if (high < 0 || low < 0 || !ends) {
+    throw SourceError(line.line, static_cast<int>(value) + 1,
+                      "expected a colour of two hex digits");
+  }
+  value += 2;
+  while (value < line.chars.size() && line.chars[value] == U' ')
+    ++value;
+  return static_cast<uint8_t>(high * 16 + low);
 }
 
 int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar) {

@@ -9,13 +9,20 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/source_error.h"
+
 namespace quire::tools {
+
+class Typography;
 
 // A source line as characters; errors name `line` and the column of the character.
 struct SourceLine {
   int line = 0;
   std::u32string chars;
 };
+
+// "U+NNNN" for a message.
+std::string CodePointName(char32_t c);
 
 // The value of a hex digit, -1 for any other character.
 int HexDigit(char32_t c);
@@ -31,20 +38,33 @@ std::optional<uint8_t> PageBreakByte(std::u32string_view value);
 // Characters as UTF-8 (for messages).
 std::string Utf8(std::u32string_view chars);
 
-// Decodes one line of UTF-8 (without its line end); invalid UTF-8 is a SourceError.
-SourceLine DecodeUtf8(int line, std::string_view bytes);
+// Decodes one line of UTF-8 (without its line end). Each malformed sequence is an error in the
+// report and a "?" in the line.
+SourceLine DecodeUtf8(int line, std::string_view bytes, SourceReport& report);
 
-// The code page 437 byte of chars[i], or a SourceError naming the character.
+// The code page 437 byte of chars[i] exactly (a picture has no stand-ins, which would move its
+// columns), or a SourceError naming the character.
 uint8_t Cp437Byte(const SourceLine& source, size_t i);
 
-// A plain string field (title, heading, info line): every character as its byte, no markup;
-// control characters are refused.
-std::string FieldText(const SourceLine& source, size_t from);
+// The bytes of a text line from chars[from]: markup as attribute codes, tab and form feed kept,
+// the other characters as Typography writes them. A character whose byte would read as a code
+// (attribute codes, tab, form feed, line end) is an error and left out.
+std::string StoredText(const SourceLine& source, size_t from, Typography& typography,
+                       SourceReport& report);
 
-// The bytes of a text line from chars[from]: markup as attribute codes, tab and form feed kept.
-// A character whose byte would read as a code (attribute codes, tab, form feed, line end) is
-// refused.
-std::string StoredText(const SourceLine& source, size_t from);
+// The most characters of a line as the viewer decodes it.
+inline constexpr size_t kMaxLineLength = 255;
+
+// Why stored text cannot be a line of the book (it begins with a picture marker, is a program
+// line without "]", or decodes to more than kMaxLineLength characters); nothing when it can.
+std::optional<std::string> TextLineFault(const std::string& text);
+
+// The number from line.chars[value] to the end, or a SourceError "expected a number from LOW
+// to HIGH".
+int NumberValue(const SourceLine& line, size_t value, int low, int high);
+
+// Two hex digits at `value`, which moves past them and the blanks after them, or a SourceError.
+uint8_t HexByteValue(const SourceLine& line, size_t& value);
 
 // Display width of stored text bytes: attribute codes and the page-break mark take no column.
 int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar);

@@ -59,6 +59,19 @@ std::vector<VolumeRange> PlanVolumes(const BookBuilder& all, const VolumeCuts& c
   return volumes;
 }
 
+std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts& cuts,
+                                       const std::string& title, const VolumeResult& result) {
+  const std::vector<VolumeRange> ranges = PlanVolumes(all, cuts);
+  if (ranges.size() == 1) return {result(all.Build(), 0, all.LineCount())};
+  std::vector<CompiledBook> volumes;
+  for (const VolumeRange& range : ranges) {
+    const std::string numbered = VolumeTitle(title, volumes.size() + 1, ranges.size());
+    volumes.push_back(
+        result(all.Volume(range.first, range.end, numbered).Build(), range.first, range.end));
+  }
+  return volumes;
+}
+
 std::string VolumeTitle(const std::string& title, size_t number, size_t count) {
   const std::string numbers = std::to_string(number) + "/" + std::to_string(count);
   if (title.empty()) return numbers;

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "book/book_builder.h"
+#include "tools/book_source.h"
 
 namespace quire::tools {
 
@@ -25,6 +28,15 @@ struct VolumeRange {
 // The volumes that hold every line of `all`, in order. A stretch without a cut that fits in no
 // volume throws BookLimitError whose Line (counted from 1) is the line it begins with.
 std::vector<VolumeRange> PlanVolumes(const BookBuilder& all, const VolumeCuts& cuts);
+
+// What a compiler makes of the image of its lines [first, end): the sizes and texts it reports.
+using VolumeResult =
+    std::function<CompiledBook(const std::vector<uint8_t>& image, size_t first, size_t end)>;
+
+// The books of `all`: itself when it fits in one, else its volumes, each titled
+// VolumeTitle(title, ...); none carries warnings. Throws BookLimitError as PlanVolumes does.
+std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts& cuts,
+                                       const std::string& title, const VolumeResult& result);
 
 // "Title 2/5", the title cut so that the whole stays within the 30 characters of a title.
 std::string VolumeTitle(const std::string& title, size_t number, size_t count);

@@ -18,7 +18,7 @@ constexpr size_t kShownTag = 48;
 }  // namespace
 
 Launcher::Launcher(ViewerCore& core, ProcessRunner& runner, SwapServices services)
-    : core_(core), runner_(runner), swap_(core.book.SwapRegion(), services, runner) {}
+    : core_(core), swap_(core.book.SwapRegion(), services, runner) {}
 
 int Launcher::LastWindowLine() const {
   return core_.page.TopLine + core_.ScreenRows - 3;
@@ -132,12 +132,13 @@ void Launcher::RunProgramLine(const std::string& line) {
 int Launcher::RunHandedOver(const ProgramLine& program) {
   const int rows = core_.ScreenRows;
   core_.RestoreDosScreen();
-  core_.screen.console.terminal().Suspend();
-  runner_.WriteLine("Executing " + program.name);
+  Terminal& terminal = core_.screen.console.terminal();
+  terminal.Suspend();
+  terminal.WriteNormalLine("Executing " + program.name);
   int result = swap_.RunProgram(program.name, program.arguments, program.options.NoSwap);
   if (result == dos_error::kRan && !program.options.NoPause) {
-    runner_.WriteCentred(rows, kPauseText);
-    runner_.WaitForKey();
+    terminal.ShowPause(rows, kPauseText);
+    terminal.WaitPauseKey();
   }
   return result;
 }

@@ -41,7 +41,6 @@ class Launcher {
   void ShowFailure(int result, const std::string& name);
 
   ViewerCore& core_;
-  ProcessRunner& runner_;
   SwapExec swap_;
 };
 

@@ -1,5 +1,5 @@
 // Code page 437 and the terminal's characters: the Unicode glyph of every byte (what a PC screen
-// shows for it), the stand-in for terminals without UTF-8 (an ncurses line-drawing character or
+// shows for it), the stand-in for terminals without UTF-8 (a line-drawing character or
 // a plain ASCII character), and the way back from a typed or displayed character to its byte.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace quire {
 // The glyph of a byte as a Unicode code point. 00h and FFh show as blanks.
 char32_t Cp437Glyph(uint8_t byte);
 
-// How a byte is shown without UTF-8: an ncurses alternate-charset letter (the VT100 line-drawing
+// How a byte is shown without UTF-8: a terminal alternate-charset letter (the VT100 line-drawing
 // set: 'l' top left corner, 'q' horizontal line, 'a' checkerboard, ...) when one fits, else an
 // ASCII character that reads like the glyph.
 struct NarrowGlyph {

@@ -39,8 +39,16 @@ class MemoryTerminal : public Terminal {
   void Bell() override { ++bells_; }
   uint64_t NowMs() override { return clock_; }
   void DelayMs(int ms) override { clock_ += ms > 0 ? ms : 0; }
-  void Suspend() override { ++suspends_; }
+  void Suspend() override {
+    ++suspends_;
+    normalScreen_.clear();
+  }
   void Resume() override { ++resumes_; }
+  void WriteNormalLine(std::string_view text) override { normalScreen_.emplace_back(text); }
+  void ShowPause(int row, std::string_view text) override {
+    normalScreen_.push_back(std::to_string(row) + ":" + std::string(text));
+  }
+  void WaitPauseKey() override { ++pauseWaits_; }
 
   // The script: keys in order, and resizes between them.
   void QueueKeys(std::string_view script);
@@ -57,6 +65,9 @@ class MemoryTerminal : public Terminal {
   int Resumes() const { return resumes_; }
   int Scrolls() const { return scrolls_; }
   int Repaints() const { return repaints_; }
+  // The normal screen's lines of the last hand-over; a pause message as "row:text".
+  const std::vector<std::string>& NormalScreen() const { return normalScreen_; }
+  int PauseWaits() const { return pauseWaits_; }
 
  private:
   int rows_;
@@ -72,6 +83,8 @@ class MemoryTerminal : public Terminal {
   int resumes_ = 0;
   int scrolls_ = 0;
   int repaints_ = 0;
+  std::vector<std::string> normalScreen_;
+  int pauseWaits_ = 0;
 };
 
 }  // namespace quire

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/process_signals.h"
 
 namespace quire {
 namespace {
@@ -169,6 +170,10 @@ DiskPlaceStore::~DiskPlaceStore() {
     const DiskPlaceStore* self = this;
     slot.compare_exchange_strong(self, nullptr);
   }
+  const bool anyLeft = std::any_of(liveStores.begin(), liveStores.end(),
+                                   [](const auto& slot) { return slot.load() != nullptr; });
+  if (prepared_ && !anyLeft)
+    process_signals::SetFatalStep(FatalStep::kSavePlaces, nullptr, nullptr);
 }
 
 std::optional<ReadingPlace> DiskPlaceStore::RecordedPlace() {
@@ -221,6 +226,8 @@ bool DiskPlaceStore::Prepare() {
     const DiskPlaceStore* empty = nullptr;
     if (slot.compare_exchange_strong(empty, this)) break;
   }
+  process_signals::SetFatalStep(
+      FatalStep::kSavePlaces, [](void*) { WriteReadyPlaces(); }, nullptr);
   return true;
 }
 

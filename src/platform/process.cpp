@@ -2,12 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <langinfo.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -16,9 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/files.h"
-#include "platform/terminal.h"
+#include "platform/process_signals.h"
 
 extern char** environ;
 
@@ -93,33 +89,6 @@ std::optional<std::string> Resolve(std::string base, std::string_view relative, 
   return base;
 }
 
-// Code page 437 text as the terminal's characters: UTF-8 glyphs in a UTF-8 locale, ASCII
-// stand-ins otherwise; plain ASCII stays as it is.
-std::string TerminalText(std::string_view text) {
-  bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
-  std::string out;
-  for (char c : text) {
-    auto byte = static_cast<uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else if (utf8) {
-      AppendUtf8(out, Cp437Glyph(byte));
-    } else {
-      out += Cp437Narrow(byte).ascii;
-    }
-  }
-  return out;
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 // The terminal the viewer runs on (/dev/tty), or standard input and output without one.
 class TerminalFile {
  public:
@@ -136,32 +105,22 @@ class TerminalFile {
   int tty_;
 };
 
-// The viewer's side of a child's run: interrupt and quit ignored, the terminal modes kept, both
-// put back when the child has ended.
+// The viewer's side of a child's run: interrupt and quit the child's, the terminal modes kept
+// and put back when the child has ended.
 class ChildRunScope {
  public:
-  ChildRunScope() {
-    haveModes_ = ::tcgetattr(terminal_.input(), &modes_) == 0;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &savedInt_);
-    ::sigaction(SIGQUIT, &ignore, &savedQuit_);
-  }
+  ChildRunScope() { haveModes_ = ::tcgetattr(terminal_.input(), &modes_) == 0; }
   ~ChildRunScope() {
-    ::sigaction(SIGINT, &savedInt_, nullptr);
-    ::sigaction(SIGQUIT, &savedQuit_, nullptr);
     if (haveModes_) ::tcsetattr(terminal_.input(), TCSADRAIN, &modes_);
   }
   ChildRunScope(const ChildRunScope&) = delete;
   ChildRunScope& operator=(const ChildRunScope&) = delete;
 
  private:
+  ChildHandOver handOver_;
   TerminalFile terminal_;
   termios modes_{};
   bool haveModes_ = false;
-  struct sigaction savedInt_ {};
-  struct sigaction savedQuit_ {};
 };
 
 // Spawn attributes that give the child default signal actions and an empty signal mask.
@@ -278,54 +237,6 @@ int SystemProcessRunner::Run(const std::string& path, const std::string& argumen
 
 std::string SystemProcessRunner::SearchList() const {
   return ".;" + EnvironmentValue("PATH");
-}
-
-void SystemProcessRunner::WriteLine(std::string_view text) {
-  TerminalFile terminal;
-  WriteAll(terminal.output(), TerminalText(text) + "\n");
-}
-
-// The viewer's 80 columns stand centred in a wider terminal, so the text is centred in them.
-void SystemProcessRunner::WriteCentred(int row, std::string_view text) {
-  TerminalFile terminal;
-  winsize size{};
-  int width = ::ioctl(terminal.output(), TIOCGWINSZ, &size) == 0 ? size.ws_col : kScreenColumns;
-  int left = width > kScreenColumns ? (width - kScreenColumns) / 2 : 0;
-  int length = static_cast<int>(text.size());
-  int column = left + 1 + (length >= kScreenColumns ? 0 : (kScreenColumns - length) / 2);
-  // The cursor is hidden while the text waits for its key; WaitForKey shows it again.
-  std::string bytes = "\x1b[?25l\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-  // Bold yellow for terminals without the bright colours, then bright yellow where they exist.
-  bytes += "\x1b[0;1;33;93;40m" + TerminalText(text) + "\x1b[0m";
-  WriteAll(terminal.output(), bytes);
-}
-
-// One key on the normal screen, Ctrl-C and Ctrl-Z included, a key typed ahead too: no echo, no
-// line editing; the rest of a key's escape sequence is read as well, so none of it reaches the
-// viewer.
-void SystemProcessRunner::WaitForKey() {
-  TerminalFile terminal;
-  const int fd = terminal.input();
-  termios saved{};
-  bool tty = ::tcgetattr(fd, &saved) == 0;
-  if (tty) {
-    termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcsetattr(fd, TCSANOW, &raw);
-  }
-  char buffer[64];
-  while (::read(fd, buffer, 1) < 0 && errno == EINTR) {
-  }
-  pollfd input{fd, POLLIN, 0};
-  while (::poll(&input, 1, 30) > 0 && (input.revents & POLLIN) != 0) {
-    if (::read(fd, buffer, sizeof buffer) <= 0) break;
-  }
-  if (tty) ::tcsetattr(fd, TCSADRAIN, &saved);
-  // The answered pause is taken off its row, so that the shell's screen keeps only the child's
-  // output; the cursor stands at the start of that row, visible again.
-  WriteAll(terminal.output(), "\r\x1b[2K\x1b[?25h");
 }
 
 }  // namespace quire

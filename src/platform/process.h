@@ -1,7 +1,7 @@
 // Child programs: finding a program file the way DOS names are found (without regard to case,
 // along the current directory and PATH), starting it directly (never through a shell) with its
-// argument text split at blanks, waiting for it, and the normal screen the reader sees while the
-// terminal belongs to the child. Results are the DOS error codes of a program start.
+// argument text split at blanks, and waiting for it. Results are the DOS error codes of a
+// program start.
 #pragma once
 
 #include <optional>
@@ -47,25 +47,16 @@ class ProcessRunner {
   virtual int Run(const std::string& path, const std::string& arguments) = 0;
   // Where programs are searched: the current directory, then the directories of PATH.
   virtual std::string SearchList() const = 0;
-  // The normal screen, while the terminal is handed over: one line of code page 437 text at the
-  // cursor; code page 437 text centred in the viewer's 80 columns on row `row`, in yellow on
-  // black; and the wait for any key.
-  virtual void WriteLine(std::string_view text) = 0;
-  virtual void WriteCentred(int row, std::string_view text) = 0;
-  virtual void WaitForKey() = 0;
 };
 
 // Programs of the real system: posix_spawn with the viewer's environment, the child's signals
 // at their defaults. While the child runs the viewer ignores the keyboard's interrupt and quit
 // signals (they are the child's), and afterwards the terminal modes the child may have changed
-// are put back. The normal screen is the terminal (/dev/tty), else standard input and output.
+// are put back.
 class SystemProcessRunner : public ProcessRunner {
  public:
   int Run(const std::string& path, const std::string& arguments) override;
   std::string SearchList() const override;
-  void WriteLine(std::string_view text) override;
-  void WriteCentred(int row, std::string_view text) override;
-  void WaitForKey() override;
 };
 
 }  // namespace quire

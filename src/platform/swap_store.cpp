@@ -14,47 +14,25 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/process_signals.h"
 
 namespace quire {
 namespace {
 
-// The open swap files, for the signal handler. A handler can reach no object, so this one
+// The open swap files, for the fatal-signal step. A handler can reach no object, so this one
 // registry is process-wide; it has room for several viewers in one process.
 constexpr int kSlots = 8;
 constexpr size_t kPathBytes = 4096;
-constexpr std::array kCleanupSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
-                                        SIGABRT, SIGSEGV, SIGBUS,  SIGFPE};
 
 struct CleanupRegistry {
   char paths[kSlots][kPathBytes];
   volatile sig_atomic_t used[kSlots];
-  struct sigaction previous[kCleanupSignals.size()];
   int active;
 };
 constinit CleanupRegistry registry{};
 
-extern "C" void DeleteSwapFilesOnSignal(int signal) {
+void DeleteSwapFilesStep(void*) {
   RemoveSwapFilesNow();
-  for (size_t i = 0; i < kCleanupSignals.size(); ++i) {
-    if (kCleanupSignals[i] == signal) ::sigaction(signal, &registry.previous[i], nullptr);
-  }
-  ::raise(signal);
-}
-
-void InstallCleanupHandlers() {
-  struct sigaction action {};
-  action.sa_handler = DeleteSwapFilesOnSignal;
-  sigfillset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (size_t i = 0; i < kCleanupSignals.size(); ++i) {
-    ::sigaction(kCleanupSignals[i], &action, &registry.previous[i]);
-  }
-}
-
-void RestoreCleanupHandlers() {
-  for (size_t i = 0; i < kCleanupSignals.size(); ++i) {
-    ::sigaction(kCleanupSignals[i], &registry.previous[i], nullptr);
-  }
 }
 
 // The slot that now holds the path, or -1 when the path does not fit or every slot is taken.
@@ -63,7 +41,9 @@ int RegisterForCleanup(const std::string& path) {
   for (int slot = 0; slot < kSlots; ++slot) {
     if (registry.used[slot]) continue;
     std::memcpy(registry.paths[slot], path.c_str(), path.size() + 1);
-    if (registry.active++ == 0) InstallCleanupHandlers();
+    if (registry.active++ == 0) {
+      process_signals::SetFatalStep(FatalStep::kDeleteSwapFiles, DeleteSwapFilesStep, nullptr);
+    }
     registry.used[slot] = 1;
     return slot;
   }
@@ -78,7 +58,9 @@ void DeleteAndUnregister(int slot, const std::string& path) {
   }
   if (registry.used[slot]) ::unlink(path.c_str());
   registry.used[slot] = 0;
-  if (--registry.active == 0) RestoreCleanupHandlers();
+  if (--registry.active == 0) {
+    process_signals::SetFatalStep(FatalStep::kDeleteSwapFiles, nullptr, nullptr);
+  }
 }
 
 class SystemSwapFile final : public SwapFile {

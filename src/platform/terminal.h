@@ -1,12 +1,13 @@
 // The terminal as the rest of the program sees it: a screen of 80 × rows cells that is presented
 // as a whole, a keyboard that delivers PC key pairs, a millisecond clock, and the hand-over of the
-// terminal to a child program. The ncursesw backend and the in-memory terminal of the tests both
+// terminal to a child program. The terminfo backend and the in-memory terminal of the tests both
 // implement it; nothing above the platform layer knows which one it runs on.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace quire {
 
@@ -76,6 +77,13 @@ class Terminal {
   // cursor shown. Resume takes it back; the next Present draws everything again.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+
+  // The normal screen while the terminal is handed over, in code page 437 text: a line at the
+  // cursor; a message centred in the viewer's 80 columns on row `row`, yellow on black; the wait
+  // for any key that answers it, which takes the message off again.
+  virtual void WriteNormalLine(std::string_view text) = 0;
+  virtual void ShowPause(int row, std::string_view text) = 0;
+  virtual void WaitPauseKey() = 0;
 };
 
 }  // namespace quire

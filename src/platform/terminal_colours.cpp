@@ -66,6 +66,16 @@ CellLook MonochromeLook(uint8_t attr, bool blink) {
   return look;
 }
 
+// Eight colours fold a PC colour and its bright form into one (dark grey and black, light blue
+// and blue, ...). Where the two meet in one cell the bright one is drawn as light grey, or as
+// black against light grey, so that the text stays readable: dark grey on black shows as light
+// grey on black, black on dark grey as black on light grey.
+void KeepApartOnEight(int& fore, int& back) {
+  if ((fore & 7) != (back & 7) || fore == back) return;
+  int& bright = fore >= 8 ? fore : back;
+  bright = (bright & 7) == 7 ? 0 : 7;
+}
+
 }  // namespace
 
 int TerminalColour(int pcColour, ColourDepth depth) {
@@ -94,10 +104,11 @@ CellLook LookOf(uint8_t attr, bool blink, ColourDepth depth) {
       back += 8;
     }
   }
+  if (depth == ColourDepth::kEight) KeepApartOnEight(fore, back);
   look.fg = TerminalColour(fore, depth);
   look.bg = TerminalColour(back, depth);
   look.bold = depth == ColourDepth::kEight && fore >= 8;
-  look.hidden = look.fg == look.bg && !look.bold;
+  look.hidden = look.fg == look.bg;
   return look;
 }
 

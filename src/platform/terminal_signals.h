@@ -1,33 +1,29 @@
 // The terminal's guard against every way out: it keeps what the signal handlers need to give the
 // terminal back (its file, its modes before and during the program, the bytes that leave and
-// re-enter the program's screen) and installs the handlers.
+// re-enter the program's screen), and takes part in the process's signal handling as the step
+// that restores the terminal and as the listener of job control and size changes.
 //
-// INT, TERM, HUP, QUIT: the terminal is restored, then the process dies of the signal. SEGV,
-// BUS, FPE, ILL, ABRT, an uncaught exception and exit() without the owner's destructor: the
-// terminal is restored, then the previous handling goes on. TSTP (Ctrl-Z): the terminal is
-// restored, the process stops, and when it continues the program's modes and screen come back
-// and the owner is told to redraw. WINCH: the owner is told the size changed. While the terminal
-// is handed to another program (Suspended) the handlers leave it alone, and INT and QUIT, which
-// the terminal sends to that program, are ignored here.
-//
-// Handlers reach the guard through one pointer private to terminal_signals.cpp, set while a
-// guard exists; there can be one guard at a time. The handlers wake the owner through a pipe
-// whose read end WakeFd gives.
+// On a fatal signal the terminal gets its modes from before the program back, and the shell's
+// screen unless the terminal is handed to another program (Suspended), which has the screen.
+// Ctrl-Z gives the terminal back before the stop and takes the program's modes and screen again
+// when it continues (not while suspended); the owner is told to redraw. WINCH tells the owner the
+// size changed. The handlers wake the owner through a pipe whose read end WakeFd gives.
 #pragma once
 
 #include <signal.h>
 #include <termios.h>
 
 #include <array>
-#include <exception>
 #include <string_view>
+
+#include "platform/process_signals.h"
 
 namespace quire {
 
-class TerminalGuard {
+class TerminalGuard final : public TerminalSignalListener {
  public:
   // tty: the terminal's file; original: its modes before the program. Throws std::runtime_error
-  // when another guard exists or the pipe cannot be made.
+  // when the pipe cannot be made.
   TerminalGuard(int tty, const termios& original);
   ~TerminalGuard();
   TerminalGuard(const TerminalGuard&) = delete;
@@ -45,21 +41,16 @@ class TerminalGuard {
   };
   Events TakeEvents();
 
-  // Gives the terminal back now, as the handlers do: usable where nothing else may run.
-  void Leave();
+  void BeforeStop() override;
+  void AfterStop() override;
+  void Continued() override;
+  void Resized() override;
 
  private:
-  static constexpr std::array<int, 12> kSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
-                                                   SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
-                                                   SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
-  static void OnSignal(int sig, siginfo_t* info, void* context);
-  static void AtExit();
-  static void OnTerminate();
-  void Stop();
-  void Die(int sig, const siginfo_t* info);
+  static void Restore(void* guard);
+  void Leave();
   void Enter();
   void Wake(char what);
-  int IndexOf(int sig) const;
 
   int tty_;
   int wake_[2] = {-1, -1};
@@ -71,9 +62,7 @@ class TerminalGuard {
   size_t enterLength_ = 0;
   volatile sig_atomic_t suspended_ = 0;
   volatile sig_atomic_t left_ = 0;
-  std::array<struct sigaction, kSignals.size()> previous_{};
-  std::array<bool, kSignals.size()> installed_{};
-  std::terminate_handler previousTerminate_ = nullptr;
+  volatile sig_atomic_t stoppedWhileSuspended_ = 0;
 };
 
 }  // namespace quire

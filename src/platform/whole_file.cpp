@@ -75,41 +75,59 @@ mode_t NewFileMode(bool executable) {
   return (executable ? 0777 : 0666) & ~mask;
 }
 
-}  // namespace
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  const Descriptor in{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
-  if (in.fd < 0) throw Failure(path, errno);
+// Reads to the end of fd, naming the input `name` in a failure.
+std::vector<uint8_t> ReadAll(int fd, const std::string& name) {
   // Room for all that may be read, so that the bytes are never copied: a pipe or a device gets
   // the bound, whose pages are only touched as far as the input goes.
   std::vector<uint8_t> bytes;
   struct stat st {};
-  const bool regular = ::fstat(in.fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   bytes.reserve(
       (regular ? std::min(static_cast<size_t>(st.st_size), kMaxReadBytes) : kMaxReadBytes) +
       kReadChunk);
   for (;;) {
     const size_t have = bytes.size();
     bytes.resize(have + kReadChunk);
-    const ssize_t n = ::read(in.fd, bytes.data() + have, kReadChunk);
+    const ssize_t n = ::read(fd, bytes.data() + have, kReadChunk);
     if (n < 0 && errno == EINTR) {
       bytes.resize(have);
       continue;
     }
-    if (n < 0) throw Failure(path, errno);
+    if (n < 0) throw Failure(name, errno);
     bytes.resize(have + static_cast<size_t>(n));
     if (n == 0) return bytes;
     if (bytes.size() > kMaxReadBytes) {
-      throw std::runtime_error(path + ": more than 64 MB, the most quire-book reads");
+      throw std::runtime_error(name + ": more than 64 MB, the most quire-book reads");
     }
   }
 }
 
-bool IsStandardOutput(const std::string& path) {
+// True when path names the file that fd is open on.
+bool IsOpenOn(const std::string& path, int fd) {
   struct stat named {
-  }, out{};
-  return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
-         named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+  }, opened{};
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  const Descriptor in{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+  if (in.fd < 0) throw Failure(path, errno);
+  return ReadAll(in.fd, path);
+}
+
+std::vector<uint8_t> ReadStandardInput(const std::string& name) {
+  return ReadAll(STDIN_FILENO, name);
+}
+
+bool IsStandardInput(const std::string& path) {
+  return IsOpenOn(path, STDIN_FILENO);
+}
+
+bool IsStandardOutput(const std::string& path) {
+  return IsOpenOn(path, STDOUT_FILENO);
 }
 
 void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, bool executable) {

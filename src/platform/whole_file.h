@@ -1,9 +1,9 @@
 // Whole files for the book generator. A read takes at most kMaxReadBytes from a regular file, a
-// device or a pipe alike and refuses more at once. A write replaces a regular file all at once:
-// the bytes go to a temporary file created exclusively beside it, which is renamed over the
-// target at the end; a symbolic link is followed to the regular file it names, and a device, a
-// FIFO or anything else that is not a regular file is refused and left alone. An output that is
-// the program's standard output (-o /dev/stdout) is written there as it stands.
+// device, a pipe or standard input alike and refuses more at once. A write replaces a regular file
+// all at once: the bytes go to a temporary file created exclusively beside it, which is renamed
+// over the target at the end; a symbolic link is followed to the regular file it names, and a
+// device, a FIFO or anything else that is not a regular file is refused and left alone. An output
+// that is the program's standard output (-o /dev/stdout) is written there as it stands.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +19,11 @@ inline constexpr size_t kMaxReadBytes = size_t{64} << 20;
 // The bytes of a file; std::runtime_error "PATH: REASON" on failure (a directory included).
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
-// True when path names the file that standard output is open on.
+// The bytes of standard input, to its end and with the same bound; failures name it `name`.
+std::vector<uint8_t> ReadStandardInput(const std::string& name);
+
+// True when path names the file that standard input, or standard output, is open on.
+bool IsStandardInput(const std::string& path);
 bool IsStandardOutput(const std::string& path);
 
 // Writes the bytes to path, which keeps its mode when it exists and otherwise gets the mode the

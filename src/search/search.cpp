@@ -4,7 +4,6 @@
 #include "search/search.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -150,8 +149,9 @@ bool Search::EscPressed() {
 // figure below 0; it is shown as 0.
 void Search::ShowProgress(int line) {
   const int span = SearchLastLine - SearchFirstLine + 1;
-  const double share = span > 0 ? 100.0 * (line - SearchFirstLine) / span : 0.0;
-  const long percent = std::clamp(std::lround(share), 0L, 100L);
+  const long done = std::max(0, line - SearchFirstLine);
+  // Rounded to the nearest whole figure, halves up.
+  const long percent = span > 0 ? std::min(100L, (200 * done + span) / (2L * span)) : 0;
   char figure[8];
   std::snprintf(figure, sizeof figure, "%3ld%%", percent);
   core_.screen.output.PutText(kProgressColumn, core_.ScreenRows, core_.PromptColour(), figure);

@@ -4,7 +4,6 @@
 #include "viewer/status_rows.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -66,7 +65,8 @@ void StatusRows::ShowPosition() {
   const BookImage& book = core_.book;
   const int last = core_.page.WindowLastLine();
   const int lines = book.LineCount();
-  const long percent = lines == 0 ? 100 : std::lround(100.0 * last / lines);
+  // Rounded to the nearest whole figure, halves up.
+  const long percent = lines == 0 ? 100 : (200L * last + lines) / (2L * lines);
   char position[16];
   std::snprintf(position, sizeof position, "%5d%4ld%%", last, percent);
   core_.screen.output.PutText(kPositionColumn, core_.ScreenRows, core_.Scheme.BarColour, position);

@@ -198,6 +198,11 @@ CellInfo VtScreen::Cell(int column, int row) const {
   info.underline = cell.attrs.underline != 0;
   info.reverse = cell.attrs.reverse;
   info.blink = cell.attrs.blink;
+  // Reverse video with colours given shows them exchanged: that is what the cell looks like.
+  if (info.reverse && (info.fg != -1 || info.bg != -1)) {
+    std::swap(info.fg, info.bg);
+    info.reverse = false;
+  }
   return info;
 }
 

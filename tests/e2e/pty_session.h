@@ -25,6 +25,8 @@ namespace quire::e2e {
 
 // One cell as the terminal shows it. ch is the code page 437 byte of the glyph, -1 when the
 // glyph is not in the code page; fg and bg are PC colours 0..15, -1 for the terminal's default.
+// Colours under reverse video are given as seen, exchanged; reverse then stays only for the
+// terminal's own colours.
 struct CellInfo {
   int ch = ' ';
   uint32_t codePoint = ' ';

@@ -41,7 +41,7 @@ bool DirectoryEmpty(const std::string& path) {
   return std::filesystem::is_empty(path);
 }
 
-enum class Place { MainLoop, FindPrompt, Menu, SendQuestion, Printout, Child };
+enum class Place { MainLoop, FindPrompt, Menu, SendQuestion, Printout, Child, Pause };
 
 struct Interrupt {
   std::string name;
@@ -130,6 +130,12 @@ class Signals : public ::testing::Test {
         })) << "the program runs with the viewer in its swap file\n"
             << session.Screen().Dump();
         break;
+      case Place::Pause:  // the program ended by its Ctrl-C; the pause waits in its own modes
+        Reach(session, Place::Child);
+        session.Send("\x03");
+        ASSERT_TRUE(session.WaitFor([&] { return ScreenHas(session, kPause); }))
+            << session.Screen().Dump();
+        break;
     }
     session.WaitSettled(50);
   }
@@ -177,6 +183,8 @@ std::vector<Interrupt> AllInterrupts() {
   }
   cases.push_back({"TermDuringAProgram", Place::Child, SIGTERM});
   cases.push_back({"HupDuringAProgram", Place::Child, SIGHUP});
+  cases.push_back({"TermAtThePauseAfterAProgram", Place::Pause, SIGTERM});
+  cases.push_back({"HupAtThePauseAfterAProgram", Place::Pause, SIGHUP});
   return cases;
 }
 

@@ -1,5 +1,6 @@
-// The ncursesw terminal seen through a terminal emulator: glyphs, colours, keys, sizes, and the
-// terminal's modes after every way out, with the test pattern program.
+// The terminal backend seen through a terminal emulator, with the test pattern program: glyphs,
+// colours, scrolling and the alternate screen on each terminal type of the table; and every
+// colour scheme of the viewer on 8 and 16 colours.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "e2e/pty_session.h"
 
@@ -29,21 +31,28 @@ void Start(PtySession& session, int row = 25) {
   session.WaitSettled(50);
 }
 
+// The terminals of the table (bce or not: rxvt, linux and the xterms erase in the current
+// background, screen and tmux do not): how many colours (8: bright foregrounds in bold), and
+// whether the emulator here shows the alternate screen the entry asks for (rxvt's DECSET 47 it
+// does not take; linux has none).
 struct Term {
   const char* name;
-  bool sixteen;  // 16 colours or more; else 8, bright foregrounds in bold
+  bool sixteen;  // 16 colours or more
+  bool altScreen;
 };
 class EachTerm : public ::testing::TestWithParam<Term> {};
-INSTANTIATE_TEST_SUITE_P(Terms, EachTerm,
-                         ::testing::Values(Term{"xterm-256color", true}, Term{"xterm", false},
-                                           Term{"rxvt-unicode-256color", true},
-                                           Term{"rxvt-unicode", true}, Term{"screen", false},
-                                           Term{"linux", false}),
-                         [](const ::testing::TestParamInfo<Term>& info) {
-                           std::string name = info.param.name;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Terms, EachTerm,
+    ::testing::Values(Term{"xterm-256color", true, true}, Term{"xterm", false, true},
+                      Term{"xterm-16color", true, true}, Term{"rxvt", false, false},
+                      Term{"rxvt-unicode-256color", true, true}, Term{"rxvt-unicode", true, true},
+                      Term{"screen", false, true}, Term{"tmux-256color", true, true},
+                      Term{"linux", false, false}),
+    [](const ::testing::TestParamInfo<Term>& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
 
 TEST_P(EachTerm, EveryByteShowsItsGlyph) {
   PtySession session(Pattern(GetParam().name));
@@ -62,28 +71,30 @@ TEST_P(EachTerm, EveryAttributeShowsItsColours) {
   Start(session);
   for (int a = 0; a < 256; ++a) {
     CellInfo cell = session.Cell(41 + a % 16, 2 + a / 16);
-    int fore = a & 15, back = a >> 4;  // bit 7: a bright background
-    if (!sixteen) {
-      fore &= 7;
-      back &= 7;
-    }
-    bool bold = !sixteen && (a & 8) != 0;
+    const int pcFore = a & 15, pcBack = a >> 4;  // bit 7: a bright background
     std::string where = "attribute " + std::to_string(a);
-    EXPECT_EQ(cell.bg, back) << where;
-    EXPECT_EQ(cell.bold, bold) << where;
-    // Nothing of the character can be seen; on 8 colours (63 pairs) light magenta on magenta
-    // is a magenta blank too.
-    if (fore == back && (!bold || back == 5)) {
-      EXPECT_EQ(cell.ch, ' ') << where;
-    } else {
-      EXPECT_EQ(cell.fg, fore) << where;
-      EXPECT_EQ(cell.ch, 'X') << where;
+    if (pcFore == pcBack) {
+      EXPECT_EQ(cell.ch, ' ') << where << ": nothing of the character can be seen";
+      continue;
+    }
+    EXPECT_EQ(cell.ch, 'X') << where;
+    EXPECT_NE(cell.fg, cell.bg) << where << ": two PC colours never become one";
+    // On 8 colours a PC colour and its bright form meet as light grey (or black on it).
+    const bool folded = !sixteen && (pcFore & 7) == (pcBack & 7);
+    if (sixteen) {
+      EXPECT_EQ(cell.fg, pcFore) << where;
+      EXPECT_EQ(cell.bg, pcBack) << where;
+      EXPECT_FALSE(cell.bold) << where;
+    } else if (!folded) {
+      EXPECT_EQ(cell.fg, pcFore & 7) << where;
+      EXPECT_EQ(cell.bg, pcBack & 7) << where;
+      EXPECT_EQ(cell.bold, (pcFore & 8) != 0) << where;
     }
   }
 }
 
-TEST(Terminal, WithoutUtf8LineDrawingAndAsciiStandIns) {
-  SessionOptions options = Pattern();
+TEST_P(EachTerm, WithoutUtf8LineDrawingAndAsciiStandIns) {
+  SessionOptions options = Pattern(GetParam().name);
   options.env = {"LANG=C"};
   PtySession session(options);
   Start(session);
@@ -96,6 +107,29 @@ TEST(Terminal, WithoutUtf8LineDrawingAndAsciiStandIns) {
         StandIn{0x01, 'o'}, StandIn{0x41, 'A'}, StandIn{0xFF, ' '}}) {
     EXPECT_EQ(session.Cell(1 + s.byte % 32, 2 + s.byte / 32).ch, s.shown) << "byte " << s.byte;
   }
+}
+
+// Rows 2..24 scrolled with the terminal's own scrolling (or drawn again where it has none), on
+// the normal screen only where the terminal has no alternate one, which is left on the way out.
+TEST_P(EachTerm, ScrollsRightOnItsScreenAndLeavesIt) {
+  PtySession session(Pattern(GetParam().name));
+  Start(session);
+  EXPECT_EQ(session.Screen().AltScreen(), GetParam().altScreen);
+  std::string before[26];
+  for (int row = 1; row <= 25; ++row)
+    before[row] = session.RowText(row);
+  session.Type("S");
+  ASSERT_TRUE(session.WaitForText(25, "K1 53")) << session.Screen().Dump();
+  session.WaitSettled(50);
+  EXPECT_EQ(session.RowText(1), before[1]);
+  for (int row = 2; row <= 23; ++row)
+    EXPECT_EQ(session.RowText(row), before[row + 1]) << row;
+  EXPECT_EQ(session.RowText(24, 1, 10), "scrolled 1");
+  EXPECT_EQ(session.Cell(11, 24).bg, 0) << "the opened row's blanks in their own colour";
+  session.Type("Q");
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
+  EXPECT_FALSE(session.Screen().AltScreen());
+  EXPECT_EQ(session.SttyState(), session.InitialStty());
 }
 
 TEST(Terminal, FrameStylesAndPopup) {
@@ -162,6 +196,41 @@ TEST(Terminal, BlinkModeMakesBitSevenBlink) {
   EXPECT_TRUE(cell.blink);
   EXPECT_EQ(cell.bg, 4);
   EXPECT_EQ(cell.fg, 14);
+}
+
+// Every colour scheme on 8 and 16 colours, in the manual's first section: no character is drawn
+// in the colour of its own background (the bars of two schemes are black on dark grey on the PC).
+class EachScheme : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
+INSTANTIATE_TEST_SUITE_P(SchemesOnFewColours, EachScheme,
+                         ::testing::Combine(::testing::Values("xterm", "xterm-16color"),
+                                            ::testing::Range(0, 19)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+                           std::string name = std::get<0>(info.param);
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name + "_scheme" + std::to_string(std::get<1>(info.param));
+                         });
+
+TEST_P(EachScheme, EveryCharacterStandsOutFromItsBackground) {
+  auto [term, scheme] = GetParam();
+  SessionOptions options;
+  options.program = QUIRE_PATH;
+  options.term = term;
+  options.args = {std::to_string(scheme)};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitFor([&] {
+    return session.Screen().Dump().find("Enter reads") != std::string::npos;
+  })) << session.Screen().Dump();
+  session.Type("<Enter>");
+  ASSERT_TRUE(session.WaitForText(25, " L: ")) << session.Screen().Dump();
+  session.WaitSettled(50);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      CellInfo cell = session.Cell(column, row);
+      if (cell.ch == ' ') continue;
+      ASSERT_NE(cell.fg, cell.bg) << "row " << row << ", column " << column << "\n"
+                                  << session.Screen().Dump();
+    }
+  }
 }
 
 }  // namespace

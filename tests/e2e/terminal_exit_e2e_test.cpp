@@ -102,15 +102,25 @@ TEST(Terminal, CtrlZStopsWithTheTerminalRestoredAndRedrawsOnContinuing) {
   EXPECT_EQ(session.SttyState(), session.InitialStty());
 }
 
-TEST(Terminal, UnknownTerminalTypeIsNamedAndTheTerminalLeftAlone) {
-  SessionOptions options = Pattern();
-  options.term = "no-such-terminal";
-  PtySession session(options);
-  EXPECT_EQ(session.WaitExit().ShellStatus(), 1);
-  EXPECT_NE(session.Screen().Dump().find("unknown terminal type \"no-such-terminal\""),
-            std::string::npos)
-      << session.Screen().Dump();
-  EXPECT_EQ(session.SttyState(), session.InitialStty());
+// A terminal that cannot show the screen is refused before anything is sent to it: one line
+// naming it (control bytes of the name shown as \xNN) and what it lacks.
+TEST(Terminal, TerminalThatCannotShowTheScreenIsRefusedUntouched) {
+  struct Case {
+    std::string term, message;
+  };
+  for (const Case& c :
+       {Case{"no-such-terminal", "terminal type \"no-such-terminal\" (TERM) is unknown"},
+        Case{"dumb", "terminal type \"dumb\" (TERM) cannot move the cursor"},
+        Case{"xterm\x1b]0;X\a", "terminal type \"xterm\\x1B]0;X\\x07\" (TERM) is unknown"}}) {
+    SessionOptions options = Pattern(25, 160);  // wide enough for the line
+    options.term = c.term;
+    PtySession session(options);
+    EXPECT_EQ(session.WaitExit().ShellStatus(), 1) << c.term;
+    EXPECT_EQ(session.RowText(1).find("test pattern: " + c.message), 0u) << session.Screen().Dump();
+    EXPECT_EQ(session.RowText(2).find_first_not_of(' '), std::string::npos) << "one line";
+    EXPECT_FALSE(session.Screen().AltScreen());
+    EXPECT_EQ(session.SttyState(), session.InitialStty());
+  }
 }
 
 TEST(Terminal, TerminalThatGoesAwayEndsTheProgram) {

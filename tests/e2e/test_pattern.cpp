@@ -1,4 +1,4 @@
-// The test pattern of the end-to-end tests, drawn through the screen toolkit on the ncursesw
+// The test pattern of the end-to-end tests, drawn through the screen toolkit on the terminfo
 // terminal: all 256 glyphs (rows 2..9, columns 1..32, byte = 32 × (row − 2) + column − 1), all
 // 16 × 16 attributes (rows 2..17, columns 41..56, attribute = 16 × (row − 2) + column − 41, an
 // 'X' each), the frame styles 0..4 and 65 (rows 11..13, columns 1..35, six columns apiece), and a
@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/curses_terminal.h"
+#include "platform/tty_terminal.h"
 #include "screen/console.h"
 #include "screen/popups.h"
 #include "screen/screen_output.h"
@@ -120,14 +120,14 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--blink") == 0) blink = true;
     if (std::strcmp(argv[i], "--child") == 0 && i + 1 < argc) child = argv[++i];
   }
-  std::unique_ptr<quire::CursesTerminal> opened;
+  std::unique_ptr<quire::TtyTerminal> opened;
   try {
-    opened = std::make_unique<quire::CursesTerminal>();
+    opened = std::make_unique<quire::TtyTerminal>();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "test pattern: %s\n", e.what());
     return 1;
   }
-  quire::CursesTerminal& terminal = *opened;
+  quire::TtyTerminal& terminal = *opened;
   Console console(terminal);
   console.SetBlink(blink);
   TestPattern pattern(console, child);

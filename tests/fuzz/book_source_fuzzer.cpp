@@ -1,5 +1,6 @@
-// Book sources from outside: the compiler either makes a sound image or reports a SourceError;
-// any other exception, a crash or an image that fails validation is a fault.
+// Book sources from outside, with stand-ins and strict alike: the compiler either makes a sound
+// image or reports SourceErrors; any other exception, a crash or an image that fails validation
+// is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,10 +12,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    const quire::tools::CompiledBook book =
-        quire::tools::CompileBook(std::string_view(reinterpret_cast<const char*>(data), size));
+    const quire::tools::CompiledBook book = quire::tools::CompileBook(
+        std::string_view(reinterpret_cast<const char*>(data), size), {.strict = size % 2 == 1});
     if (quire::ValidateImage(book.image)) std::abort();
-  } catch (const quire::tools::SourceError&) {
+  } catch (const quire::tools::SourceErrors&) {
   }
   return 0;
 }

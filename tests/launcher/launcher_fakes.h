@@ -142,11 +142,6 @@ class FakeRunner : public ProcessRunner {
     return result;
   }
   std::string SearchList() const override { return searchList; }
-  void WriteLine(std::string_view text) override { lines.emplace_back(text); }
-  void WriteCentred(int row, std::string_view text) override {
-    lines.push_back(std::to_string(row) + ":" + std::string(text));
-  }
-  void WaitForKey() override { ++keyWaits; }
 
   struct Call {
     std::string path, arguments;
@@ -155,8 +150,6 @@ class FakeRunner : public ProcessRunner {
   std::string searchList = "/nonexistent-quire-dir";
   std::function<void()> duringRun;
   std::vector<Call> runs;
-  std::vector<std::string> lines;
-  int keyWaits = 0;
 };
 
 }  // namespace quire::testing

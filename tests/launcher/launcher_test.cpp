@@ -91,8 +91,8 @@ TEST(Launcher, ASingleProgramLineRunsAtOnceAndTheScreenComesBack) {
   ASSERT_EQ(rig.runner.runs.size(), 1u);
   EXPECT_EQ(rig.runner.runs[0].path, "PROG");
   EXPECT_EQ(rig.runner.runs[0].arguments, "Some Args");
-  EXPECT_EQ(rig.runner.lines, (std::vector<std::string>{"Executing PROG", kPauseLine}));
-  EXPECT_EQ(rig.runner.keyWaits, 1);
+  EXPECT_EQ(rig.terminal.NormalScreen(), (std::vector<std::string>{"Executing PROG", kPauseLine}));
+  EXPECT_EQ(rig.terminal.PauseWaits(), 1);
   EXPECT_EQ(rig.terminal.Suspends(), 1);
   EXPECT_EQ(rig.terminal.Resumes(), 1);
   EXPECT_EQ(rig.console().Cells(), before) << ScreenDump(rig.console());
@@ -102,8 +102,8 @@ TEST(Launcher, ASingleProgramLineRunsAtOnceAndTheScreenComesBack) {
 TEST(Launcher, NoPauseOptionSkipsThePause) {
   LauncherRig rig(BookBuilder().Line("[X -p :prog]x"));
   rig.launcher.OpenLauncher();
-  EXPECT_EQ(rig.runner.lines, std::vector<std::string>{"Executing PROG"});
-  EXPECT_EQ(rig.runner.keyWaits, 0);
+  EXPECT_EQ(rig.terminal.NormalScreen(), std::vector<std::string>{"Executing PROG"});
+  EXPECT_EQ(rig.terminal.PauseWaits(), 0);
 }
 
 TEST(Launcher, ThePromptAndTheHighlightOfTheFirstProgramLine) {
@@ -230,7 +230,7 @@ TEST(Launcher, FailedStartsShowTheirMessageAndWaitForAKey) {
       EXPECT_EQ(rig.ShownRow(row), expected) << row;
       EXPECT_EQ(rig.Shown(40, row).attr, row == 10 ? 0x0E : attr) << row;
     }
-    EXPECT_EQ(rig.runner.keyWaits, 0);
+    EXPECT_EQ(rig.terminal.PauseWaits(), 0);
     EXPECT_EQ(rig.console().Cells(), before);
   }
 }
@@ -245,18 +245,11 @@ TEST(Launcher, AChildThatResizesTheTerminalGetsTheViewerAtTheNewSize) {
   EXPECT_EQ(RowText(rig.console(), 3, 1, 6), "second");
 }
 
-// The real runner with the normal screen recorded instead of the terminal's.
+// The real runner, searching only the test directory.
 class RecordingSystemRunner : public SystemProcessRunner {
  public:
   explicit RecordingSystemRunner(std::string searchList) : searchList_(std::move(searchList)) {}
   std::string SearchList() const override { return searchList_; }
-  void WriteLine(std::string_view text) override { lines.emplace_back(text); }
-  void WriteCentred(int row, std::string_view text) override {
-    lines.push_back(std::to_string(row) + ":" + std::string(text));
-  }
-  void WaitForKey() override { ++keyWaits; }
-  std::vector<std::string> lines;
-  int keyWaits = 0;
 
  private:
   std::string searchList_;
@@ -272,8 +265,9 @@ TEST(Launcher, RunsARealProgramFoundWithoutRegardToCase) {
   rig.launcher.OpenLauncher();
   std::ifstream in(out);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Hello");
-  EXPECT_EQ(runner.lines, (std::vector<std::string>{"Executing WRITE.SH", kPauseLine}));
-  EXPECT_EQ(runner.keyWaits, 1);
+  EXPECT_EQ(rig.terminal.NormalScreen(),
+            (std::vector<std::string>{"Executing WRITE.SH", kPauseLine}));
+  EXPECT_EQ(rig.terminal.PauseWaits(), 1);
   EXPECT_EQ(rig.console().Cells(), before);
   EXPECT_TRUE(dir.EntriesStartingWith("lxswap").empty());
 }
@@ -286,7 +280,7 @@ TEST(Launcher, AMissingProgramIsReportedNotFound) {
   rig.launcher.OpenLauncher();
   EXPECT_EQ(rig.ShownRow(10),
             std::string(21, ' ') + "NOSUCHPROG not found.  Press any key." + std::string(22, ' '));
-  EXPECT_EQ(runner.lines, std::vector<std::string>{"Executing NOSUCHPROG"});
+  EXPECT_EQ(rig.terminal.NormalScreen(), std::vector<std::string>{"Executing NOSUCHPROG"});
 }
 
 }  // namespace

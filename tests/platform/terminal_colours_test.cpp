@@ -34,10 +34,32 @@ TEST(TerminalColours, EightColoursShowBrightForegroundsAsBold) {
   EXPECT_FALSE(LookOf(0x17, false, ColourDepth::kEight).bold);
   // Dark grey on black is still seen; black on black is not.
   EXPECT_FALSE(LookOf(0x08, false, ColourDepth::kEight).hidden);
+  EXPECT_EQ(LookOf(0x08, false, ColourDepth::kEight).fg, 7);
   EXPECT_TRUE(LookOf(0x00, false, ColourDepth::kEight).hidden);
   EXPECT_FALSE(LookOf(0x80, false, ColourDepth::kSixteen).hidden);
   EXPECT_TRUE(LookOf(0x88, false, ColourDepth::kSixteen).hidden);
   EXPECT_TRUE(LookOf(0x11, false, ColourDepth::kFull).hidden);
+}
+
+// Every attribute of every colour scheme is among these: two different PC colours never become
+// one colour of the terminal.
+TEST(TerminalColours, DifferentPcColoursStayApartOnEveryDepth) {
+  for (ColourDepth depth : {ColourDepth::kEight, ColourDepth::kSixteen, ColourDepth::kFull}) {
+    for (bool blink : {false, true}) {
+      for (int attr = 0; attr < 256; ++attr) {
+        const int fore = attr & 15;
+        const int back = blink ? (attr >> 4) & 7 : attr >> 4;
+        CellLook look = LookOf(static_cast<uint8_t>(attr), blink, depth);
+        EXPECT_EQ(look.fg == look.bg, fore == back)
+            << "attribute " << attr << " depth " << int(depth) << " blink " << blink;
+        EXPECT_EQ(look.hidden, fore == back) << "attribute " << attr;
+      }
+    }
+  }
+  // Black on dark grey, the status bars of two schemes, on 8 colours: black on light grey.
+  CellLook bar = LookOf(0x80, false, ColourDepth::kEight);
+  EXPECT_EQ(bar.fg, 0);
+  EXPECT_EQ(bar.bg, 7);
 }
 
 TEST(TerminalColours, MonochromeLooksLikeTheMonochromeAdapter) {

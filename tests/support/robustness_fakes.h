@@ -97,9 +97,6 @@ struct StandInRunner : ProcessRunner {
     return result;
   }
   std::string SearchList() const override { return searchList; }
-  void WriteLine(std::string_view) override {}
-  void WriteCentred(int, std::string_view) override {}
-  void WaitForKey() override {}
 
   int result = 0;
   std::string searchList = "/nonexistent-quire-dir";

@@ -43,8 +43,24 @@ void ExpectRoundTrip(const CompiledBook& compiled) {
   }
 }
 
-std::vector<std::string> Texts(const std::string& source) {
-  const CompiledBook compiled = CompileBook(source);
+// The errors of a source that fails, each as "LINE:COLUMN: message"; none when it compiles.
+std::vector<std::string> Errors(const std::string& source, const CompileOptions& options = {}) {
+  std::vector<std::string> errors;
+  try {
+    CompileBook(source, options);
+  } catch (const SourceErrors& e) {
+    for (const SourceMessage& m : e.Messages()) {
+      if (m.kind == SourceMessage::Kind::Error) {
+        errors.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) + ": " +
+                         m.message);
+      }
+    }
+  }
+  return errors;
+}
+
+std::vector<std::string> Texts(const std::string& source, const CompileOptions& options = {}) {
+  const CompiledBook compiled = CompileBook(source, options);
   ExpectRoundTrip(compiled);
   const BookImage book(compiled.image);
   TextDecoder decoder(book);
@@ -170,18 +186,15 @@ TEST(BookSource, APageBreakMayBeAFreeControlByte) {
             (std::vector<std::string>{"all ~ of { them", "\x07"}));
   for (const char* taken :
        {"00", "01", "03", "06", "09", "0A", "0C", "0D", "10", "11", "1B", "20", "7F", "zz"}) {
-    EXPECT_THROW(CompileBook(std::string("@page-break \\x") + taken + "\n"), SourceError) << taken;
+    EXPECT_EQ(Errors(std::string("@page-break \\x") + taken + "\n").size(), 1u) << taken;
   }
 }
 
 TEST(BookSource, TheLineLimitIsReportedWhereAParagraphCrossesIt) {
   const std::string word(60, 'w');
-  try {
-    CompileBook(Repeated("x\n\n", 8399) + word + "\n" + word + "\n" + word + "\n");
-    FAIL() << "no error";
-  } catch (const SourceError& e) {
-    EXPECT_EQ(e.Line(), 16801);
-  }
+  EXPECT_EQ(Errors(Repeated("x\n\n", 8399) + word + "\n" + word + "\n" + word + "\n"),
+            (std::vector<std::string>{"16801:1: more than 16800 lines, backdrop lines included; "
+                                      "--volumes splits a longer text into several books"}));
 }
 
 TEST(BookSource, LinesThatStandAsTheyAre) {
@@ -260,6 +273,52 @@ TEST(BookSource, TheManualDecodesBackLineByLine) {
   EXPECT_GE(compiled.sections, 8);
 }
 
+TEST(BookSource, TextAndFieldsTakeStandInsAndPicturesStayExact) {
+  const CompiledBook compiled = CompileBook("@title Caf\u00E9 \u2013 Bar\n\u201Cquoted\u201D\n");
+  EXPECT_EQ(BookImage(compiled.image).BookTitle(), "Caf\x82 - Bar");
+  ASSERT_EQ(compiled.warnings.size(), 1u);
+  EXPECT_EQ(Texts("\u201Cquoted\u201D \u2026\n"), (std::vector<std::string>{"\"quoted\" ..."}));
+  // A field is measured as stored: the error names the character that takes it past its limit.
+  EXPECT_EQ(Errors("@title " + std::string(28, 't') + "\u2014x\n"),
+            (std::vector<std::string>{"1:37: the title is 31 characters long, at most 30"}));
+  // A stand-in would move the columns of a picture and of its ink line.
+  EXPECT_EQ(Errors("@picture\n\u2500\u2014\u2500\n@end\n"),
+            (std::vector<std::string>{"2:2: character U+2014 has no code page 437 form"}));
+}
+
+TEST(BookSource, EveryErrorIsReportedInTheOrderOfItsPlace) {
+  EXPECT_EQ(Errors("@section A\n@section B\nok \xFF and \xC3\n@scheme 19\n@verbatim\n"
+                   "love \u2665 \u2666\n@end\n@picture colours\n##\nZ\n@end\n"),
+            (std::vector<std::string>{
+                "1:1: section \"A\" has no lines", "3:4: invalid UTF-8", "3:10: invalid UTF-8",
+                "4:1: header field @scheme after the text has begun",
+                "6:6: character U+2665 would read as a control code in a text line; draw it in a "
+                "picture",
+                "6:8: character U+2666 would read as a control code in a text line; draw it in a "
+                "picture",
+                "10:1: ink letter has no colour: define it with @ink"}));
+  EXPECT_EQ(Errors("\u201Ca\u201D\n@title \u2014\n", {.strict = true}),
+            (std::vector<std::string>{"1:1: character U+201C has no code page 437 form",
+                                      "1:3: character U+201D has no code page 437 form",
+                                      "2:1: header field @title after the text has begun"}));
+}
+
+TEST(BookSource, ReadingStopsAfterTheMostErrorsThatAreReported) {
+  try {
+    CompileBook(Repeated("@chapter\n", 80));
+    FAIL() << "no error";
+  } catch (const SourceErrors& e) {
+    EXPECT_EQ(e.Messages().size(), SourceReport::kMaxErrors);
+    EXPECT_EQ(e.StoppedAt(), 50);
+  }
+  try {
+    CompileBook(Repeated("@chapter\n", 3));
+    FAIL() << "no error";
+  } catch (const SourceErrors& e) {
+    EXPECT_EQ(e.StoppedAt(), 0);
+  }
+}
+
 struct Fault {
   const char* name;
   std::string source;
@@ -270,22 +329,17 @@ struct Fault {
 
 class Faults : public testing::TestWithParam<Fault> {};
 
+// Each fault is the one error of its source: reading on after it adds no other.
 TEST_P(Faults, AreReportedAtTheirPlace) {
-  try {
-    CompileBook(GetParam().source);
-    FAIL() << "no error";
-  } catch (const SourceError& e) {
-    EXPECT_EQ(std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.what(),
-              std::to_string(GetParam().line) + ":" + std::to_string(GetParam().column) + ": " +
-                  GetParam().message);
-  }
+  EXPECT_EQ(
+      Errors(GetParam().source),
+      (std::vector<std::string>{std::to_string(GetParam().line) + ":" +
+                                std::to_string(GetParam().column) + ": " + GetParam().message}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, Faults,
     testing::Values(
-        Fault{"NoCp437Form", "one\nsnow ☃ man\n", 2, 6,
-              "character U+2603 has no code page 437 form"},
         Fault{"ControlCharacter", "a\x01z\n", 1, 2,
               "control character U+0001 has no code page 437 form"},
         Fault{"InvalidUtf8", "ab\xC3\n", 1, 3, "invalid UTF-8"},

@@ -34,10 +34,38 @@ cmp -s "$dir/manual.img" "$dir/back.img" || fail "extract gives back the attache
 cmp -s "$dir/book" "$dir/built" || fail "build equals image then attach"
 
 printf '@title ok\nsnow \342\230\203\n' > "$dir/bad.qb"
-"$tool" image "$dir/bad.qb" -o "$dir/bad.img" 2> "$dir/err" && fail "a bad source succeeds"
+"$tool" image "$dir/bad.qb" -o "$dir/bad.img" --strict 2> "$dir/err" && fail "a bad source succeeds"
 grep -q "bad.qb:2:6: character U+2603 has no code page 437 form" "$dir/err" || fail "error text: $(cat "$dir/err")"
 [ ! -e "$dir/bad.img" ] || fail "output left behind"
 [ "$(ls "$dir" | grep -c tmp)" -eq 0 ] || fail "temporary file left behind"
+
+# Typography: stand-ins and one warning that counts them; --strict lists every place instead.
+printf '\342\200\234Quoted,\342\200\235 she said \342\200\224 twice:\n\342\200\234again\342\200\235\n' > "$dir/quotes.qb"
+"$tool" image "$dir/quotes.qb" -o "$dir/quotes.img" > /dev/null 2> "$dir/err" || fail "curly quotes: $(cat "$dir/err")"
+[ "$(wc -l < "$dir/err")" -eq 1 ] || fail "not one warning: $(cat "$dir/err")"
+grep -qF 'quotes.qb: warning: 5 characters without a code page 437 form written as stand-ins' "$dir/err" || fail "warning text: $(cat "$dir/err")"
+grep -qF '(U+201C) as " 2 times' "$dir/err" && grep -qF '(U+2014) as -- once' "$dir/err" || fail "counts: $(cat "$dir/err")"
+"$tool" dump "$dir/quotes.img" | grep -qF '|"Quoted," she said -- twice: "again"|' || fail "stand-ins in the book"
+"$tool" image "$dir/quotes.qb" -o "$dir/strict.img" --strict 2> "$dir/err" && fail "curly quotes under --strict"
+[ "$(cut -d: -f3,4 "$dir/err" | tr '\n' ' ')" = "1:1 1:9 1:20 2:1 2:7 " ] || fail "--strict places: $(cat "$dir/err")"
+[ ! -e "$dir/strict.img" ] || fail "output left behind under --strict"
+
+# Every error of a source at once, nothing written.
+printf '@margin 99\n@chapter one\ntext\n@end\n' > "$dir/three.qb"
+"$tool" build "$dir/three.qb" -o "$dir/three" --viewer "$dir/viewer" 2> "$dir/err" && fail "three errors succeed"
+printf 'quire-book: %s: expected a number from 0 to 60\nquire-book: %s: unknown directive @chapter\nquire-book: %s: @end without a @verbatim, @picture or @backdrop to close\n' \
+  "$dir/three.qb:1:9" "$dir/three.qb:2:2" "$dir/three.qb:4:1" | cmp -s - "$dir/err" || fail "three errors: $(cat "$dir/err")"
+[ ! -e "$dir/three" ] || fail "output left behind for three errors"
+
+# Standard input as the source.
+"$tool" image - -o "$dir/stdin.img" < "$manual" > "$dir/out" || fail "image from standard input"
+cmp -s "$dir/manual.img" "$dir/stdin.img" || fail "the image from standard input differs"
+grep -q '^<stdin>: .* lines' "$dir/out" || fail "sizes name <stdin>: $(cat "$dir/out")"
+printf 'ok\n@chapter\n' | "$tool" image - -o "$dir/stdin-bad.img" 2> "$dir/err" && fail "a bad source on standard input"
+grep -qx 'quire-book: <stdin>:2:2: unknown directive @chapter' "$dir/err" || fail "stdin error: $(cat "$dir/err")"
+cp "$manual" "$dir/piped.qb"
+"$tool" image - -o "$dir/piped.qb" < "$dir/piped.qb" 2> "$dir/err" && fail "an image over the file on standard input"
+cmp -s "$manual" "$dir/piped.qb" || fail "the file on standard input was overwritten"
 
 head -c 100000 "$dir/book" > "$dir/cut"
 "$tool" extract "$dir/cut" -o "$dir/cut.img" 2> "$dir/err" && fail "a damaged book extracts"

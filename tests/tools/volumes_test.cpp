@@ -134,8 +134,9 @@ TEST(Volumes, WithoutVolumesAnOverflowSaysHowMuchIsOverAndWhatSplitsIt) {
   try {
     CompileBook(source);
     FAIL() << "no error";
-  } catch (const SourceError& e) {
-    EXPECT_EQ(std::string(e.what()),
+  } catch (const SourceErrors& e) {
+    ASSERT_EQ(e.Messages().size(), 1u);
+    EXPECT_EQ(e.Messages()[0].message,
               "text blocks full: line 505 of 256 bytes does not fit in the 129024 bytes of both "
               "blocks; the text is 24576 bytes over; --volumes splits it into several books");
   }
@@ -149,10 +150,11 @@ TEST(Volumes, AVerbatimBlockLargerThanAVolumeIsRefusedWhereItBegins) {
   try {
     CompileVolumes(source + "@end\n");
     FAIL() << "no error";
-  } catch (const SourceError& e) {
-    EXPECT_EQ(e.Line(), 4) << "the block's first line";
-    EXPECT_TRUE(std::string(e.what()).find("does not fit in one volume") != std::string::npos)
-        << e.what();
+  } catch (const SourceErrors& e) {
+    ASSERT_EQ(e.Messages().size(), 1u);
+    EXPECT_EQ(e.Messages()[0].line, 4) << "the block's first line";
+    EXPECT_NE(e.Messages()[0].message.find("does not fit in one volume"), std::string::npos)
+        << e.Messages()[0].message;
   }
 }
 

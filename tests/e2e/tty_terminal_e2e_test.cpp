@@ -1,4 +1,4 @@
-// The ncursesw terminal in this process on a pseudo-terminal read by libvterm: scrolling hints
+// The terminal backend in this process on a pseudo-terminal read by libvterm: scrolling hints
 // of every direction and size, and hints that make no sense, always end in the presented image.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -7,11 +7,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "e2e/pty_session.h"
-#include "platform/curses_terminal.h"
+#include "platform/tty_terminal.h"
 
 namespace quire::e2e {
 namespace {
@@ -20,14 +22,19 @@ class InProcessTerminal : public ::testing::Test {
  protected:
   static constexpr int kRows = 25;
 
-  void SetUp() override {
-    setenv("TERM", "xterm-256color", 1);
+  void SetUp() override { Open("xterm-256color"); }
+  void Open(const char* term) {
+    terminal_.reset();
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    screen_.emplace(kRows, kScreenColumns);
+    setenv("TERM", term, 1);
     setenv("LC_CTYPE", "C.UTF-8", 1);
     winsize size{};
     size.ws_row = kRows;
     size.ws_col = kScreenColumns;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
-    terminal_ = std::make_unique<CursesTerminal>(slave_);
+    terminal_ = std::make_unique<TtyTerminal>(slave_);
   }
   void TearDown() override {
     terminal_.reset();
@@ -45,7 +52,8 @@ class InProcessTerminal : public ::testing::Test {
     while (poll(&fd, 1, 30) > 0) {
       ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) break;
-      screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+      screen_->Feed(std::string_view(buffer, static_cast<size_t>(n)));
+      sent_.append(buffer, static_cast<size_t>(n));
     }
   }
 
@@ -67,14 +75,15 @@ class InProcessTerminal : public ::testing::Test {
       for (int col = 0; col < kScreenColumns; ++col) {
         expected += static_cast<char>(cells[(row - 1) * kScreenColumns + col].ch);
       }
-      ASSERT_EQ(screen_.RowText(row), expected) << what << ", row " << row;
-      ASSERT_EQ(screen_.Cell(1, row).bg, cells[(row - 1) * kScreenColumns].attr >> 4) << what;
+      ASSERT_EQ(screen_->RowText(row), expected) << what << ", row " << row;
+      ASSERT_EQ(screen_->Cell(1, row).bg, cells[(row - 1) * kScreenColumns].attr >> 4) << what;
     }
   }
 
   int master_ = -1, slave_ = -1;
-  std::unique_ptr<CursesTerminal> terminal_;
-  VtScreen screen_{kRows, kScreenColumns};
+  std::unique_ptr<TtyTerminal> terminal_;
+  std::optional<VtScreen> screen_;
+  std::string sent_;  // everything the terminal was sent
 };
 
 TEST_F(InProcessTerminal, ScrollHintsEndInThePresentedImage) {
@@ -100,6 +109,40 @@ TEST_F(InProcessTerminal, ScrollHintsEndInThePresentedImage) {
     ExpectShown(next, "scroll " + std::to_string(h.top) + ".." + std::to_string(h.bottom) + " by " +
                           std::to_string(h.lines));
     page = next;
+  }
+}
+
+// Pages forward and back without hints: the terminal's scrolling moves what it can, and the
+// screen ends as presented.
+TEST_F(InProcessTerminal, PagesWithoutHintsEndInThePresentedImage) {
+  for (int first : {0, 22, 44, 22, 0, 1, 0}) {
+    std::vector<ScreenCell> page = Page(first);
+    for (int col = 0; col < kScreenColumns; ++col) {
+      page[col] = {'=', 0x70};                                              // a bar above
+      page[(kRows - 1) * kScreenColumns + col] = {'-', 0x70};               // and below
+      if (col > 60) page[(first % kRows) * kScreenColumns + col].ch = ' ';  // a shorter row
+    }
+    Show(page);
+    ExpectShown(page, "page from " + std::to_string(first));
+  }
+}
+
+// Rows of a few letters and long coloured blanks: erased where the entry says the terminal
+// erases in the current background (bce), written as blanks where it does not.
+TEST_F(InProcessTerminal, BlanksAreErasedOnlyWhereTheTerminalHasBce) {
+  for (auto [term, bce] :
+       {std::pair{"xterm-256color", true}, std::pair{"screen-256color", false}}) {
+    Open(term);
+    sent_.clear();
+    std::vector<ScreenCell> page = Page(0);
+    for (int row = 0; row < kRows; ++row) {
+      for (int col = 3; col < kScreenColumns; ++col)
+        page[row * kScreenColumns + col].ch = ' ';
+    }
+    Show(page);
+    ExpectShown(page, term);
+    const bool erased = std::regex_search(sent_, std::regex("\x1b\\[[0-9]*[KX]"));
+    EXPECT_EQ(erased, bce) << term;
   }
 }
 

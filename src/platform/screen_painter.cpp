@@ -1,0 +1,355 @@
+#include "platform/screen_painter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/cp437.h"
+#include "platform/scroll_match.h"
+
+namespace quire {
+namespace {
+
+int Packed(ScreenCell cell) {
+  return cell.ch | cell.attr << 8;
+}
+
+}  // namespace
+
+ScreenPainter::ScreenPainter(const TerminalCapabilities& caps, bool utf8, ColourDepth depth)
+    : caps_(caps), utf8_(utf8), depth_(depth) {
+  MakeGlyphs();
+}
+
+void ScreenPainter::MakeGlyphs() {
+  for (int b = 0; b < 256; ++b) {
+    Glyph& glyph = glyphs_[b];
+    std::string bytes;
+    if (utf8_) {
+      AppendUtf8(bytes, Cp437Glyph(static_cast<uint8_t>(b)));
+    } else {
+      NarrowGlyph narrow = Cp437Narrow(static_cast<uint8_t>(b));
+      char shown = narrow.acs != 0 ? caps_.acs[static_cast<unsigned char>(narrow.acs)] : 0;
+      glyph.acs = shown != 0;
+      bytes.assign(1, glyph.acs ? shown : narrow.ascii);
+    }
+    glyph.length = static_cast<uint8_t>(bytes.copy(glyph.bytes, sizeof glyph.bytes));
+  }
+}
+
+void ScreenPainter::MakeStyles(bool blink) {
+  for (int attr = 0; attr < 256; ++attr) {
+    CellLook look = LookOf(static_cast<uint8_t>(attr), blink, depth_);
+    Style& style = styles_[attr];
+    style.pen = Pen{look.fg, look.bg, {look.bold, look.underline, look.reverse, look.blink}};
+    // A pair of colours and the same pair exchanged (text and its bar) are one reverse-video
+    // change apart when the darker-numbered foreground is drawn as the reversed background.
+    if (caps_.sgrParameters && !caps_.modeParameters[2].empty() && !look.reverse && look.fg >= 0 &&
+        look.bg >= 0 && look.fg < look.bg) {
+      std::swap(style.pen.fg, style.pen.bg);
+      style.pen.modes[2] = true;
+    }
+    style.blank = look.hidden;
+    // Without bce only the terminal's own background is erased to.
+    style.erasable = (caps_.bce || style.pen.bg < 0) && !style.pen.modes[1] &&
+                     !style.pen.modes[2] && !style.pen.modes[3];
+  }
+  stylesBlink_ = blink;
+  stylesMade_ = true;
+  penAttr_ = -1;
+}
+
+void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
+  area_ = area;
+  grid_.assign(static_cast<size_t>(kScreenColumns) * area.rows, kUnknown);
+  out += caps_.sgr0;
+  pen_ = Pen{};
+  penKnown_ = true;
+  penAttr_ = -1;
+  if (acs_) out += caps_.rmacs;
+  acs_ = false;
+  if (!caps_.csr.empty()) out += WithParameters(caps_.csr, 0, area.lines - 1);
+  regionTop_ = 0;
+  regionBottom_ = area.lines - 1;
+  line_ = column_ = kUnknown;
+  wrapPending_ = false;
+  clearPending_ = true;
+}
+
+// The screen is cleared when the first image comes, in the background of its commonest blank
+// where clearing gives every cell that look: those cells are then drawn already.
+void ScreenPainter::ClearScreen(const ScreenImage* image, std::string& out) {
+  clearPending_ = false;
+  std::array<int, 256> blanks{};
+  const bool noMargins = area_.left == 0 && area_.columns == kScreenColumns;
+  for (size_t i = 0; image != nullptr && noMargins && i < grid_.size() && i < image->cells.size();
+       ++i) {
+    if (image->cells[i].ch == ' ' && Erasable(image->cells[i])) ++blanks[image->cells[i].attr];
+  }
+  const auto commonest = std::max_element(blanks.begin(), blanks.end());
+  const bool filled = *commonest > 0 && !caps_.clear.empty();
+  const auto attr = static_cast<uint8_t>(commonest - blanks.begin());
+  SetPen(filled ? styles_[attr].pen : Pen{}, false, out);
+  out += caps_.clear;
+  line_ = column_ = caps_.clear.empty() ? kUnknown : 0;
+  if (filled) std::fill(grid_.begin(), grid_.end(), Packed(ScreenCell{' ', attr}));
+}
+
+void ScreenPainter::WriteNotice(std::string_view text, std::string& out) {
+  ClearScreen(nullptr, out);
+  AppendPlainText(text, out);
+  line_ = column_ = kUnknown;
+}
+
+void ScreenPainter::Paint(const ScreenImage& image, std::string& out) {
+  if (!stylesMade_ || image.blink != stylesBlink_) {
+    MakeStyles(image.blink);
+    std::fill(grid_.begin(), grid_.end(), kUnknown);
+  }
+  if (clearPending_) ClearScreen(&image, out);
+  ScrollToMatch(image, out);
+  const int rows =
+      std::min({image.rows, area_.rows, static_cast<int>(image.cells.size() / kScreenColumns)});
+  for (int row = 0; row < rows; ++row)
+    PaintRow(row, image.cells.subspan(static_cast<size_t>(row) * kScreenColumns, kScreenColumns),
+             out);
+  bool visible = image.cursorVisible && image.cursorColumn >= 1 &&
+                 image.cursorColumn <= kScreenColumns && image.cursorRow >= 1 &&
+                 image.cursorRow <= rows;
+  if (visible) MoveTo(image.cursorRow - 1, area_.left + image.cursorColumn - 1, out);
+  ShowCursor(visible, out);
+}
+
+// Rows the terminal shows already, higher or lower, are moved with its own scrolling; the rows
+// it opens take the image's commonest blank where scrolling fills them so.
+void ScreenPainter::ScrollToMatch(const ScreenImage& image, std::string& out) {
+  constexpr int kWorthScrolling = 40;  // cells of text: about the cost of the scroll itself
+  const int rows = std::min(image.rows, area_.rows);
+  if (rows < 3 || image.cells.size() < grid_.size()) return;
+  int changedRows = 0;
+  for (int row = 0; row < rows; ++row) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      if (Shown(row, c) != Packed(image.cells[static_cast<size_t>(row) * kScreenColumns + c])) {
+        ++changedRows;
+        break;
+      }
+    }
+  }
+  if (changedRows < 3) return;  // a line or two: drawn where they are
+  std::optional<ScrollMatch> match = FindScroll(grid_, image.cells, rows, kWorthScrolling);
+  if (!match) return;
+  std::array<int, 256> blanks{};
+  const int opened = match->by > 0 ? match->bottom - match->by + 1 : match->top;
+  for (int row = opened; row < opened + std::abs(match->by); ++row) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      ScreenCell cell = image.cells[static_cast<size_t>(row) * kScreenColumns + c];
+      if (cell.ch == ' ' && Erasable(cell)) ++blanks[cell.attr];
+    }
+  }
+  const auto commonest = std::max_element(blanks.begin(), blanks.end());
+  Scroll(match->top + 1, match->bottom + 1, match->by, out,
+         *commonest > 0 ? static_cast<int>(commonest - blanks.begin()) : -1);
+}
+
+void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::string& out) {
+  for (int column = 0; column < kScreenColumns;) {
+    if (Shown(row, column) == Packed(cells[column])) {
+      ++column;
+      continue;
+    }
+    if (EraseRun(row, column, cells, out)) {
+      while (column < kScreenColumns && Shown(row, column) == Packed(cells[column]))
+        ++column;
+      continue;
+    }
+    if (!RewriteGap(row, column, cells, out)) MoveTo(row, area_.left + column, out);
+    // The changed cells that follow go out as they are, up to a blank that might start a run
+    // worth erasing.
+    do {
+      DrawCell(row, column, cells[column], out);
+      ++column;
+    } while (column < kScreenColumns && Shown(row, column) != Packed(cells[column]) &&
+             !IsBlank(cells[column]) && !wrapPending_ && line_ == row);
+  }
+}
+
+bool ScreenPainter::IsBlank(ScreenCell cell) const {
+  return cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF || styles_[cell.attr].blank;
+}
+
+// Blanks of one look that the terminal can erase in its current background (bce): cheaper than
+// writing them once the run is long enough.
+bool ScreenPainter::Erasable(ScreenCell cell) const {
+  return IsBlank(cell) && styles_[cell.attr].erasable;
+}
+
+bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> cells,
+                             std::string& out) {
+  constexpr int kShortestRun = 4;  // an erase costs three bytes at the least
+  if (column + kShortestRun > kScreenColumns || !Erasable(cells[column])) return false;
+  int end = column + 1;
+  while (end < kScreenColumns && Packed(cells[end]) == Packed(cells[column]))
+    ++end;
+  const int count = end - column;
+  if (count < kShortestRun) return false;
+  const bool toLineEnd = end == kScreenColumns && area_.left + kScreenColumns == area_.columns;
+  const std::string& erase = toLineEnd && !caps_.el.empty() ? caps_.el : Parameter(kEch, count);
+  // Writing the blanks costs a byte each; erasing costs its sequence and a move past the run.
+  if (erase.empty() || static_cast<int>(erase.size()) + (toLineEnd ? 0 : 4) >= count) return false;
+  MoveTo(row, area_.left + column, out);
+  SetPen(styles_[cells[column].attr].pen, acs_, out);
+  out += erase;
+  for (int c = column; c < end; ++c)
+    Shown(row, c) = Packed(cells[c]);
+  return true;
+}
+
+// With the cursor on this row before `to`, the unchanged cells in between may be written again
+// in the current attributes where that is shorter than moving over them.
+bool ScreenPainter::RewriteGap(int row, int to, std::span<const ScreenCell> cells,
+                               std::string& out) {
+  // A move costs a few bytes, cup at most about eight: longer gaps are never worth writing.
+  constexpr int kLongestGap = 8;
+  constexpr size_t kShortestMove = 3;  // a move forward: "\x1b[C"
+  const int from = column_ - area_.left;
+  if (line_ != row || from < 0 || from >= to || to - from > kLongestGap || wrapPending_) {
+    return false;
+  }
+  size_t bytes = 0;
+  for (int c = from; c < to; ++c) {
+    const Glyph& glyph = glyphs_[cells[c].ch];
+    const Style& style = styles_[cells[c].attr];
+    if (style.pen != pen_ || glyph.acs != acs_ || style.blank) return false;
+    bytes += glyph.length;
+  }
+  if (bytes >= kShortestMove) {
+    std::optional<std::string> move = HorizontalMove(column_, area_.left + to);
+    if (move && bytes >= move->size()) return false;
+  }
+  for (int c = from; c < to; ++c)
+    out.append(glyphs_[cells[c].ch].bytes, glyphs_[cells[c].ch].length);
+  column_ = area_.left + to;
+  return true;
+}
+
+void ScreenPainter::DrawCell(int row, int column, ScreenCell cell, std::string& out) {
+  Shown(row, column) = Packed(cell);
+  const Style& style = styles_[cell.attr];
+  const Glyph& glyph = style.blank ? glyphs_[' '] : glyphs_[cell.ch];
+  const int terminalColumn = area_.left + column;
+  const bool lastCell = row == area_.lines - 1 && terminalColumn == area_.columns - 1;
+  // On a terminal that wraps at once, the last cell of the screen would scroll it.
+  const bool wrapsAtOnce = lastCell && caps_.am && !caps_.xenl;
+  if (wrapsAtOnce && (caps_.rmam.empty() || caps_.smam.empty())) return;
+  // Most cells have the attribute of the one before: then nothing of the pen can differ.
+  if (cell.attr != penAttr_ || glyph.acs != acs_) {
+    SetPen(style.pen, glyph.acs, out);
+    penAttr_ = cell.attr;
+  }
+  if (wrapsAtOnce) out += caps_.rmam;
+  if (glyph.length == 1) {
+    out.push_back(glyph.bytes[0]);
+  } else {
+    out.append(glyph.bytes, glyph.length);
+  }
+  if (wrapsAtOnce) out += caps_.smam;
+  column_ = terminalColumn + 1;
+  if (column_ >= area_.columns) {
+    // Past the last column the cursor waits to wrap; a carriage return then brings it back.
+    if (caps_.xenl && !wrapsAtOnce) {
+      column_ = area_.columns - 1;
+      wrapPending_ = true;
+    } else {
+      line_ = column_ = kUnknown;
+    }
+  }
+}
+
+void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out, int fillAttr) {
+  if (top < 1 || bottom > area_.rows || top >= bottom || by == 0 || std::abs(by) > bottom - top) {
+    return;
+  }
+  const std::string& step = by > 0 ? caps_.ind : caps_.ri;
+  if (caps_.csr.empty() || step.empty()) return;
+  const int first = top - 1, last = bottom - 1;
+  if (regionTop_ != first || regionBottom_ != last) {
+    out += WithParameters(caps_.csr, first, last);
+    regionTop_ = first;
+    regionBottom_ = last;
+    line_ = column_ = kUnknown;  // setting the region homes the cursor
+    wrapPending_ = false;
+  }
+  // The opened rows take the current background on many terminals, whatever their entry says
+  // of bce: the terminal's own, as the space beside the 80 columns has.
+  const bool margins = area_.left > 0 || area_.left + kScreenColumns < area_.columns;
+  const ScreenCell fill{' ', static_cast<uint8_t>(fillAttr)};
+  const bool filled = fillAttr >= 0 && !margins && Erasable(fill);
+  if (filled) {
+    SetPen(styles_[fill.attr].pen, acs_, out);
+  } else if (margins && (!penKnown_ || pen_.bg >= 0 || pen_.modes[2])) {
+    SetPen(Pen{}, acs_, out);
+  }
+  const int column = column_ != kUnknown ? column_ : area_.left;
+  MoveTo(by > 0 ? last : first, column, out);
+  const std::string& many = by > 0 ? caps_.indn : caps_.rin;
+  std::string multiple = std::abs(by) > 1 ? WithParameters(many, std::abs(by)) : std::string();
+  out += multiple.empty() ? Repeated(step, std::abs(by)) : multiple;
+
+  auto row = [this](int r) { return grid_.begin() + static_cast<ptrdiff_t>(r) * kScreenColumns; };
+  const int opened = filled ? Packed(fill) : kUnknown;
+  if (by > 0) {
+    std::copy(row(first + by), row(last + 1), row(first));
+    std::fill(row(last + 1 - by), row(last + 1), opened);
+  } else {
+    std::copy_backward(row(first), row(last + 1 + by), row(last + 1));
+    std::fill(row(first), row(first - by), opened);
+  }
+}
+
+void ScreenPainter::Release(std::string& out) {
+  out += caps_.sgr0;
+  if (acs_) out += caps_.rmacs;
+  if (!caps_.csr.empty() && (regionTop_ != 0 || regionBottom_ != area_.lines - 1)) {
+    out += WithParameters(caps_.csr, 0, area_.lines - 1);
+  }
+  out += WithParameters(caps_.cup, area_.lines - 1, 0);
+  out += caps_.cnorm;
+  if (!caps_.ss.empty()) out += caps_.se;
+  penKnown_ = false;
+  penAttr_ = -1;
+  acs_ = false;
+  line_ = column_ = kUnknown;
+  wrapPending_ = false;
+  regionTop_ = regionBottom_ = kUnknown;
+  cursorShown_ = -1;
+  std::fill(grid_.begin(), grid_.end(), kUnknown);
+}
+
+void ScreenPainter::WriteText(int row, int column, uint8_t attr, std::string_view text,
+                              std::string& out) {
+  CellLook look = LookOf(attr, false, depth_);
+  penKnown_ = false;
+  penAttr_ = -1;
+  out += WithParameters(caps_.cup, row - 1, column - 1);
+  SetPen(Pen{look.fg, look.bg, {look.bold, look.underline, look.reverse, look.blink}}, false, out);
+  AppendPlainText(text, out);
+  out += caps_.sgr0;
+  penKnown_ = false;
+  penAttr_ = -1;
+  line_ = column_ = kUnknown;
+  wrapPending_ = false;
+}
+
+void ScreenPainter::AppendPlainText(std::string_view text, std::string& out) const {
+  for (char c : text) {
+    auto byte = static_cast<uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else if (utf8_) {
+      AppendUtf8(out, Cp437Glyph(byte));
+    } else {
+      out += Cp437Narrow(byte).ascii;
+    }
+  }
+}
+
+}  // namespace quire

@@ -1,0 +1,121 @@
+// The bytes that bring a terminal from what it shows to what it must show. The painter keeps a
+// grid of what the terminal holds in the viewer's 80 columns, the cursor's place, the current
+// attributes, the character set and the scroll region, and for each presented image sends only
+// the cells that differ, each run reached with the cheapest cursor move and each change of
+// attributes as one sequence where the terminal's strings allow it. Everything it writes goes
+// to a string that the terminal sends in one write.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal.h"
+#include "platform/terminal_capabilities.h"
+#include "platform/terminal_colours.h"
+
+namespace quire {
+
+// Where the viewer's screen stands: the terminal's size, the rows shown, the first column.
+struct PaintArea {
+  int lines = 25;
+  int columns = 80;
+  int rows = 25;
+  int left = 0;
+};
+
+class ScreenPainter {
+ public:
+  ScreenPainter(const TerminalCapabilities& caps, bool utf8, ColourDepth depth);
+
+  // Starts over at this size: plain attributes, the whole screen as scroll region, nothing of
+  // the screen known; it is cleared as the next image or notice is drawn.
+  void Clear(const PaintArea& area, std::string& out);
+  // A line of text on the cleared screen, in the terminal's own colours.
+  void WriteNotice(std::string_view text, std::string& out);
+  void Paint(const ScreenImage& image, std::string& out);
+  // Rows top..bottom (1-based) of what the terminal shows move by `by` (positive: up) with the
+  // terminal's own scrolling; ignored where that is not possible. The opened rows are known to
+  // hold blanks of fillAttr where scrolling fills them so (-1: not known).
+  void Scroll(int top, int bottom, int by, std::string& out, int fillAttr = -1);
+  // Leaves the screen as a shell expects it: plain attributes, the normal character set and
+  // cursor, the whole screen as scroll region, the cursor at the start of the last line.
+  // Nothing is known afterwards.
+  void Release(std::string& out);
+  // Code page 437 text at row, column (1-based, of the terminal) in a PC attribute, the
+  // attributes made plain after it; for the normal screen, which the painter does not keep.
+  void WriteText(int row, int column, uint8_t attr, std::string_view text, std::string& out);
+  // Appends the glyphs of code page 437 text in the terminal's characters, without the
+  // alternate character set.
+  void AppendPlainText(std::string_view text, std::string& out) const;
+
+ private:
+  // Terminal colours (-1: the terminal's own) and modes: bold, underline, reverse, blink.
+  struct Pen {
+    int fg = -1, bg = -1;
+    std::array<bool, 4> modes{};
+    bool operator==(const Pen&) const = default;
+  };
+  struct Style {
+    Pen pen;                // as it is sent: the colours may stand exchanged under reverse video
+    bool blank = false;     // nothing of the character can be seen: a blank is drawn
+    bool erasable = false;  // its blanks can be erased to
+  };
+  struct Glyph {
+    char bytes[4] = {};
+    uint8_t length = 0;
+    bool acs = false;
+  };
+
+  static constexpr int kUnknown = -1;
+  static std::string Repeated(const std::string& text, int count);
+  void MakeGlyphs();
+  void ClearScreen(const ScreenImage* image, std::string& out);
+  void MakeStyles(bool blink);
+  void ScrollToMatch(const ScreenImage& image, std::string& out);
+  void PaintRow(int row, std::span<const ScreenCell> cells, std::string& out);
+  bool EraseRun(int row, int column, std::span<const ScreenCell> cells, std::string& out);
+  bool IsBlank(ScreenCell cell) const;
+  bool Erasable(ScreenCell cell) const;
+  void DrawCell(int row, int column, ScreenCell cell, std::string& out);
+  bool RewriteGap(int row, int to, std::span<const ScreenCell> cells, std::string& out);
+  void MoveTo(int line, int column, std::string& out);
+  enum Counted { kEch, kCub, kCuf, kHpa, kCud, kCuu, kCountedKinds };
+  const std::string& Parameter(Counted which, int count);
+  std::optional<std::string> HorizontalMove(int from, int to);
+  std::optional<std::string> VerticalMove(int from, int to);
+  void SetPen(const Pen& pen, bool acs, std::string& out);
+  std::string SgrFor(const Pen& pen) const;
+  void SetModesApart(const Pen& pen, std::string& out);
+  void ShowCursor(bool shown, std::string& out);
+  int& Shown(int row, int column) {
+    return grid_[static_cast<size_t>(row) * kScreenColumns + column];
+  }
+
+  const TerminalCapabilities& caps_;
+  bool utf8_;
+  ColourDepth depth_;
+  std::array<Glyph, 256> glyphs_{};
+  std::array<Style, 256> styles_{};
+  bool stylesBlink_ = false;
+  bool stylesMade_ = false;
+  std::array<std::vector<std::optional<std::string>>, kCountedKinds> counted_;
+
+  PaintArea area_;
+  std::vector<int> grid_;  // ch | attr << 8 of each cell, or -1 where it is not known
+  Pen pen_;
+  bool penKnown_ = false;
+  int penAttr_ = -1;  // the attribute byte whose pen DrawCell set last, while it stands
+  bool acs_ = false;
+  int line_ = -1, column_ = -1;  // the cursor, 0-based on the terminal; -1 not known
+  bool wrapPending_ = false;     // written to the last column: only a return moves it safely
+  bool clearPending_ = false;
+  int regionTop_ = -1, regionBottom_ = -1;
+  int cursorShown_ = -1;  // 1 shown, 0 hidden, -1 not known
+};
+
+}  // namespace quire

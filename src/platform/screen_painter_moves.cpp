@@ -1,0 +1,161 @@
+// The cursor moves and attribute changes of ScreenPainter: the cheapest of the moves the
+// terminal's entry offers, and the shortest change of attributes.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/screen_painter.h"
+
+namespace quire {
+
+std::string ScreenPainter::Repeated(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i)
+    out += text;
+  return out;
+}
+
+// The moves and erases of one count are asked for again and again while a screen is compared:
+// each is worked out once.
+const std::string& ScreenPainter::Parameter(Counted which, int count) {
+  std::vector<std::optional<std::string>>& made = counted_[which];
+  if (count < 0) count = 0;
+  if (static_cast<size_t>(count) >= made.size()) made.resize(static_cast<size_t>(count) + 1);
+  if (!made[count]) {
+    const std::string* capabilities[] = {&caps_.ech, &caps_.cub, &caps_.cuf,
+                                         &caps_.hpa, &caps_.cud, &caps_.cuu};
+    made[count] = WithParameters(*capabilities[which], count);
+  }
+  return *made[count];
+}
+
+void ScreenPainter::MoveTo(int line, int column, std::string& out) {
+  if (line == line_ && column == column_ && !wrapPending_) return;
+  std::optional<std::string> best;
+  auto consider = [&best](const std::string& move) {
+    if (!best || move.size() < best->size()) best = move;
+  };
+  if (line == 0 && column == 0 && !caps_.home.empty()) consider(caps_.home);
+  if (line_ != kUnknown) {
+    std::optional<std::string> vertical = VerticalMove(line_, line);
+    if (vertical && !wrapPending_) {
+      if (auto horizontal = HorizontalMove(column_, column)) consider(*vertical + *horizontal);
+    }
+    if (vertical && !caps_.cr.empty()) {
+      if (auto fromStart = HorizontalMove(0, column)) consider(caps_.cr + *vertical + *fromStart);
+    }
+  }
+  // Addressing costs four bytes at the least: a move that short needs no comparison with it.
+  constexpr size_t kShortestAddress = 4;
+  if (!best || best->size() > kShortestAddress) consider(WithParameters(caps_.cup, line, column));
+  out += *best;
+  line_ = line;
+  column_ = column;
+  wrapPending_ = false;
+}
+
+std::optional<std::string> ScreenPainter::HorizontalMove(int from, int to) {
+  if (from == to) return std::string();
+  std::optional<std::string> best;
+  auto consider = [&best](const std::string& move) {
+    if (!move.empty() && (!best || move.size() < best->size())) best = move;
+  };
+  if (to < from) {
+    if (from - to <= 4) consider(Repeated(caps_.cub1, from - to));
+    consider(Parameter(kCub, from - to));
+  } else {
+    consider(Parameter(kCuf, to - from));
+  }
+  consider(Parameter(kHpa, to));
+  return best;
+}
+
+// Relative moves stop at a margin of the scroll region, and a line feed there scrolls: neither
+// is used across one.
+std::optional<std::string> ScreenPainter::VerticalMove(int from, int to) {
+  if (from == to) return std::string();
+  std::optional<std::string> best;
+  auto consider = [&best](const std::string& move) {
+    if (!move.empty() && (!best || move.size() < best->size())) best = move;
+  };
+  if (to > from) {
+    if (from <= regionBottom_ && to > regionBottom_) return std::nullopt;
+    if (to - from <= 2 && to <= regionBottom_) consider(Repeated(caps_.lf, to - from));
+    consider(Parameter(kCud, to - from));
+  } else {
+    if (from >= regionTop_ && to < regionTop_) return std::nullopt;
+    consider(Parameter(kCuu, from - to));
+  }
+  return best;
+}
+
+void ScreenPainter::SetPen(const Pen& pen, bool acs, std::string& out) {
+  penAttr_ = -1;
+  if (!penKnown_ || pen_ != pen) {
+    if (caps_.sgrParameters) {
+      out += SgrFor(pen);
+    } else {
+      SetModesApart(pen, out);
+    }
+    pen_ = pen;
+    penKnown_ = true;
+  }
+  if (acs != acs_) {
+    out += acs ? caps_.smacs : caps_.rmacs;
+    acs_ = acs;
+  }
+}
+
+// One SGR sequence from the current pen with only what changes; a mode that has no code of its
+// own to turn it off starts the sequence from plain (0).
+std::string ScreenPainter::SgrFor(const Pen& pen) const {
+  // Bold, underline, reverse and blink in their ECMA-48 form also have one to turn each off.
+  static constexpr std::array<const char*, 4> kOn = {"1", "4", "7", "5"};
+  static constexpr std::array<const char*, 4> kOff = {"22", "24", "27", "25"};
+  bool reset = !penKnown_;
+  for (size_t i = 0; i < pen.modes.size(); ++i) {
+    reset = reset || (pen_.modes[i] && !pen.modes[i] && caps_.modeParameters[i] != kOn[i]);
+  }
+  std::string parameters;
+  auto add = [&parameters](const std::string& more) {
+    if (more.empty()) return;
+    if (!parameters.empty()) parameters += ';';
+    parameters += more;
+  };
+  if (reset) add("0");
+  for (size_t i = 0; i < pen.modes.size(); ++i) {
+    if (pen.modes[i] && (reset || !pen_.modes[i])) add(caps_.modeParameters[i]);
+    if (!pen.modes[i] && !reset && pen_.modes[i]) add(kOff[i]);
+  }
+  if (pen.fg >= 0 && (reset || pen.fg != pen_.fg)) add(caps_.foreground[pen.fg]);
+  if (pen.fg < 0 && !reset && pen_.fg >= 0) add("39");
+  if (pen.bg >= 0 && (reset || pen.bg != pen_.bg)) add(caps_.background[pen.bg]);
+  if (pen.bg < 0 && !reset && pen_.bg >= 0) add("49");
+  return parameters.empty() ? std::string() : "\x1b[" + parameters + "m";
+}
+
+// The terminal's own strings, one after another, for terminals whose strings are not plain SGR.
+void ScreenPainter::SetModesApart(const Pen& pen, std::string& out) {
+  bool reset = !penKnown_ || (pen.fg < 0 && pen_.fg >= 0) || (pen.bg < 0 && pen_.bg >= 0);
+  for (size_t i = 0; i < pen.modes.size(); ++i)
+    reset = reset || (pen_.modes[i] && !pen.modes[i]);
+  if (reset) {
+    out += caps_.sgr0;
+    if (!caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != std::string::npos) acs_ = false;
+    pen_ = Pen{};
+  }
+  const std::string* modes[] = {&caps_.bold, &caps_.smul, &caps_.rev, &caps_.blink};
+  for (size_t i = 0; i < pen.modes.size(); ++i) {
+    if (pen.modes[i] && !pen_.modes[i]) out += *modes[i];
+  }
+  if (pen.fg >= 0 && pen.fg != pen_.fg) out += WithParameters(caps_.setaf, pen.fg);
+  if (pen.bg >= 0 && pen.bg != pen_.bg) out += WithParameters(caps_.setab, pen.bg);
+}
+
+// The PC's cursor is a blinking underline (DECSCUSR 3) where the terminal can shape it.
+void ScreenPainter::ShowCursor(bool shown, std::string& out) {
+  if (cursorShown_ == (shown ? 1 : 0)) return;
+  out += shown ? caps_.cnorm + WithParameters(caps_.ss, 3) : caps_.civis;
+  cursorShown_ = shown ? 1 : 0;
+}
+
+}  // namespace quire
