@@ -50,14 +50,14 @@ BENCHMARK(BM_Crc32ByteAtATime);
 void BM_ReadAttachedImageFromABookExecutable(benchmark::State& state) {
   std::ifstream self("/proc/self/exe", std::ios::binary);
   const std::vector<uint8_t> program(std::istreambuf_iterator<char>(self), {});
-  const std::vector<uint8_t> book = AttachImage(program, Image());
+  const std::vector<uint8_t> book = AttachBooks(program, {{{Image(), "bench.qb"}}});
   const std::string path = "/tmp/quire_attachment_bench_" + std::to_string(::getpid());
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(book.data()), static_cast<std::streamsize>(book.size()));
   for (auto _ : state) {
-    AttachedImage found = ReadAttachedImage(path);
-    if (found.status != AttachedImage::Status::Found) state.SkipWithError(found.error.c_str());
-    benchmark::DoNotOptimize(found.image.data());
+    Attachment found = ReadAttachmentFile(path);
+    if (found.status != Attachment::Status::Found) state.SkipWithError(found.error.c_str());
+    benchmark::DoNotOptimize(found.books[0].image.data());
   }
   ::unlink(path.c_str());
 }

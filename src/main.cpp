@@ -1,8 +1,9 @@
-// The entry block: the book (attached to this executable, else the one compiled in) is checked
-// before the terminal is touched; then the viewer runs on the terminal, and whatever it has to
-// say on standard output is said once the terminal is given back.
+// The entry block: the books (attached to this executable, else the one compiled in) are checked
+// before the terminal is touched; then the viewer, or the shelf of several books, runs on the
+// terminal, and whatever it has to say on standard output is said once the terminal is given back.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,31 +14,39 @@
 #include "platform/files.h"
 #include "platform/place_store.h"
 #include "platform/tty_terminal.h"
+#include "shelf.h"
 #include "usage.h"
-#include "viewer.h"
 
 namespace {
 
-// The attached book, else the one compiled in; carriesBook tells which.
-std::optional<std::vector<uint8_t>> LoadImage(bool& carriesBook) {
-  quire::AttachedImage attached = quire::ReadAttachedImage("/proc/self/exe");
-  std::vector<uint8_t> image;
-  if (attached.status == quire::AttachedImage::Status::Damaged) {
+// The books attached to this executable, else the one compiled in (carriesBooks tells which);
+// every image checked, and all refused (with a message naming the book) when any one is damaged:
+// half a shelf is no use.
+std::optional<std::vector<quire::AttachedBook>> LoadBooks(bool& carriesBooks) {
+  quire::Attachment attached = quire::ReadAttachmentFile("/proc/self/exe");
+  if (attached.status == quire::Attachment::Status::Damaged) {
     std::fprintf(stderr, "quire: damaged book: %s\n", attached.error.c_str());
     return std::nullopt;
   }
-  carriesBook = attached.status == quire::AttachedImage::Status::Found;
-  if (carriesBook) {
-    image = std::move(attached.image);
-  } else {
+  std::vector<quire::AttachedBook> books = std::move(attached.books);
+  carriesBooks = attached.status == quire::Attachment::Status::Found;
+  if (!carriesBooks) {
     std::span<const uint8_t> builtIn = quire::DefaultBookImage();
-    image.assign(builtIn.begin(), builtIn.end());
+    books.push_back({{builtIn.begin(), builtIn.end()}, {}});
   }
-  if (auto fault = quire::ValidateImage(image)) {
-    std::fprintf(stderr, "quire: damaged book: %s\n", fault->c_str());
+  if (books.size() > quire::kMostShelfBooks) {
+    std::fprintf(stderr, "quire: this shelf holds %zu books, more than the %zu its list shows\n",
+                 books.size(), quire::kMostShelfBooks);
     return std::nullopt;
   }
-  return image;
+  for (size_t i = 0; i < books.size(); ++i) {
+    if (auto fault = quire::ValidateImage(books[i].image)) {
+      const std::string which = books.size() == 1 ? "" : quire::BookOnShelf(books, i) + ": ";
+      std::fprintf(stderr, "quire: damaged book: %s%s\n", which.c_str(), fault->c_str());
+      return std::nullopt;
+    }
+  }
+  return books;
 }
 
 // The directory part of an absolute path ("/" for a name at the root).
@@ -69,18 +78,23 @@ int main(int argc, char** argv) {
     std::fputs("quire " QUIRE_VERSION "\n", stdout);
     return 0;
   }
-  bool carriesBook = false;
-  std::optional<std::vector<uint8_t>> image = LoadImage(carriesBook);
-  if (!image) return 1;
+  bool carriesBooks = false;
+  std::optional<std::vector<quire::AttachedBook>> loaded = LoadBooks(carriesBooks);
+  if (!loaded) return 1;
   quire::ViewerSettings settings;
   settings.parameters = parameters;
-  if (!carriesBook && !quire::OpenGivenFile(settings, *image)) return 1;
-  quire::BookImage book(std::move(*image));
-  // The digest is taken before the viewer changes anything in the image.
-  quire::DiskPlaceStore places(quire::PlacesDirectoryFromEnvironment(),
-                               quire::ImageDigest(book.Bytes()));
+  bool openFirst = false;
+  if (!carriesBooks && !quire::OpenGivenFiles(settings, *loaded, openFirst)) return 1;
+  std::vector<quire::ShelfBook> books;
+  for (quire::AttachedBook& book : *loaded)
+    books.push_back({quire::BookImage(std::move(book.image)), book.name});
+  // The digest is taken when a book opens, before the viewer changes anything in its image.
+  const std::optional<std::string> placesDirectory = quire::PlacesDirectoryFromEnvironment();
+  auto makePlaces = [&placesDirectory](std::span<const uint8_t> image) {
+    return std::make_unique<quire::DiskPlaceStore>(placesDirectory, quire::ImageDigest(image));
+  };
+
   settings.helpDirectories = HelpDirectories();
-  settings.places = &places;
 
   // A refused colour parameter ends the program before the terminal is touched, so the message
   // also reaches a reader without a terminal.
@@ -96,9 +110,10 @@ int main(int argc, char** argv) {
     quire::SystemProcessRunner runner;
     quire::SystemSwapServices swap;
     quire::TtyTerminal terminal;
-    quire::Viewer viewer(terminal, book, settings, {printer, files, runner, swap.services()});
+    quire::Shelf shelf(terminal, books, settings, {printer, files, runner, swap.services()},
+                       makePlaces);
     try {
-      viewer.Run();
+      shelf.Run(openFirst);
     } catch (const quire::ProgramEnd& programEnd) {
       end = programEnd;
     }

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "book/book_image.h"
-#include "book/book_loader.h"
 #include "platform/message_text.h"
 #include "platform/standard_input.h"
 #include "platform/whole_file.h"
 #include "tools/book_source.h"
+#include "tools/book_writer.h"
 #include "tools/markdown_source.h"
 #include "tools/shown_text.h"
 #include "tools/source_error.h"
@@ -23,6 +23,8 @@ constexpr const char* kStandardInput = "standard input";
 constexpr std::string_view kElfMagic =
     "\x7F"
     "ELF";
+
+enum class Kind { Book, Markdown, Shown };
 
 bool IsDigits(const std::string& parameter) {
   return !parameter.empty() && std::all_of(parameter.begin(), parameter.end(),
@@ -51,6 +53,14 @@ std::string Stem(const std::string& path) {
   return base.substr(0, base.size() - Extension(path).size());
 }
 
+// The name a shelf lists for a book without a title: the file's name, in printable ASCII.
+std::string ShelfName(const std::string& path) {
+  std::string name = BaseName(path).substr(0, kNameLength);
+  for (char& c : name)
+    c = c >= ' ' && c <= '~' ? c : '?';
+  return name;
+}
+
 // Every error of a source, as quire-book reports them.
 OpenFailure SourceFailure(const std::string& name, const tools::SourceErrors& errors) {
   std::string text;
@@ -74,33 +84,55 @@ std::vector<uint8_t> Checked(const std::string& name, std::vector<uint8_t> image
   return image;
 }
 
-// The image that a book executable carries, or the file itself when it is a valid raw image;
-// nothing when the file is neither.
-std::optional<std::vector<uint8_t>> ImageIn(const std::string& name, std::vector<uint8_t>& bytes) {
-  AttachedImage attached = FindAttachedImage(bytes);
-  if (attached.status == AttachedImage::Status::Damaged)
-    throw OpenFailure(Line(name + ": damaged book: " + attached.error));
-  if (attached.status == AttachedImage::Status::Found)
-    return Checked(name, std::move(attached.image));
+// The books that a book executable carries, or the file itself when it is a valid raw image;
+// none when the file is neither.
+std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>& bytes) {
+  Attachment attached = FindAttachment(bytes);
+  if (attached.status == Attachment::Status::Damaged)
+    throw OpenFailure(Line(path + ": damaged book: " + attached.error));
+  if (attached.status == Attachment::Status::Found) {
+    for (size_t i = 0; i < attached.books.size(); ++i) {
+      const std::string which =
+          attached.books.size() == 1 ? path : path + ": " + BookOnShelf(attached.books, i);
+      attached.books[i].image = Checked(which, std::move(attached.books[i].image));
+      if (attached.books[i].name.empty()) attached.books[i].name = ShelfName(path);
+    }
+    return std::move(attached.books);
+  }
   if (std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())
           .starts_with(kElfMagic)) {
-    throw OpenFailure(Line(name + ": no book in this file"));
+    throw OpenFailure(Line(path + ": no book in this file"));
   }
-  if (bytes.size() == kImageSize && !ValidateImage(bytes)) return std::move(bytes);
-  return std::nullopt;
+  if (bytes.size() == kImageSize && !ValidateImage(bytes))
+    return {{std::move(bytes), ShelfName(path)}};
+  return {};
 }
 
-// A source compiled in memory; its warnings are left unsaid, as a reader has no use for them.
-OpenedBook Compiled(const std::string& name, std::string_view source, const std::string& kind,
-                    const tools::AuthoringOptions& options) {
+// A source compiled in memory, as volumes when it is too long for one book; its warnings are
+// left unsaid, as a reader has no use for them.
+std::vector<AttachedBook> Compiled(const std::string& name, std::string_view source, Kind kind,
+                                   const tools::AuthoringOptions& options,
+                                   const std::string& shelfName) {
+  std::vector<tools::CompiledBook> compiled;
   try {
-    const tools::CompiledBook book = kind == ".qb"   ? tools::CompileBook(source, options)
-                                     : kind == ".md" ? tools::CompileMarkdown(source, options)
-                                                     : tools::CompileShownText(source, options);
-    return {Checked(name, book.image), options.name, kind == ".md" || kind == ".qb"};
+    if (kind == Kind::Book) {
+      compiled = tools::CompileVolumes(source, options);
+    } else {
+      tools::BookWriter writer(options, true);
+      if (kind == Kind::Markdown) {
+        tools::WriteMarkdown(source, options, writer);
+      } else {
+        tools::WriteShownText(source, options, writer);
+      }
+      compiled = writer.FinishVolumes();
+    }
   } catch (const tools::SourceErrors& errors) {
     throw SourceFailure(name, errors);
   }
+  std::vector<AttachedBook> books;
+  for (tools::CompiledBook& book : compiled)
+    books.push_back({Checked(name, std::move(book.image)), shelfName});
+  return books;
 }
 
 std::string_view Text(const std::vector<uint8_t>& bytes) {
@@ -117,39 +149,51 @@ OpenRequest ReadParameters(const std::vector<std::string>& parameters, bool stan
   return request;
 }
 
-OpenedBook OpenFile(const std::string& path) {
+OpenedFile OpenFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   try {
     bytes = path == "-" ? ReadStandardInput(kStandardInput) : ReadFileBytes(path);
   } catch (const std::runtime_error& e) {
     throw OpenFailure(Line(e.what()));
   }
-  if (path == "-") return Compiled(kStandardInput, Text(bytes), "", {});
-  if (auto image = ImageIn(path, bytes)) return {std::move(*image), Stem(path), true};
+  if (path == "-") return {Compiled(kStandardInput, Text(bytes), Kind::Shown, {}, ""), true, true};
+  if (std::vector<AttachedBook> books = BooksIn(path, bytes); !books.empty())
+    return {std::move(books), false, false};
   tools::AuthoringOptions options;
   options.name = Stem(path);
-  std::string kind = Extension(path);
-  if (kind == ".markdown") kind = ".md";
-  return Compiled(path, Text(bytes), kind, options);
+  const std::string extension = Extension(path);
+  const Kind kind = extension == ".qb"                               ? Kind::Book
+                    : extension == ".md" || extension == ".markdown" ? Kind::Markdown
+                                                                     : Kind::Shown;
+  return {Compiled(path, Text(bytes), kind, options, ShelfName(path)), true, kind == Kind::Shown};
 }
 
-bool OpenGivenFile(ViewerSettings& settings, std::vector<uint8_t>& image) {
+bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books, bool& openFirst) {
   OpenRequest request = ReadParameters(settings.parameters, StandardInputIsText());
   settings.parameters = request.colourParameters;
   if (request.files.empty() || ColourParameterRefused(settings.parameters)) return true;
-  if (request.files.size() > 1) {
-    std::fputs("quire: one file at a time\n", stderr);
-    return false;
-  }
+  std::vector<AttachedBook> opened;
+  bool allPlainText = true;
   try {
-    OpenedBook opened = OpenFile(request.files.front());
-    image = std::move(opened.image);
-    settings.menuAtStart = opened.menuAtStart;
+    for (const std::string& path : request.files) {
+      OpenedFile file = OpenFile(path);
+      allPlainText = allPlainText && file.plainText;
+      openFirst = request.files.size() == 1 && file.compiled && file.books.size() > 1;
+      std::move(file.books.begin(), file.books.end(), std::back_inserter(opened));
+    }
   } catch (const OpenFailure& failure) {
     std::fputs(failure.what(), stderr);
     return false;
   }
-  if (request.files.front() == "-") PutTerminalOnStandardInput();
+  if (opened.size() > kMostShelfBooks) {
+    std::fprintf(stderr, "quire: these files make %zu books, more than the %zu a shelf holds\n",
+                 opened.size(), kMostShelfBooks);
+    return false;
+  }
+  books = std::move(opened);
+  settings.menuAtStart = !allPlainText;
+  if (std::find(request.files.begin(), request.files.end(), "-") != request.files.end())
+    PutTerminalOnStandardInput();
   return true;
 }
 

@@ -1,8 +1,9 @@
 // What `quire` itself (the viewer with no book attached) opens: the files its parameters name, or
-// standard input when it is a pipe or a file, each made into a book image in memory before the
-// terminal is touched. A book executable or a raw image is read as it is; a book source (.qb)
-// and a Markdown file (.md, .markdown) are compiled as quire-book compiles them; anything else is
-// a plain text shown as a terminal shows it (shown_text.h), which never fails for its content.
+// standard input when it is a pipe or a file, each made into book images in memory before the
+// terminal is touched. A book executable (a shelf too) or a raw image is read as it is; a book
+// source (.qb) and a Markdown file (.md, .markdown) are compiled as quire-book compiles them;
+// anything else is a plain text shown as a terminal shows it (shown_text.h), which never fails
+// for its content. A source too long for one book becomes volumes; several files, a shelf.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "book/book_loader.h"
 #include "viewer/viewer_core.h"
 
 namespace quire {
@@ -22,11 +24,11 @@ struct OpenRequest {
 };
 OpenRequest ReadParameters(const std::vector<std::string>& parameters, bool standardInputIsText);
 
-// A file made into a book.
-struct OpenedBook {
-  std::vector<uint8_t> image;  // valid
-  std::string name;            // the file's name, empty for standard input
-  bool menuAtStart = true;     // false for a plain text: it starts on its first page
+// A file made into books: one, a shelf's or a long text's volumes, every image valid.
+struct OpenedFile {
+  std::vector<AttachedBook> books;  // each named by the file (the shelf's own names for a shelf)
+  bool compiled = false;            // made from a source here, not read as an image
+  bool plainText = false;           // a plain text: it starts on its first page
 };
 
 // Why a file cannot be opened: every line of the message, each "quire: ..." with its line end.
@@ -35,14 +37,16 @@ class OpenFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The book of the file at path, or of standard input for "-"; OpenFailure when the file cannot
+// The books of the file at path, or of standard input for "-"; OpenFailure when the file cannot
 // be read, holds a damaged book or no book at all, or is a source with errors.
-OpenedBook OpenFile(const std::string& path);
+OpenedFile OpenFile(const std::string& path);
 
 // Takes the files out of settings.parameters (which keeps the colour parameters) and puts the
-// book of the file given, or of standard input, in image; standard input then becomes the
-// terminal. Nothing is opened when the colour parameter is refused or no file is given. False,
-// with the message on standard error, when the file cannot be opened.
-bool OpenGivenFile(ViewerSettings& settings, std::vector<uint8_t>& image);
+// books of the files given, or of standard input, in books; standard input then becomes the
+// terminal. openFirst is set when one file given became volumes: the first opens at once.
+// Nothing is opened when the colour parameter is refused or no file is given. False, with the
+// message on standard error, when a file cannot be opened or the books are more than a shelf
+// holds.
+bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books, bool& openFirst);
 
 }  // namespace quire

@@ -19,12 +19,14 @@ inline bool AsksForVersion(const std::vector<std::string>& parameters) {
 // The usage text; `dataDirectory` is the last place where HELP.DOC is looked for.
 inline std::string UsageText(std::string_view dataDirectory) {
   return std::string(
-             "usage: quire [SCHEME] [FILE | -]\n"
+             "usage: quire [SCHEME] [FILE... | -]\n"
              "       BOOK [SCHEME]\n"
              "       quire --help | -h | --version | -V\n"
              "A book executable (BOOK, made by quire-book) shows its own book; quire shows the\n"
-             "FILE it is given, else standard input when that is a pipe or a file, else the\n"
-             "Quire manual.\n"
+             "FILEs it is given, else standard input when that is a pipe or a file, else the\n"
+             "Quire manual. A shelf (an executable of several books, or several FILEs) starts\n"
+             "on a list of its books: Enter opens one, and the keys that would end the program\n"
+             "go back to the list.\n"
              "\n"
              "SCHEME   colour scheme 0 to 18 for this run: 0 the standard colours, 1 the book's\n"
              "         own, 2 to 18 fixed schemes; a number out of range prints \"Valid colours\n"

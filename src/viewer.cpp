@@ -13,11 +13,19 @@ Viewer::Viewer(Terminal& terminal, BookImage& book, ViewerSettings settings,
   core.SetCommands(this);
 }
 
-// Every orderly end saves the reader's place: "Q", and the quit keys that end the program at once.
 void Viewer::Run() {
   core.screen.Start();
+  Read(&ViewerCore::StartViewer);
+}
+
+void Viewer::Resume() {
+  Read(&ViewerCore::ResumeViewer);
+}
+
+// Every orderly end saves the reader's place: "Q", and the quit keys that end the program at once.
+void Viewer::Read(void (ViewerCore::*firstScreen)()) {
   try {
-    core.StartViewer();
+    (core.*firstScreen)();
     core.loop.Run();
   } catch (const ProgramEnd& end) {
     if (end.code == 0) core.loop.SavePlace();

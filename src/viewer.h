@@ -33,6 +33,8 @@ class Viewer : public Commands {
   // The program from StartViewer to RestoreDosScreen. The ways out that end the program at once
   // (and a bad colour parameter) throw ProgramEnd.
   void Run();
+  // As Run, for a book left before: from the view as it was left (ResumeViewer).
+  void Resume();
 
   void FindText(bool repeat) override { search.FindText(repeat); }
   bool HasSearchText() const override { return !search.SearchText.empty(); }
@@ -48,6 +50,10 @@ class Viewer : public Commands {
   SectionMenu menu;
   Launcher launcher;
   HelpViewer help;
+
+ private:
+  // The first screen, the main loop and the orderly end, saving the reader's place.
+  void Read(void (ViewerCore::*firstScreen)());
 };
 
 }  // namespace quire

@@ -47,17 +47,20 @@ AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
   return options;
 }
 
-CompiledBook CompileSource(SourceKind kind, std::string_view source,
-                           const AuthoringOptions& options) {
-  switch (kind) {
-    case SourceKind::Markdown:
-      return CompileMarkdown(source, options);
-    case SourceKind::Text:
-      return CompileText(source, options);
-    case SourceKind::Book:
-      break;
+std::vector<CompiledBook> CompileSource(SourceKind kind, std::string_view source,
+                                        const AuthoringOptions& options) {
+  if (kind == SourceKind::Book) {
+    if (options.volumes) return CompileVolumes(source, options);
+    return {CompileBook(source, options)};
   }
-  return CompileBook(source, options);
+  BookWriter writer(options, options.volumes);
+  if (kind == SourceKind::Markdown) {
+    WriteMarkdown(source, options, writer);
+  } else {
+    WriteText(source, options, writer);
+  }
+  if (options.volumes) return writer.FinishVolumes();
+  return {writer.Finish()};
 }
 
 }  // namespace quire::tools

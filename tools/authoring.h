@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/book_writer.h"
 
@@ -18,6 +19,7 @@ struct AuthoringOptions : CompileOptions {
   int sectionLevels = 2;       // Markdown: headings of levels 1 to this start sections
   std::string sectionPattern;  // plain text: lines that match start sections; empty: none
   bool verbatim = false;       // plain text: lines kept as they are, not reflowed
+  bool volumes = false;        // a source too long for one book makes several (volumes)
 };
 
 // The kind that --from names ("markdown", "text", "book"), or without it the kind of the path:
@@ -31,8 +33,9 @@ SourceKind KindOf(const std::string& path, const std::optional<std::string>& fro
 AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
                                       const std::optional<std::string>& sections, bool verbatim);
 
-// Compiles a source of the kind.
-CompiledBook CompileSource(SourceKind kind, std::string_view source,
-                           const AuthoringOptions& options);
+// Compiles a source of the kind: its book, or with options.volumes as many books as it needs
+// (tools/volumes.h), the warnings with the first. Errors are SourceErrors for every kind.
+std::vector<CompiledBook> CompileSource(SourceKind kind, std::string_view source,
+                                        const AuthoringOptions& options);
 
 }  // namespace quire::tools

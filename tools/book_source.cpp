@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "book/book_builder.h"
 #include "book/book_image.h"
@@ -17,6 +18,7 @@
 #include "tools/source_error.h"
 #include "tools/source_text.h"
 #include "tools/typography.h"
+#include "tools/volumes.h"
 
 namespace quire::tools {
 
@@ -45,10 +47,12 @@ std::optional<Directive> ParseDirective(const SourceLine& line) {
 
 class Compiler {
  public:
-  Compiler(std::string_view source, const CompileOptions& options)
-      : source_(source), typography_(options.strict) {}
+  // volumes: the text may be longer than a book holds (CompileVolumes).
+  Compiler(std::string_view source, const CompileOptions& options, bool volumes)
+      : source_(source), volumes_(volumes), typography_(options.strict) {}
 
   CompiledBook Compile();
+  std::vector<CompiledBook> CompileVolumes();
 
  private:
   struct Origin {
@@ -56,8 +60,12 @@ class Compiler {
     std::optional<std::string> text;  // nothing for a picture line
   };
 
+  void ReadSource();
   template <typename Step>
   void Guarded(Step step);
+  SourceLimitError LimitAt(const BookLimitError& e, const std::string& hint) const;
+  std::string OverflowHint() const;
+  void MayCut() { cutBefore_ = true; }
   std::optional<SourceLine> NextLine();
   void Statement(const SourceLine& line);
   void HeaderField(const std::u32string& name, const SourceLine& line, size_t value);
@@ -78,9 +86,13 @@ class Compiler {
   uint8_t PageBreakChar(const SourceLine& line, size_t value);
   std::string Field(const SourceLine& line, size_t value, size_t limit, const char* what);
   std::vector<uint8_t> Build();
-  CompiledBook Result(const std::vector<uint8_t>& image, std::vector<SourceMessage> warnings) const;
+  CompiledBook Result(const std::vector<uint8_t>& image, size_t first, size_t end) const;
 
   std::string_view source_;
+  bool volumes_;
+  bool cutBefore_ = false;  // the next book line may begin a volume
+  VolumeCuts cuts_;
+  std::string title_;
   size_t nextByte_ = 0;  // where the next source line begins
   int nextNumber_ = 1;
   BookBuilder builder_;
@@ -102,7 +114,7 @@ class Compiler {
   std::string sectionTitle_;
 };
 
-CompiledBook Compiler::Compile() {
+void Compiler::ReadSource() {
   while (const auto line = NextLine())
     Guarded([&] { Statement(*line); });
   Guarded([&] {
@@ -111,8 +123,34 @@ CompiledBook Compiler::Compile() {
     CloseSection();
   });
   typography_.ReportSummary(report_);
+}
+
+CompiledBook Compiler::Compile() {
+  ReadSource();
   const std::vector<uint8_t> image = Build();
-  return Result(image, report_.Finish());
+  std::vector<SourceMessage> warnings = report_.Finish();
+  CompiledBook book = Result(image, 0, book_.size());
+  book.warnings = std::move(warnings);
+  return book;
+}
+
+// The text as one book when it fits, else as volumes titled "Title k/n"; the warnings go with
+// the first.
+std::vector<CompiledBook> Compiler::CompileVolumes() {
+  ReadSource();
+  std::vector<CompiledBook> books;
+  if (!report_.HasErrors()) {
+    try {
+      books = BuildVolumes(builder_, cuts_, title_,
+                           [this](const auto& image, size_t first, size_t end) {
+                             return Result(image, first, end);
+                           });
+    } catch (const BookLimitError& e) {
+      report_.Stop(LimitAt(e, {}));
+    }
+  }
+  books.front().warnings = report_.Finish();
+  return books;
 }
 
 // A step whose fault ends it: the fault is recorded, and reading goes on after the step unless
@@ -135,13 +173,25 @@ std::vector<uint8_t> Compiler::Build() {
   try {
     return builder_.Build();
   } catch (const BookLimitError& e) {
-    const size_t index = static_cast<size_t>(e.Line());
-    const int line = index == 0              ? 1
-                     : index <= book_.size() ? book_[index - 1].line
-                                             : backdrop_[index - 1 - book_.size()].line;
-    report_.Stop(SourceLimitError(line, 1, e.what()));
+    report_.Stop(LimitAt(e, e.Line() != 0 ? OverflowHint() : std::string()));
     return {};
   }
+}
+
+// A limit of the image, as an error at the source line of the book line it names.
+SourceLimitError Compiler::LimitAt(const BookLimitError& e, const std::string& hint) const {
+  const size_t index = static_cast<size_t>(e.Line());
+  const int line = index == 0              ? 1
+                   : index <= book_.size() ? book_[index - 1].line
+                                           : backdrop_[index - 1 - book_.size()].line;
+  return SourceLimitError(line, 1, e.what() + hint);
+}
+
+std::string Compiler::OverflowHint() const {
+  const size_t stored = builder_.StoredTextSize(), room = 2 * kTextBlockSize;
+  const std::string over =
+      stored > room ? "the text is " + std::to_string(stored - room) + " bytes over; " : "";
+  return "; " + over + "--volumes splits it into several books";
 }
 
 // Lines are decoded one at a time, so that a limit stops the work where it is crossed.
@@ -157,27 +207,27 @@ std::optional<SourceLine> Compiler::NextLine() {
   return DecodeUtf8(number, text, report_);
 }
 
-CompiledBook Compiler::Result(const std::vector<uint8_t>& image,
-                              std::vector<SourceMessage> warnings) const {
+// The book of lines [first, end) and the backdrop, without its warnings.
+CompiledBook Compiler::Result(const std::vector<uint8_t>& image, size_t first, size_t end) const {
   CompiledBook book;
-  book.lines = static_cast<int>(book_.size());
+  const size_t lines = end - first;
+  book.lines = static_cast<int>(lines);
   book.backdropLines = static_cast<int>(backdrop_.size());
-  book.sections = sections_;
   const BookImage view(image);
+  book.sections = view.SectionCount();
   TextDecoder decoder(view);
-  for (size_t i = 0; i < book_.size() + backdrop_.size(); ++i) {
+  for (size_t i = 0; i < lines + backdrop_.size(); ++i) {
     const size_t start = decoder.LineStart(static_cast<uint16_t>(i + 1));
     const auto block = decoder.CurrentBlock();
-    size_t end = start;
-    while (block[end] != code::kLineEnd)
-      ++end;
-    const Origin& origin = i < book_.size() ? book_[i] : backdrop_[i - book_.size()];
-    book.storedBytes += end - start + 1;
-    book.rawBytes += (origin.text ? origin.text->size() : end - start) + 1;
-    if (i < book_.size()) book.texts.push_back(origin.text);
+    size_t stop = start;
+    while (block[stop] != code::kLineEnd)
+      ++stop;
+    const Origin& origin = i < lines ? book_[first + i] : backdrop_[i - lines];
+    book.storedBytes += stop - start + 1;
+    book.rawBytes += (origin.text ? origin.text->size() : stop - start) + 1;
+    if (i < lines) book.texts.push_back(origin.text);
   }
   book.image = image;
-  book.warnings = std::move(warnings);
   return book;
 }
 
@@ -209,7 +259,8 @@ void Compiler::Statement(const SourceLine& line) {
 
 void Compiler::HeaderField(const std::u32string& name, const SourceLine& line, size_t value) {
   if (name == U"title") {
-    builder_.Title(Field(line, value, 30, "the title"));
+    title_ = Field(line, value, 30, "the title");
+    builder_.Title(title_);
   } else if (name == U"margin") {
     margin_ = NumberValue(line, value, 0, kScreenWidth - 20);
     builder_.Margin(static_cast<uint8_t>(margin_));
@@ -267,15 +318,20 @@ void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
     CloseSection();
     // Only the first section past the limit is an error; the lines of those after it go to the
     // last section.
-    if (++sections_ > kMaxSections) {
-      if (sections_ == kMaxSections + 1) throw SourceError(line.line, 1, "more than 56 sections");
+    if (++sections_ > kMaxSections && !volumes_) {
+      if (sections_ == kMaxSections + 1) {
+        throw SourceError(line.line, 1,
+                          "more than 56 sections; --volumes splits them into several books");
+      }
       return;
     }
     sectionTitle_ = Field(line, d.valueColumn, 40, "a section title");
     sectionLine_ = line.line;
     sectionStart_ = book_.size();
+    cuts_.sections.push_back(book_.size());
     builder_.Section(sectionTitle_);
   } else if (d.name == U"page") {
+    MayCut();
     AddText(line.line, std::string(1, static_cast<char>(pageBreak_)));
   } else if (d.name == U"verbatim" || d.name == U"picture" || d.name == U"backdrop") {
     Block(line, d.name, d.valueColumn);
@@ -294,6 +350,7 @@ void Compiler::Block(const SourceLine& opening, const std::u32string& kind, size
     return;
   }
   const bool backdrop = kind == U"backdrop";
+  if (!backdrop) MayCut();
   while (const auto line = NextBlockLine(opening, backdrop ? "@backdrop" : "@verbatim")) {
     const auto d = ParseDirective(*line);
     if (d && d->name == U"end") return;
@@ -319,6 +376,7 @@ void Compiler::PictureBlock(const SourceLine& opening, size_t value, bool backdr
     report_.Error(opening.line, static_cast<int>(value) + 1, "@picture takes nothing or colours");
   }
   const bool colours = option == U"colours";
+  if (!backdrop) MayCut();
   while (const auto art = NextBlockLine(opening, "@picture")) {
     const auto d = ParseDirective(*art);
     if (d && d->name == U"end") return;
@@ -375,6 +433,7 @@ void Compiler::TextLine(const SourceLine& line) {
   const size_t from = c.starts_with(U"@@") ? 1 : 0;
   if (standsAlone) {
     FlushParagraph();
+    MayCut();
     if (blank) {
       AddText(line.line, std::string());
     } else {
@@ -392,8 +451,10 @@ void Compiler::TextLine(const SourceLine& line) {
 void Compiler::BeginText() {
   if (textBegun_) return;
   textBegun_ = true;
-  for (const int blank : blanksBefore_)
+  for (const int blank : blanksBefore_) {
+    MayCut();
     AddText(blank, std::string());
+  }
   blanksBefore_.clear();
 }
 
@@ -424,6 +485,7 @@ void Compiler::FlushParagraph() {
   const std::vector<SourceWord> words = std::move(paragraph_);
   paragraph_.clear();
   if (words.empty()) return;
+  MayCut();
   for (const SourceWord& line : Reflow(words, kScreenWidth - margin_, pageBreak_))
     AddText(line.line, line.text);
 }
@@ -432,6 +494,7 @@ void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
   const std::optional<std::string> fault = TextLineFault(text);
   if (fault) report_.Error(sourceLine, 1, *fault);
   CountLine(sourceLine, backdrop);
+  if (!backdrop && std::exchange(cutBefore_, false)) cuts_.paragraphs.push_back(book_.size());
   (backdrop ? backdrop_ : book_).push_back({sourceLine, text});
   if (fault) return;
   if (backdrop) {
@@ -444,6 +507,7 @@ void Compiler::AddText(int sourceLine, const std::string& text, bool backdrop) {
 void Compiler::AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool colours,
                           bool backdrop) {
   CountLine(sourceLine, backdrop);
+  if (!backdrop && std::exchange(cutBefore_, false)) cuts_.paragraphs.push_back(book_.size());
   (backdrop ? backdrop_ : book_).push_back({sourceLine, std::nullopt});
   if (backdrop) {
     builder_.BackdropPicture(runs, colours);
@@ -454,8 +518,10 @@ void Compiler::AddPicture(int sourceLine, const std::vector<RunSpec>& runs, bool
 
 // The limits on lines, checked before a line is added.
 void Compiler::CountLine(int sourceLine, bool backdrop) {
-  if (book_.size() + backdrop_.size() >= static_cast<size_t>(kMaxLines)) {
-    throw SourceLimitError(sourceLine, 1, "more than 16800 lines, backdrop lines included");
+  if (!volumes_ && book_.size() + backdrop_.size() >= static_cast<size_t>(kMaxLines)) {
+    throw SourceLimitError(sourceLine, 1,
+                           "more than 16800 lines, backdrop lines included; --volumes splits a "
+                           "longer text into several books");
   }
   if (backdrop && backdrop_.size() >= 255) {
     throw SourceLimitError(sourceLine, 1, "more than 255 backdrop lines");
@@ -498,7 +564,11 @@ std::string Compiler::Field(const SourceLine& line, size_t value, size_t limit, 
 }  // namespace
 
 CompiledBook CompileBook(std::string_view source, const CompileOptions& options) {
-  return Compiler(source, options).Compile();
+  return Compiler(source, options, false).Compile();
+}
+
+std::vector<CompiledBook> CompileVolumes(std::string_view source, const CompileOptions& options) {
+  return Compiler(source, options, true).CompileVolumes();
 }
 
 }  // namespace quire::tools

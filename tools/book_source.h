@@ -37,4 +37,12 @@ struct CompileOptions {
 // a code page 437 form are warnings: the book is made as the source says.
 CompiledBook CompileBook(std::string_view source, const CompileOptions& options = {});
 
+// Compiles a source that may be longer than one book holds: the book CompileBook makes when it
+// fits, else volumes (tools/volumes.h) with the book's header, titled "Title 2/5", each with the
+// sections that begin in it and, when it begins inside a section, that section again as its first
+// under the same title. Warnings go with the first volume; errors are reported as CompileBook
+// reports them.
+std::vector<CompiledBook> CompileVolumes(std::string_view source,
+                                         const CompileOptions& options = {});
+
 }  // namespace quire::tools

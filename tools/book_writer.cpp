@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "book/text_decoder.h"
 #include "platform/cp437.h"
 #include "tools/source_error.h"
 #include "tools/source_text.h"
 #include "tools/typography.h"
+#include "tools/volumes.h"
 
 namespace quire::tools {
 
@@ -48,7 +50,8 @@ std::u32string ExpandTabs(std::u32string_view chars) {
   return out;
 }
 
-BookWriter::BookWriter(const CompileOptions& options) : typography_(options.strict) {
+BookWriter::BookWriter(const CompileOptions& options, bool volumes)
+    : volumes_(volumes), typography_(options.strict) {
   builder_.PageBreakChar(kPageBreak);
 }
 
@@ -57,7 +60,8 @@ void BookWriter::Title(const std::string& title, int line, int column) {
   if (title.size() > kMaxTitle) {
     Warn(line, column, "the title is cut to its first 30 characters");
   }
-  builder_.Title(title.substr(0, kMaxTitle));
+  title_ = title.substr(0, kMaxTitle);
+  builder_.Title(title_);
 }
 
 void BookWriter::NameTitle(const std::string& name) {
@@ -71,7 +75,8 @@ void BookWriter::NameTitle(const std::string& name) {
       title.push_back(static_cast<char>(ReadsAsCode(*byte) ? '?' : *byte));
     }
   }
-  builder_.Title(title.substr(0, kMaxTitle));
+  title_ = title.substr(0, kMaxTitle);
+  builder_.Title(title_);
   hasTitle_ = true;
 }
 
@@ -137,13 +142,16 @@ void BookWriter::Warn(int line, int column, const std::string& message) {
   report_.Warning(line, column, message);
 }
 
-// Past the most lines of a book the rest of the source is not taken.
+// Past the most lines of a book the rest of the source is not taken, unless it may make volumes.
 void BookWriter::Add(int sourceLine, std::string text) {
   if (report_.Stopped()) return;
-  if (lines_.size() == static_cast<size_t>(kMaxLines)) {
-    report_.Stop(SourceLimitError(sourceLine, 1, "more than 16800 lines"));
+  if (!volumes_ && lines_.size() == static_cast<size_t>(kMaxLines)) {
+    report_.Stop(SourceLimitError(sourceLine, 1,
+                                  "more than 16800 lines; --volumes splits a longer text into "
+                                  "several books"));
     return;
   }
+  if (std::exchange(cutBefore_, false)) cuts_.push_back(lines_.size());
   if (NeedsInertMark(text)) text.insert(text.begin(), static_cast<char>(kInertMark));
   lines_.push_back({sourceLine, std::move(text)});
 }
@@ -170,16 +178,19 @@ std::vector<BookWriter::Mark> BookWriter::ChosenSections() {
              " sections are more than the 56 the menu holds; the headings from here on start none");
     chosen.resize(kMaxSections);
   }
-  const size_t width =
-      chosen.size() > static_cast<size_t>(kMostOneOrTwoColumns) ? kThreeColumnTitle : kMenuTitle;
-  for (Mark& m : chosen) {
+  CutTitles(chosen, chosen.size() > static_cast<size_t>(kMostOneOrTwoColumns) ? kThreeColumnTitle
+                                                                              : kMenuTitle);
+  return chosen;
+}
+
+void BookWriter::CutTitles(std::vector<Mark>& sections, size_t width) {
+  for (Mark& m : sections) {
     if (m.title.size() <= width) continue;
     Warn(m.line, m.column,
          "the section title is cut to its first " + std::to_string(width) +
              " characters, as the menu shows it");
     m.title.resize(width);
   }
-  return chosen;
 }
 
 std::vector<std::string> BookWriter::Reflowed(const std::string& text, int width) {
@@ -197,45 +208,78 @@ CompiledBook BookWriter::Finish() {
   std::vector<uint8_t> image;
   if (!report_.HasErrors()) image = Image(sections);
   std::vector<SourceMessage> warnings = report_.Finish();
-  CompiledBook book = Result(image);
-  book.sections = static_cast<int>(sections.size());
+  CompiledBook book = Result(image, 0, lines_.size());
   book.warnings = std::move(warnings);
   return book;
 }
 
-// The image of a sound source; a limit of the text blocks crossed is an error at the source line
-// of the book line that no longer fits.
-std::vector<uint8_t> BookWriter::Image(const std::vector<Mark>& sections) {
+std::vector<CompiledBook> BookWriter::FinishVolumes() {
+  std::vector<Mark> sections = marks_;
+  CutTitles(sections, kMenuTitle);
+  typography_.ReportSummary(report_);
+  std::vector<CompiledBook> books;
+  if (!report_.HasErrors()) {
+    Fill(sections);
+    VolumeCuts cuts{{}, cuts_};
+    for (const Mark& m : sections)
+      cuts.sections.push_back(m.index);
+    try {
+      books =
+          BuildVolumes(builder_, cuts, title_, [this](const auto& image, size_t first, size_t end) {
+            return Result(image, first, end);
+          });
+    } catch (const BookLimitError& e) {
+      report_.Stop(LimitAt(e));
+    }
+  }
+  books.front().warnings = report_.Finish();
+  return books;
+}
+
+// The lines and the sections given to the builder.
+void BookWriter::Fill(const std::vector<Mark>& sections) {
   auto next = sections.begin();
   for (size_t i = 0; i < lines_.size(); ++i) {
     for (; next != sections.end() && next->index == i; ++next)
       builder_.Section(next->title);
     builder_.Line(lines_[i].text);
   }
+}
+
+// The image of a sound source; a limit of the text blocks crossed is an error at the source line
+// of the book line that no longer fits.
+std::vector<uint8_t> BookWriter::Image(const std::vector<Mark>& sections) {
+  Fill(sections);
   try {
     return builder_.Build();
   } catch (const BookLimitError& e) {
-    const size_t index = static_cast<size_t>(e.Line());
-    report_.Stop(SourceLimitError(index == 0 ? 1 : lines_[index - 1].line, 1, e.what()));
+    report_.Stop(LimitAt(e));
     return {};
   }
 }
 
-// The sizes and texts that quire-book reports, read back from the image.
-CompiledBook BookWriter::Result(const std::vector<uint8_t>& image) const {
+SourceLimitError BookWriter::LimitAt(const BookLimitError& e) const {
+  const size_t index = static_cast<size_t>(e.Line());
+  return SourceLimitError(index == 0 ? 1 : lines_[index - 1].line, 1, e.what());
+}
+
+// The sizes and texts that quire-book reports of the book of lines [first, end), read back from
+// the image.
+CompiledBook BookWriter::Result(const std::vector<uint8_t>& image, size_t first, size_t end) const {
   CompiledBook book;
-  book.lines = static_cast<int>(lines_.size());
+  book.lines = static_cast<int>(end - first);
   const BookImage view(image);
+  book.sections = view.SectionCount();
   TextDecoder decoder(view);
-  for (size_t i = 0; i < lines_.size(); ++i) {
+  for (size_t i = 0; i < end - first; ++i) {
     const size_t start = decoder.LineStart(static_cast<uint16_t>(i + 1));
     const auto block = decoder.CurrentBlock();
-    size_t end = start;
-    while (block[end] != code::kLineEnd)
-      ++end;
-    book.storedBytes += end - start + 1;
-    book.rawBytes += lines_[i].text.size() + 1;
-    book.texts.push_back(lines_[i].text);
+    size_t stop = start;
+    while (block[stop] != code::kLineEnd)
+      ++stop;
+    book.storedBytes += stop - start + 1;
+    book.rawBytes += lines_[first + i].text.size() + 1;
+    book.texts.push_back(lines_[first + i].text);
   }
   book.image = image;
   return book;

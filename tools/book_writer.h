@@ -32,7 +32,8 @@ class BookWriter {
   static constexpr uint8_t kInertMark = 0x05;
   static constexpr int kScreenWidth = 80;
 
-  explicit BookWriter(const CompileOptions& options);
+  // volumes: the text may be longer than a book holds (FinishVolumes).
+  explicit BookWriter(const CompileOptions& options, bool volumes = false);
 
   // Header fields other than the title and the margin go straight to the builder.
   BookBuilder& Header() { return builder_; }
@@ -61,6 +62,8 @@ class BookWriter {
   // A text line; a line longer than the viewer shows is continued on the next, with a warning.
   void Line(int sourceLine, const std::string& text);
   void PageBreak(int sourceLine);
+  // The next line may begin a volume: it begins a paragraph or a block, or follows a break.
+  void MayCut() { cutBefore_ = true; }
   void Warn(int line, int column, const std::string& message);
   void Error(const SourceError& error) { report_.Error(error); }
   SourceReport& Report() { return report_; }
@@ -70,6 +73,10 @@ class BookWriter {
   // warning), cuts their titles to what the menu shows, and builds the image; the book carries
   // the warnings. SourceErrors with every message when there are errors.
   CompiledBook Finish();
+  // The same for a text that may be longer than one book holds: the book Finish makes when it
+  // fits, else its volumes (tools/volumes.h), the warnings with the first. Every heading starts
+  // a section (each volume holds at most 56), its title cut to what one or two menu columns show.
+  std::vector<CompiledBook> FinishVolumes();
 
  private:
   struct Stored {
@@ -84,10 +91,17 @@ class BookWriter {
   };
   void Add(int sourceLine, std::string text);
   std::vector<Mark> ChosenSections();
+  void CutTitles(std::vector<Mark>& sections, size_t width);
+  void Fill(const std::vector<Mark>& sections);
   std::vector<uint8_t> Image(const std::vector<Mark>& sections);
-  CompiledBook Result(const std::vector<uint8_t>& image) const;
+  SourceLimitError LimitAt(const BookLimitError& e) const;
+  CompiledBook Result(const std::vector<uint8_t>& image, size_t first, size_t end) const;
 
   BookBuilder builder_;
+  bool volumes_;
+  bool cutBefore_ = false;
+  std::vector<size_t> cuts_;  // the lines a volume may begin with
+  std::string title_;
   int margin_ = 0;
   bool hasTitle_ = false;
   std::vector<Stored> lines_;

@@ -1,5 +1,7 @@
-// quire-book, the book generator: compiles a book source into a book image, attaches an image to
-// a copy of the viewer, takes it out again, and lists an image for checking by eye.
+// quire-book, the book generator: compiles book sources into book images, attaches images to a
+// copy of the viewer (several make a shelf), takes them out again, and lists them for checking by
+// eye.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -12,8 +14,8 @@
 #include "platform/message_text.h"
 #include "platform/whole_file.h"
 #include "tools/authoring.h"
-#include "tools/book_dump.h"
 #include "tools/book_source.h"
+#include "tools/shelf.h"
 #include "tools/source_error.h"
 #include "tools/viewer_check.h"
 
@@ -21,10 +23,11 @@ namespace quire::tools {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quire-book build SOURCE -o BOOK [--viewer PATH] [SOURCE-OPTIONS]\n"
+    "usage: quire-book build SOURCE... -o BOOK [--volumes] [--viewer PATH] [SOURCE-OPTIONS]\n"
     "       quire-book image SOURCE -o FILE [SOURCE-OPTIONS]\n"
-    "       quire-book attach IMAGE -o BOOK [--viewer PATH]\n"
+    "       quire-book attach IMAGE... -o BOOK [--viewer PATH]\n"
     "       quire-book extract BOOK -o IMAGE\n"
+    "       quire-book extract --all BOOK -o DIR\n"
     "       quire-book dump IMAGE|BOOK\n"
     "       quire-book --help | --version\n"
     "SOURCE-OPTIONS: [--from book|markdown|text] [--sections N|REGEX] [--verbatim] [--strict]\n";
@@ -34,6 +37,9 @@ constexpr const char* kHelp =
     "build makes a book executable from a source, image a raw book image; attach makes a book\n"
     "executable from a raw image, extract takes the image out of one, dump lists every header\n"
     "field and line. The viewer is the quire beside quire-book unless --viewer names one.\n"
+    "Several sources or images make a shelf: one executable that offers its books in a list;\n"
+    "extract --all writes them to DIR/book01.img, DIR/book02.img, ... With --volumes a source too\n"
+    "long for one book becomes as many books as it needs.\n"
     "An input named - is read from standard input (<stdin> in messages).\n"
     "A SOURCE ending in .md or .markdown is Markdown, one ending in .txt plain text, any other\n"
     "(standard input too) a book source, unless --from names its kind. --sections chooses the\n"
@@ -51,17 +57,47 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A source to compile: its path, its kind and the options that shape it.
+struct Source {
+  std::string path;
+  SourceKind kind = SourceKind::Book;
+  AuthoringOptions options;
+};
+
 struct Arguments {
   std::string command;
-  std::string input;
+  std::vector<std::string> inputs;
   std::string output;
   std::string viewer;
   std::optional<std::string> from, sections;
   bool verbatim = false;
   bool strict = false;
-  SourceKind kind = SourceKind::Book;
-  AuthoringOptions authoring;
+  bool all = false;      // extract: every book of a shelf
+  bool volumes = false;  // build: a source too long for one book makes several
+  std::vector<Source> sources;
 };
+
+// Each input's kind and options. --sections and --verbatim shape the inputs of the kinds they
+// belong to, and are an error when no input is of such a kind.
+std::vector<Source> Sources(const Arguments& a) {
+  std::vector<Source> sources;
+  bool authored = false, text = false;
+  for (const std::string& input : a.inputs) {
+    Source s{input, KindOf(input, a.from), {}};
+    authored = authored || s.kind != SourceKind::Book;
+    text = text || s.kind == SourceKind::Text;
+    s.options =
+        MakeAuthoringOptions(s.kind, input, s.kind == SourceKind::Book ? std::nullopt : a.sections,
+                             s.kind == SourceKind::Text && a.verbatim);
+    s.options.strict = a.strict;
+    s.options.volumes = a.volumes;
+    sources.push_back(std::move(s));
+  }
+  if (a.sections && !authored)
+    throw std::invalid_argument("--sections belongs to Markdown and plain text sources");
+  if (a.verbatim && !text) throw std::invalid_argument("--verbatim belongs to plain text sources");
+  return sources;
+}
 
 Arguments Parse(const std::vector<std::string>& args) {
   Arguments a;
@@ -80,13 +116,21 @@ Arguments Parse(const std::vector<std::string>& args) {
       target = args[++i];
     } else if (args[i] == "--verbatim" || args[i] == "--strict") {
       (args[i] == "--verbatim" ? a.verbatim : a.strict) = true;
-    } else if (a.input.empty() && (args[i] == "-" || !args[i].starts_with("-"))) {
-      a.input = args[i];
+    } else if (args[i] == "--all" && a.command == "extract") {
+      a.all = true;
+    } else if (args[i] == "--volumes" && a.command == "build") {
+      a.volumes = true;
+    } else if (args[i] == "-" || !args[i].starts_with("-")) {
+      a.inputs.push_back(args[i]);
     } else {
       throw UsageError("unexpected argument " + args[i]);
     }
   }
-  if (a.input.empty()) throw UsageError(a.command + " needs an input file");
+  if (a.inputs.empty()) throw UsageError(a.command + " needs an input file");
+  if (a.inputs.size() > 1 && a.command != "build" && a.command != "attach")
+    throw UsageError(a.command + " takes one input file");
+  if (std::count(a.inputs.begin(), a.inputs.end(), "-") > 1)
+    throw UsageError("standard input (-) can be read only once");
   const bool wantsOutput = a.command != "dump";
   if (wantsOutput && a.output.empty()) throw UsageError(a.command + " needs -o OUTPUT");
   if (!wantsOutput && !a.output.empty()) throw UsageError("dump writes to standard output");
@@ -99,9 +143,7 @@ Arguments Parse(const std::vector<std::string>& args) {
   }
   if (!compiles) return a;
   try {
-    a.kind = KindOf(a.input, a.from);
-    a.authoring = MakeAuthoringOptions(a.kind, a.input, a.sections, a.verbatim);
-    a.authoring.strict = a.strict;
+    a.sources = Sources(a);
   } catch (const std::invalid_argument& e) {
     throw UsageError(e.what());
   }
@@ -122,6 +164,11 @@ std::string InputName(const std::string& path) {
 
 std::vector<uint8_t> ReadInput(const std::string& path) {
   return path == "-" ? ReadStandardInput(kStandardInputName) : ReadFileBytes(path);
+}
+
+// The name a book from this input has on a shelf; none for standard input.
+std::string NameOnShelf(const std::string& path) {
+  return path == "-" ? std::string() : ShelfName(path);
 }
 
 // Each message on a line of its own: "NAME:LINE:COLUMN: " before it, or "NAME: " for one about
@@ -146,19 +193,21 @@ void PrintMessages(const std::string& name, const std::vector<SourceMessage>& me
   }
 }
 
-// The book of a source, its warnings printed; nothing when the source has errors, which are
-// printed then.
-std::optional<CompiledBook> Compile(const Arguments& a) {
-  const std::string name = InputName(a.input);
-  const std::vector<uint8_t> bytes = ReadInput(a.input);
+// The books of a source (several when it is cut into volumes), its warnings printed; nothing
+// when the source has errors, which are printed then.
+std::optional<std::vector<CompiledBook>> Compile(const Source& s) {
+  const std::string name = InputName(s.path);
+  const std::vector<uint8_t> bytes = ReadInput(s.path);
   try {
-    CompiledBook book = CompileSource(
-        a.kind, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-        a.authoring);
-    const auto fault = ValidateImage(book.image);
-    if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);
-    PrintMessages(name, book.warnings);
-    return book;
+    std::vector<CompiledBook> books = CompileSource(
+        s.kind, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        s.options);
+    for (const CompiledBook& book : books) {
+      const auto fault = ValidateImage(book.image);
+      if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);
+    }
+    PrintMessages(name, books.front().warnings);
+    return books;
   } catch (const SourceErrors& e) {
     PrintMessages(name, e.Messages());
     if (e.StoppedAt() > 0) {
@@ -183,75 +232,118 @@ void ReportSizes(const std::string& path, const CompiledBook& book, FILE* to) {
           : 100.0 * static_cast<double>(book.storedBytes) / static_cast<double>(book.rawBytes));
 }
 
-// The image a file holds: the file itself when it is a raw image, else its attachment.
-std::vector<uint8_t> ImageOf(const std::string& path, bool rawAllowed) {
+// The books a file holds: the file itself when it is a raw image, else its attachment.
+std::vector<AttachedBook> BooksOf(const std::string& path, bool rawAllowed) {
   std::vector<uint8_t> bytes = ReadInput(path);
-  if (rawAllowed && bytes.size() == kImageSize) return bytes;
-  AttachedImage attached = FindAttachedImage(bytes);
-  if (attached.status == AttachedImage::Status::Damaged)
+  if (rawAllowed && bytes.size() == kImageSize) return {{std::move(bytes), NameOnShelf(path)}};
+  Attachment attached = FindAttachment(bytes);
+  if (attached.status == Attachment::Status::Damaged)
     throw std::runtime_error(InputName(path) + ": damaged book: " + attached.error);
-  if (attached.status == AttachedImage::Status::None) {
+  if (attached.status == Attachment::Status::None) {
     throw std::runtime_error(InputName(path) + " is neither a " + std::to_string(kImageSize) +
                              "-byte book image nor a book executable");
   }
-  return attached.image;
+  return std::move(attached.books);
 }
 
-void CheckImage(const std::string& path, const std::vector<uint8_t>& image) {
+void CheckImage(const std::string& name, const std::vector<uint8_t>& image) {
   if (const auto fault = ValidateImage(image))
-    throw std::runtime_error(InputName(path) + ": damaged book: " + *fault);
+    throw std::runtime_error(name + ": damaged book: " + *fault);
 }
 
-void Attach(const std::vector<uint8_t>& image, const std::string& viewer,
+void Attach(const std::vector<AttachedBook>& books, const std::string& viewer,
             const std::string& output) {
+  CheckShelfSize(books.size());
   const std::vector<uint8_t> program = ReadFileBytes(viewer);
   if (!IsQuireViewer(program)) throw std::runtime_error(viewer + ": not a Quire viewer");
   std::vector<uint8_t> book;
   try {
-    book = AttachImage(program, image);
+    book = AttachBooks(program, books);
   } catch (const std::runtime_error& e) {
     throw std::runtime_error(viewer + ": " + e.what());
   }
   WriteFileAtomically(output, book, true);
 }
 
-// An output written over its own input would replace the source with the result and lose it.
+// An output written over one of its inputs would replace it with the result and lose it.
 void RefuseOutputOverInput(const Arguments& a) {
-  std::error_code error;
-  const bool same = a.input == "-" ? IsStandardInput(a.output)
-                                   : std::filesystem::equivalent(a.input, a.output, error);
-  if (!a.output.empty() && same) {
-    throw std::runtime_error(a.output + " is the input file; name another output");
+  if (a.output.empty()) return;
+  for (const std::string& input : a.inputs) {
+    std::error_code error;
+    const bool same = input == "-" ? IsStandardInput(a.output)
+                                   : std::filesystem::equivalent(input, a.output, error);
+    if (same) throw std::runtime_error(a.output + " is the input file; name another output");
   }
+}
+
+// Compiles every source, the errors of each reported; writes the book executable (a shelf of
+// several) or the raw image, and reports the size of every book made.
+int Build(const Arguments& a, const std::string& viewer) {
+  CheckShelfSize(a.sources.size());
+  bool faulty = false;
+  std::vector<std::string> labels;
+  std::vector<CompiledBook> compiled;
+  std::vector<AttachedBook> books;
+  for (const Source& source : a.sources) {
+    std::optional<std::vector<CompiledBook>> made = Compile(source);
+    if (!made) {
+      faulty = true;
+      continue;
+    }
+    for (size_t i = 0; i < made->size(); ++i) {
+      const std::string number = std::to_string(i + 1) + "/" + std::to_string(made->size());
+      labels.push_back(InputName(source.path) + (made->size() == 1 ? "" : " " + number));
+      books.push_back({(*made)[i].image, NameOnShelf(source.path)});
+      compiled.push_back(std::move((*made)[i]));
+    }
+  }
+  if (faulty) return 1;
+  if (a.command == "build") {
+    Attach(books, viewer, a.output);
+  } else {
+    WriteFileAtomically(a.output, books[0].image, false);
+  }
+  for (size_t i = 0; i < compiled.size(); ++i)
+    ReportSizes(labels[i], compiled[i], IsStandardOutput(a.output) ? stderr : stdout);
+  return 0;
 }
 
 int Run(const Arguments& a, const char* argv0) {
   RefuseOutputOverInput(a);
   const std::string viewer = a.viewer.empty() ? DefaultViewer(argv0) : a.viewer;
-  if (a.command == "build" || a.command == "image") {
-    const std::optional<CompiledBook> book = Compile(a);
-    if (!book) return 1;
-    if (a.command == "build") {
-      Attach(book->image, viewer, a.output);
-    } else {
-      WriteFileAtomically(a.output, book->image, false);
+  if (a.command == "build" || a.command == "image") return Build(a, viewer);
+  const std::string& input = a.inputs[0];
+  if (a.command == "attach") {
+    std::vector<AttachedBook> books;
+    for (const std::string& path : a.inputs) {
+      std::vector<uint8_t> image = ReadInput(path);
+      if (image.size() != kImageSize) {
+        throw std::runtime_error(InputName(path) + " is " + std::to_string(image.size()) +
+                                 " bytes, not a " + std::to_string(kImageSize) +
+                                 "-byte book image");
+      }
+      CheckImage(InputName(path), image);
+      books.push_back({std::move(image), NameOnShelf(path)});
     }
-    ReportSizes(InputName(a.input), *book, IsStandardOutput(a.output) ? stderr : stdout);
-  } else if (a.command == "attach") {
-    const std::vector<uint8_t> image = ReadInput(a.input);
-    if (image.size() != kImageSize) {
-      throw std::runtime_error(InputName(a.input) + " is " + std::to_string(image.size()) +
-                               " bytes, not a " + std::to_string(kImageSize) + "-byte book image");
-    }
-    CheckImage(a.input, image);
-    Attach(image, viewer, a.output);
+    Attach(books, viewer, a.output);
   } else if (a.command == "extract") {
-    const std::vector<uint8_t> image = ImageOf(a.input, false);
-    WriteFileAtomically(a.output, image, false);
+    const std::vector<AttachedBook> books = BooksOf(input, false);
+    if (a.all) {
+      for (const std::string& path : ExtractAll(books, a.output))
+        std::cout << path << "\n";
+    } else if (books.size() > 1) {
+      throw std::runtime_error(InputName(input) + " is a shelf of " + std::to_string(books.size()) +
+                               " books; extract --all writes them into a directory");
+    } else {
+      WriteFileAtomically(a.output, books[0].image, false);
+    }
   } else {
-    const std::vector<uint8_t> image = ImageOf(a.input, true);
-    CheckImage(a.input, image);
-    std::cout << DumpImage(BookImage(image));
+    const std::vector<AttachedBook> books = BooksOf(input, true);
+    for (size_t i = 0; i < books.size(); ++i) {
+      const std::string name = InputName(input);
+      CheckImage(books.size() == 1 ? name : name + ": " + BookOnShelf(books, i), books[i].image);
+    }
+    std::cout << DumpBooks(books);
   }
   return 0;
 }

@@ -28,6 +28,7 @@ constexpr std::string_view kCodeIndent = "    ";
 
 struct Rendered {
   bool pageBreak = false;
+  bool blockStart = false;  // the first line of a block: a volume may begin with it
   std::string text;
   int line = 0;
   int headingLevel = 0;  // a top-level heading: its level, for the sections
@@ -101,6 +102,7 @@ class MarkdownCompiler {
       if (r.headingLevel != 0) {
         writer_.Heading(r.headingLevel, r.headingTitle, r.line, r.headingColumn);
       }
+      if (r.blockStart || r.pageBreak) writer_.MayCut();
       if (r.pageBreak) {
         writer_.PageBreak(r.line);
       } else {
@@ -120,6 +122,7 @@ class MarkdownCompiler {
     for (cmark_node* n = cmark_node_first_child(parent); n; n = cmark_node_next(n)) {
       Lines lines = Block(n, std::max(width, kNarrowest), depth);
       if (lines.empty()) continue;
+      lines.front().blockStart = true;
       if (separated && !out.empty()) out.push_back(TextLine("", LineOf(n)));
       out.insert(out.end(), lines.begin(), lines.end());
     }
@@ -259,12 +262,16 @@ class MarkdownCompiler {
 
 CompiledBook CompileMarkdown(std::string_view source, const AuthoringOptions& options) {
   BookWriter writer(options);
+  WriteMarkdown(source, options, writer);
+  return writer.Finish();
+}
+
+void WriteMarkdown(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
   std::string text = ValidUtf8(source, writer.Report());
   if (std::string_view(text).starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   TakeFrontMatter(text, writer);
   const auto document = Parse(text);
   MarkdownCompiler(text, options, writer).Compile(document.get());
-  return writer.Finish();
 }
 
 }  // namespace quire::tools

@@ -18,4 +18,7 @@ namespace quire::tools {
 // through Typography as options.strict says.
 CompiledBook CompileMarkdown(std::string_view source, const AuthoringOptions& options);
 
+// The lines, sections and messages of the Markdown text, given to the writer.
+void WriteMarkdown(std::string_view source, const AuthoringOptions& options, BookWriter& writer);
+
 }  // namespace quire::tools

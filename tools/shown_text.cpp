@@ -204,8 +204,7 @@ ShownLine ShowLine(std::u32string_view chars, SgrState& sgr) {
   return shown;
 }
 
-CompiledBook CompileShownText(std::string_view source, const AuthoringOptions& options) {
-  BookWriter writer(options);
+void WriteShownText(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
   writer.NameTitle(options.name);
   const std::vector<FileLine> lines = SplitFileLines(source);
   std::vector<ShownLine> shown;
@@ -216,6 +215,7 @@ CompiledBook CompileShownText(std::string_view source, const AuthoringOptions& o
   for (size_t i = 0; i < shown.size(); ++i) {
     const int line = lines[i].line;
     const std::u32string& chars = shown[i].chars;
+    writer.MayCut();
     // A heading holds no form feed: its line is one piece.
     if (!headings.empty() && headings[i]) {
       const std::string bytes = Encode(shown[i], 0, chars.size(), line, writer);
@@ -233,6 +233,11 @@ CompiledBook CompileShownText(std::string_view source, const AuthoringOptions& o
     if (from < chars.size() || from == 0)
       writer.Line(line, Encode(shown[i], from, chars.size(), line, writer));
   }
+}
+
+CompiledBook CompileShownText(std::string_view source, const AuthoringOptions& options) {
+  BookWriter writer(options);
+  WriteShownText(source, options, writer);
   return writer.Finish();
 }
 

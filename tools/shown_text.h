@@ -39,4 +39,7 @@ ShownLine ShowLine(std::u32string_view chars, SgrState& sgr);
 // Never fails for the text's content; SourceErrors only where a limit of the book is crossed.
 CompiledBook CompileShownText(std::string_view source, const AuthoringOptions& options);
 
+// The text's lines, given to a writer; each line may begin a volume.
+void WriteShownText(std::string_view source, const AuthoringOptions& options, BookWriter& writer);
+
 }  // namespace quire::tools

@@ -87,6 +87,7 @@ class TextCompiler {
     for (size_t ff = c.find(U'\f'); ff != std::u32string::npos; ff = c.find(U'\f', from)) {
       if (ff > from) Piece(line, from, c.substr(from, ff - from));
       Flush();
+      writer_.MayCut();
       writer_.PageBreak(line.line);
       from = ff + 1;
     }
@@ -100,6 +101,7 @@ class TextCompiler {
     const size_t first = bytes.find_first_not_of(' ');
     if (first == std::string::npos) {
       Flush();
+      writer_.MayCut();
       writer_.Line(line.line, std::string());
       return;
     }
@@ -113,6 +115,7 @@ class TextCompiler {
     }
     if (options_.verbatim) {
       Flush();
+      writer_.MayCut();
       writer_.Line(line.line, bytes);
       return;
     }
@@ -132,6 +135,7 @@ class TextCompiler {
   void Flush() {
     paragraphLines_ = 0;
     if (paragraph_.empty()) return;
+    writer_.MayCut();
     const SourceWord first = Reflow(paragraph_, Columns(firstIndent_), BookWriter::kPageBreak)[0];
     writer_.Line(first.line, std::string(firstIndent_, ' ') + first.text);
     const std::vector<SourceWord> rest(
@@ -164,11 +168,15 @@ class TextCompiler {
 
 CompiledBook CompileText(std::string_view source, const AuthoringOptions& options) {
   BookWriter writer(options);
+  WriteText(source, options, writer);
+  return writer.Finish();
+}
+
+void WriteText(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
   writer.NameTitle(options.name);
   std::vector<TextLine> lines = SplitLines(source);
   Decode(lines, writer);
   TextCompiler(options, writer).Compile(lines);
-  return writer.Finish();
 }
 
 }  // namespace quire::tools

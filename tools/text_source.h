@@ -16,4 +16,7 @@ namespace quire::tools {
 // expression is a std::invalid_argument.
 CompiledBook CompileText(std::string_view source, const AuthoringOptions& options);
 
+// The lines, sections and messages of the plain text, given to the writer.
+void WriteText(std::string_view source, const AuthoringOptions& options, BookWriter& writer);
+
 }  // namespace quire::tools

@@ -137,7 +137,7 @@ BookBuilder& BookBuilder::Compressed(bool compressed) {
 
 BookBuilder& BookBuilder::Section(const std::string& title) {
   titles_.push_back(title);
-  starts_.push_back(static_cast<uint16_t>(std::min<size_t>(lines_.size() + 1, 0xFFFF)));
+  starts_.push_back(lines_.size() + 1);
   return *this;
 }
 
@@ -240,7 +240,7 @@ void BookBuilder::WriteHeader(std::vector<uint8_t>& image) const {
   h.Word(header::kLineCount, static_cast<uint16_t>(lines_.size()));
   h.Byte(header::kStartCount, static_cast<uint8_t>(starts_.size()));
   for (size_t i = 0; i < starts_.size(); ++i)
-    h.Word(header::kSectionStarts + 2 * i, starts_[i]);
+    h.Word(header::kSectionStarts + 2 * i, static_cast<uint16_t>(starts_[i]));
   h.Byte(header::kCompressed, compressed_ ? 1 : 0);
   h.Byte(header::kInfoCount, static_cast<uint8_t>(info_.size()));
   for (size_t i = 0; i < info_.size(); ++i)
@@ -286,6 +286,34 @@ void BookBuilder::WriteText(std::vector<uint8_t>& image) const {
     h.Word(header::kBlockLastLine + 2 * entry, 0);
   h.Word(header::kBlockLastLine, std::max<uint16_t>(lastLine[0], 1));
   h.Word(header::kBlockLastLine + 2, lastLine[1]);
+}
+
+BookBuilder BookBuilder::Volume(size_t first, size_t end, const std::string& title) const {
+  BookBuilder volume = *this;
+  volume.title_ = title;
+  volume.lines_.assign(lines_.begin() + static_cast<std::ptrdiff_t>(first),
+                       lines_.begin() + static_cast<std::ptrdiff_t>(end));
+  volume.titles_.clear();
+  volume.starts_.clear();
+  for (size_t i = 0; i < starts_.size(); ++i) {
+    const size_t start = starts_[i] - 1;
+    const size_t next = i + 1 < starts_.size() ? starts_[i + 1] - 1 : lines_.size();
+    if ((start < first && next > first) || (start >= first && start < end)) {
+      volume.titles_.push_back(titles_[i]);
+      volume.starts_.push_back(std::max(start, first) - first + 1);
+    }
+  }
+  return volume;
+}
+
+size_t BookBuilder::StoredTextSize() const {
+  const LineCompressor compressor(pageBreak_);
+  size_t size = 0;
+  for (const std::vector<SourceLine>* lines : {&lines_, &backdrop_}) {
+    for (const SourceLine& line : *lines)
+      size += Stored(line, compressor).size() + 1;
+  }
+  return size;
 }
 
 std::vector<uint8_t> BookBuilder::Build() const {

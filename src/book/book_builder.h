@@ -69,6 +69,14 @@ class BookBuilder {
   std::vector<uint8_t> Build() const;
   BookImage BuildImage() const { return BookImage(Build()); }
 
+  // Book lines [first, end) (counted from 0) as a book of their own: every header field as here
+  // but the title, the backdrop as here, and the sections that begin there; when `first` lies
+  // inside a section, that section begins again on the first line, under its title.
+  BookBuilder Volume(size_t first, size_t end, const std::string& title) const;
+  size_t LineCount() const { return lines_.size(); }
+  // The bytes the book and backdrop lines take stored, each with its 0Dh.
+  size_t StoredTextSize() const;
+
  private:
   // A line as given: text lines are encoded at Build, when compression and the page-break
   // character are known; raw and picture lines are stored as they are.
@@ -86,7 +94,7 @@ class BookBuilder {
   std::vector<SourceLine> lines_;
   std::vector<SourceLine> backdrop_;
   std::vector<std::string> titles_;
-  std::vector<uint16_t> starts_;
+  std::vector<size_t> starts_;  // first line of each section, counted from 1
   std::vector<std::string> headings_;
   std::vector<std::string> info_;
   std::string title_;

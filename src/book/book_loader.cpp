@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "book/book_image.h"
+#include "book/crc32.h"
 #include "book/elf_attachment.h"
+#include "platform/cp437.h"
 #include "platform/file_reader.h"
 
 namespace quire {
@@ -16,25 +18,6 @@ namespace {
 
 constexpr std::array<uint8_t, 8> kTrailerMagic = {'Q', 'U', 'I', 'R', 'E', 'B', 'K', '1'};
 constexpr std::array<uint8_t, 8> kSectionMagic = {'Q', 'U', 'I', 'R', 'E', 'B', 'K', 'S'};
-
-using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
-
-// Table k gives the CRC of a byte followed by k zero bytes, so that eight bytes take one step.
-constexpr CrcTables MakeCrcTables() {
-  CrcTables tables{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k)
-      c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    tables[0][n] = c;
-  }
-  for (size_t k = 1; k < tables.size(); ++k) {
-    for (size_t n = 0; n < 256; ++n)
-      tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFF];
-  }
-  return tables;
-}
-constexpr CrcTables kCrcTables = MakeCrcTables();
 
 uint32_t Le32(std::span<const uint8_t> bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -54,8 +37,8 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
-AttachedImage Damaged(std::string error) {
-  return AttachedImage{AttachedImage::Status::Damaged, {}, std::move(error), 0};
+Attachment Damaged(std::string error) {
+  return Attachment{Attachment::Status::Damaged, {}, std::move(error), 0};
 }
 
 std::string CutShort(uint64_t available, uint64_t size) {
@@ -63,53 +46,105 @@ std::string CutShort(uint64_t available, uint64_t size) {
          std::to_string(size) + " bytes";
 }
 
-// Reads the image of `size` bytes at `offset` with one read and checks it against its CRC-32.
-AttachedImage ReadImage(const ByteSource& file, uint64_t offset, uint32_t size,
-                        uint32_t recordedCrc) {
-  if (size != kImageSize)
-    return Damaged("attached image is " + std::to_string(size) + " bytes, not 165984");
-  std::vector<uint8_t> image(kImageSize);
-  if (!file.ReadAt(offset, image)) return Damaged("cannot read the attached image");
-  if (const uint32_t crc = Crc32(image); crc != recordedCrc) {
-    return Damaged("attached image checksum " + Hex(crc) + " differs from the recorded " +
-                   Hex(recordedCrc));
-  }
-  return AttachedImage{AttachedImage::Status::Found, std::move(image), {}, 0};
+std::optional<std::string> SizeFault(uint32_t size) {
+  if (size == kImageSize) return std::nullopt;
+  return "attached image is " + std::to_string(size) + " bytes, not 165984";
 }
 
-AttachedImage ReadSection(const ByteSource& file, FileRange section) {
+// Reads one image with one read and checks it against its recorded CRC-32.
+std::optional<std::string> ReadImage(const ByteSource& file, uint64_t offset, uint32_t recordedCrc,
+                                     std::vector<uint8_t>& image) {
+  image.resize(kImageSize);
+  if (!file.ReadAt(offset, image)) return "cannot read the attached image";
+  if (const uint32_t crc = Crc32(image); crc != recordedCrc) {
+    return "attached image checksum " + Hex(crc) + " differs from the recorded " + Hex(recordedCrc);
+  }
+  return std::nullopt;
+}
+
+// The prefix that says which book of a shelf a fault is in; none for a single book.
+std::string WhichBook(const std::vector<AttachedBook>& books, size_t index) {
+  if (books.size() == 1) return {};
+  return BookOnShelf(books, index) + ": ";
+}
+
+// The name table: empty, or its CRC-32 and one name per book, exactly filling it.
+std::optional<std::string> ReadNames(std::span<const uint8_t> table,
+                                     std::vector<AttachedBook>& books) {
+  if (table.empty()) return std::nullopt;
+  if (table.size() < 4) return "name table is " + std::to_string(table.size()) + " bytes";
+  if (Crc32(table.subspan(4)) != Le32(table)) return "name table checksum differs";
+  size_t at = 4;
+  for (size_t i = 0; i < books.size(); ++i) {
+    const size_t length = at < table.size() ? table[at] : 0;
+    if (at >= table.size() || length > kNameLength || table.size() - at - 1 < length)
+      return "name " + std::to_string(i + 1) + " does not fit the name table";
+    const auto name = table.subspan(at + 1, length);
+    books[i].name.assign(name.begin(), name.end());
+    at += 1 + length;
+  }
+  if (at != table.size())
+    return "name table has " + std::to_string(table.size() - at) + " bytes too many";
+  return std::nullopt;
+}
+
+// Head, entries and name table first, so that every size is known to fit before an image is read.
+Attachment ReadSection(const ByteSource& file, FileRange section) {
   if (section.offset > file.Size() || section.size > file.Size() - section.offset)
     return Damaged("book section is cut short");
-  std::array<uint8_t, kSectionHeadSize + kSectionEntrySize> head{};
-  if (section.size < head.size() || !file.ReadAt(section.offset, head))
+  std::array<uint8_t, kSectionHeadSize> head{};
+  if (section.size < kSectionHeadSize + kSectionEntrySize || !file.ReadAt(section.offset, head))
     return Damaged("book section is " + std::to_string(section.size) + " bytes, too short");
   if (!std::equal(kSectionMagic.begin(), kSectionMagic.end(), head.begin()))
     return Damaged("book section does not begin with QUIREBKS");
-  if (const uint32_t count = Le32(std::span(head).subspan(8, 4)); count != 1)
-    return Damaged("book section holds " + std::to_string(count) + " images, not one");
-  const uint32_t size = Le32(std::span(head).subspan(kSectionHeadSize, 4));
-  const uint64_t available = section.size - head.size();
-  if (size == kImageSize && available < size) return Damaged(CutShort(available, size));
-  if (size == kImageSize && available > size)
-    return Damaged("book section has " + std::to_string(available - size) + " bytes too many");
-  return ReadImage(file, section.offset + head.size(), size,
-                   Le32(std::span(head).subspan(kSectionHeadSize + 4, 4)));
+  const uint32_t count = Le32(std::span(head).subspan(8, 4));
+  const uint64_t tablesSize =
+      uint64_t{count} * kSectionEntrySize + Le32(std::span(head).subspan(12, 4));
+  if (count == 0) return Damaged("book section holds no images");
+  if (tablesSize > section.size - kSectionHeadSize) {
+    return Damaged("book section of " + std::to_string(section.size) +
+                   " bytes is too short for the tables of " + std::to_string(count) + " images");
+  }
+  std::vector<uint8_t> tables(tablesSize);
+  if (!file.ReadAt(section.offset + kSectionHeadSize, tables))
+    return Damaged("cannot read the book section");
+  Attachment found{Attachment::Status::Found, std::vector<AttachedBook>(count), {}, 0};
+  if (auto fault = ReadNames(std::span(tables).subspan(count * kSectionEntrySize), found.books))
+    return Damaged("book section's " + *fault);
+  const auto entry = [&tables](size_t i, size_t field) {
+    return Le32(std::span(tables).subspan(i * kSectionEntrySize + field, 4));
+  };
+  for (size_t i = 0; i < count; ++i) {
+    if (auto fault = SizeFault(entry(i, 0))) return Damaged(WhichBook(found.books, i) + *fault);
+  }
+  const uint64_t available = section.size - kSectionHeadSize - tablesSize;
+  const uint64_t wanted = uint64_t{count} * kImageSize;
+  if (available < wanted) return Damaged(CutShort(available, wanted));
+  if (available > wanted)
+    return Damaged("book section has " + std::to_string(available - wanted) + " bytes too many");
+  const uint64_t first = section.offset + kSectionHeadSize + tablesSize;
+  for (size_t i = 0; i < count; ++i) {
+    if (auto fault = ReadImage(file, first + i * kImageSize, entry(i, 4), found.books[i].image))
+      return Damaged(WhichBook(found.books, i) + *fault);
+  }
+  return found;
 }
 
 // The trailer form; None when the file does not end in a trailer.
-AttachedImage ReadTrailer(const ByteSource& file) {
-  const AttachedImage none{AttachedImage::Status::None, {}, {}, file.Size()};
+Attachment ReadTrailer(const ByteSource& file) {
   std::array<uint8_t, kTrailerSize> trailer{};
   if (file.Size() < kTrailerSize || !file.ReadAt(file.Size() - kTrailerSize, trailer) ||
       !std::equal(kTrailerMagic.begin(), kTrailerMagic.end(), trailer.begin())) {
-    return none;
+    return Attachment{Attachment::Status::None, {}, {}, file.Size()};
   }
   const uint64_t available = file.Size() - kTrailerSize;
   const uint32_t size = Le32(std::span(trailer).subspan(8, 4));
-  if (size == kImageSize && available < size) return Damaged(CutShort(available, size));
-  AttachedImage found =
-      ReadImage(file, available - size, size, Le32(std::span(trailer).subspan(12, 4)));
-  if (found.status == AttachedImage::Status::Found) found.programSize = available - size;
+  if (auto fault = SizeFault(size)) return Damaged(*fault);
+  if (available < size) return Damaged(CutShort(available, size));
+  Attachment found{Attachment::Status::Found, std::vector<AttachedBook>(1), {}, available - size};
+  if (auto fault = ReadImage(file, available - size, Le32(std::span(trailer).subspan(12, 4)),
+                             found.books[0].image))
+    return Damaged(*fault);
   return found;
 }
 
@@ -127,24 +162,16 @@ class FileSource : public ByteSource {
 
 }  // namespace
 
-uint32_t Crc32(std::span<const uint8_t> bytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  const uint8_t* p = bytes.data();
-  size_t left = bytes.size();
-  for (; left >= 8; left -= 8, p += 8) {
-    const uint32_t one = c ^ Le32(std::span(p, 4));
-    const uint32_t two = Le32(std::span(p + 4, 4));
-    c = kCrcTables[7][one & 0xFF] ^ kCrcTables[6][(one >> 8) & 0xFF] ^
-        kCrcTables[5][(one >> 16) & 0xFF] ^ kCrcTables[4][one >> 24] ^ kCrcTables[3][two & 0xFF] ^
-        kCrcTables[2][(two >> 8) & 0xFF] ^ kCrcTables[1][(two >> 16) & 0xFF] ^
-        kCrcTables[0][two >> 24];
-  }
-  for (; left > 0; --left, ++p)
-    c = kCrcTables[0][(c ^ *p) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+std::string BookOnShelf(const std::vector<AttachedBook>& books, size_t index) {
+  std::string which = "book " + std::to_string(index + 1) + " of " + std::to_string(books.size());
+  if (books[index].name.empty()) return which;
+  which += " (";
+  for (const char c : books[index].name)
+    AppendUtf8(which, Cp437Glyph(static_cast<uint8_t>(c)));
+  return which + ")";
 }
 
-AttachedImage ReadAttachment(const ByteSource& file) {
+Attachment ReadAttachment(const ByteSource& file) {
   std::string sectionError;
   try {
     if (const std::optional<FileRange> section = FindElfSection(file, kBookSectionName))
@@ -152,35 +179,52 @@ AttachedImage ReadAttachment(const ByteSource& file) {
   } catch (const std::runtime_error& error) {
     sectionError = error.what();
   }
-  AttachedImage trailer = ReadTrailer(file);
-  if (trailer.status == AttachedImage::Status::None && !sectionError.empty())
+  Attachment trailer = ReadTrailer(file);
+  if (trailer.status == Attachment::Status::None && !sectionError.empty())
     return Damaged("the book executable's " + sectionError);
   return trailer;
 }
 
-AttachedImage FindAttachedImage(std::span<const uint8_t> file) {
+Attachment FindAttachment(std::span<const uint8_t> file) {
   return ReadAttachment(MemorySource(file));
 }
 
-AttachedImage ReadAttachedImage(const std::string& path) {
+Attachment ReadAttachmentFile(const std::string& path) {
   return ReadAttachment(FileSource(path));
 }
 
-std::vector<uint8_t> BookSection(std::span<const uint8_t> image) {
+std::vector<uint8_t> BookSection(std::span<const AttachedBook> books) {
+  std::vector<uint8_t> names;
+  if (books.size() >= 2) {
+    for (const AttachedBook& book : books) {
+      const size_t length = std::min(book.name.size(), kNameLength);
+      names.push_back(static_cast<uint8_t>(length));
+      names.insert(names.end(), book.name.begin(),
+                   book.name.begin() + static_cast<std::ptrdiff_t>(length));
+    }
+    std::vector<uint8_t> crc;
+    PutLe32(crc, Crc32(names));
+    names.insert(names.begin(), crc.begin(), crc.end());
+  }
   std::vector<uint8_t> section(kSectionMagic.begin(), kSectionMagic.end());
-  PutLe32(section, 1);
-  PutLe32(section, 0);
-  PutLe32(section, static_cast<uint32_t>(image.size()));
-  PutLe32(section, Crc32(image));
-  section.insert(section.end(), image.begin(), image.end());
+  PutLe32(section, static_cast<uint32_t>(books.size()));
+  PutLe32(section, static_cast<uint32_t>(names.size()));
+  for (const AttachedBook& book : books) {
+    PutLe32(section, static_cast<uint32_t>(book.image.size()));
+    PutLe32(section, Crc32(book.image));
+  }
+  section.insert(section.end(), names.begin(), names.end());
+  for (const AttachedBook& book : books)
+    section.insert(section.end(), book.image.begin(), book.image.end());
   return section;
 }
 
-std::vector<uint8_t> AttachImage(std::span<const uint8_t> viewer, std::span<const uint8_t> image) {
-  const AttachedImage earlier = ReadTrailer(MemorySource(viewer));
+std::vector<uint8_t> AttachBooks(std::span<const uint8_t> viewer,
+                                 std::span<const AttachedBook> books) {
+  const Attachment earlier = ReadTrailer(MemorySource(viewer));
   const size_t programSize =
-      earlier.status == AttachedImage::Status::Found ? earlier.programSize : viewer.size();
-  return WithBookSection(viewer.first(programSize), BookSection(image));
+      earlier.status == Attachment::Status::Found ? earlier.programSize : viewer.size();
+  return WithBookSection(viewer.first(programSize), BookSection(books));
 }
 
 }  // namespace quire

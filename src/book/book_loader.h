@@ -1,10 +1,12 @@
-// The book image a book executable carries, in one of two forms; all numbers little-endian.
+// The book images a book executable carries, in one of two forms; all numbers little-endian.
 //
 // The book section (written by quire-book): the ELF section ".quire.books" (elf_attachment.h),
-// which holds a 16-byte head (the magic "QUIREBKS", the image count n in 32 bits, 4 zero bytes),
-// then n entries of 8 bytes (the size and the CRC-32 of one image, 32 bits each), then the n
-// images in the order of their entries, each right after the one before it. The viewer shows one
-// book: a section that holds other than one image is refused.
+// which holds a 16-byte head (the magic "QUIREBKS", the image count n in 32 bits, the size of the
+// name table in 32 bits), then n entries of 8 bytes (the size and the CRC-32 of one image, 32 bits
+// each), then the name table, then the n images in the order of their entries, each right after
+// the one before it. The name table is empty (size 0) or holds the CRC-32 of the rest of it, then
+// n names, each a length byte and at most 40 code page 437 bytes: the names of the files the books
+// were made from. A section of several images is a shelf; one of one image has no name table.
 //
 // The trailer (read only, for book executables made before the section): the program's bytes, the
 // 165,984 image bytes, then 16 bytes: the magic "QUIREBK1", the image size and its CRC-32.
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "book/byte_source.h"
+#include "book/crc32.h"
 
 namespace quire {
 
@@ -27,33 +30,47 @@ inline constexpr size_t kTrailerSize = 16;
 inline constexpr size_t kSectionHeadSize = 16;
 inline constexpr size_t kSectionEntrySize = 8;
 
-struct AttachedImage {
+inline constexpr size_t kNameLength = 40;
+// The most books a shelf holds: as many as its list shows at once.
+inline constexpr size_t kMostShelfBooks = 56;
+
+// One book of an attachment: its image and the name of the file it was made from.
+struct AttachedBook {
+  std::vector<uint8_t> image;
+  std::string name;  // code page 437, at most kNameLength bytes; empty when none is recorded
+};
+
+struct Attachment {
   enum class Status { None, Found, Damaged };
   Status status = Status::None;
-  std::vector<uint8_t> image;  // Found: the image bytes
-  std::string error;           // Damaged: what is wrong, for "quire: damaged book: ..."
-  size_t programSize = 0;      // trailer form: the bytes before it (the whole file when None)
+  std::vector<AttachedBook> books;  // Found: one or more, in their order
+  std::string error;                // Damaged: what is wrong, for "quire: damaged book: ..."
+  size_t programSize = 0;           // trailer form: the bytes before it (the whole file when None)
 };
 
 // The attachment of a file, read from the book section or else the trailer; each image is read
-// with one read of its size.
-AttachedImage ReadAttachment(const ByteSource& file);
+// with one read of its size. The head, the entries and the sizes are all checked before the
+// first image is read.
+Attachment ReadAttachment(const ByteSource& file);
 
 // The attachment of a file's bytes in memory.
-AttachedImage FindAttachedImage(std::span<const uint8_t> file);
+Attachment FindAttachment(std::span<const uint8_t> file);
 
 // The attachment of the file at path. A file that cannot be read carries none; a section or
 // trailer that promises more bytes than the file holds is Damaged.
-AttachedImage ReadAttachedImage(const std::string& path);
+Attachment ReadAttachmentFile(const std::string& path);
 
-// The contents of a book section that holds the one image.
-std::vector<uint8_t> BookSection(std::span<const uint8_t> image);
+// The contents of a book section that holds these books; names are cut to kNameLength bytes and
+// recorded only when there are two or more books.
+std::vector<uint8_t> BookSection(std::span<const AttachedBook> books);
 
 // A stripped copy of the viewer (any earlier attachment, of either form, left out) that carries
-// the image in its book section. Throws std::runtime_error when the viewer is no ELF executable.
-std::vector<uint8_t> AttachImage(std::span<const uint8_t> viewer, std::span<const uint8_t> image);
+// the books in its book section. Throws std::runtime_error when the viewer is no ELF executable.
+std::vector<uint8_t> AttachBooks(std::span<const uint8_t> viewer,
+                                 std::span<const AttachedBook> books);
 
-// CRC-32 (the polynomial of zip and PNG) of the bytes, eight bytes a step.
-uint32_t Crc32(std::span<const uint8_t> bytes);
+// "book 2 of 3 (name.qb)", for messages about one book of a shelf: UTF-8, the name's bytes shown
+// as their code page 437 glyphs (so no control byte of a file reaches the terminal).
+std::string BookOnShelf(const std::vector<AttachedBook>& books, size_t index);
 
 }  // namespace quire

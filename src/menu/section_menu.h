@@ -17,12 +17,13 @@ class SectionMenu {
   // status rows and the page are drawn again in either case. May end the program.
   void OpenSectionMenu();
 
+  // The menu's colours by the book's menu style (a style above 50 becomes 1 for good).
+  MenuColours ChooseColours();
+
   // The highlighted section, kept from one opening to the next.
   int SelectedSection = 1;
 
  private:
-  MenuColours ChooseColours();
-
   ViewerCore& core_;
   PickList pickList_;
 };

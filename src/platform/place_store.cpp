@@ -32,8 +32,8 @@ constexpr std::string_view kMagic = "quire place 1\n";
 constexpr off_t kLongestRecord = 128;
 
 // The live stores, for the signal handler. A handler can reach no object, so this one registry
-// is process-wide; it has room for several viewers in one process.
-constexpr int kSlots = 8;
+// is process-wide; it has room for a viewer of every book of a full shelf.
+constexpr int kSlots = 64;
 constinit std::array<std::atomic<const DiskPlaceStore*>, kSlots> liveStores{};
 
 uint64_t Round(uint64_t lane, uint64_t input) {

@@ -80,6 +80,14 @@ void ViewerCore::StartViewer() {
   }
 }
 
+void ViewerCore::ResumeViewer() {
+  screen.console.SetTextMode(screen.console.VideoMode(), false);
+  ResetTextScreen();
+  UseNormalColour();
+  status.DrawStatusRows();
+  page.RedrawPage();
+}
+
 void ViewerCore::ApplyColourScheme(int n) {
   Scheme = SchemeFor(n, book, screen.output.IsColourDisplay());
 }
@@ -152,7 +160,7 @@ void ViewerCore::WindowColours(int& fore, int& back) const {
 
 void ViewerCore::EndProgram(int code) {
   RestoreDosScreen();
-  throw ProgramEnd{code, {}};
+  throw ProgramEnd{code, {}, true};
 }
 
 void ViewerCore::UseNormalColour() {

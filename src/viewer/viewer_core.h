@@ -30,6 +30,7 @@ namespace quire {
 struct ProgramEnd {
   int code = 0;
   std::string message;
+  bool byReader = false;  // one of the reader's quit keys (EndProgram), not a failure
 };
 
 // The refusal of a bad colour parameter, written on standard output.
@@ -63,6 +64,9 @@ class ViewerCore : public ScreenHost {
 
   // Start-up up to the first screen; may throw ProgramEnd for a bad colour parameter.
   void StartViewer();
+  // Back to a book left before: the screen taken again at the terminal's present height and
+  // drawn with the view, the colours and the bookmark as they were left.
+  void ResumeViewer();
   void ApplyColourScheme(int n);
   void ApplyStartColours();
   void SetPromptColour();

@@ -29,6 +29,11 @@ const std::vector<uint8_t>& Program() {
   return bytes;
 }
 
+// A single book, as a book executable carries it.
+std::vector<AttachedBook> One(std::vector<uint8_t> image) {
+  return {{std::move(image), "one.qb"}};
+}
+
 std::optional<FileRange> Section(const std::vector<uint8_t>& file, std::string_view name) {
   return FindElfSection(MemorySource(file), name);
 }
@@ -48,16 +53,16 @@ std::vector<uint8_t> WithTrailer(std::vector<uint8_t> program, const std::vector
 TEST(BookLoader, AttachesToAStrippedCopyAndFindsTheImageInItsSection) {
   ASSERT_TRUE(Section(Program(), ".symtab")) << "the test program should carry its symbols";
   const auto image = Image("attached");
-  const auto file = AttachImage(Program(), image);
+  const auto file = AttachBooks(Program(), One(image));
   EXPECT_FALSE(Section(file, ".symtab"));
   EXPECT_FALSE(Section(file, ".debug_info"));
   EXPECT_TRUE(Section(file, ".text"));
   const auto section = Section(file, kBookSectionName);
   ASSERT_TRUE(section);
   EXPECT_EQ(section->size, kSectionHeadSize + kSectionEntrySize + kImageSize);
-  const AttachedImage found = FindAttachedImage(file);
-  ASSERT_EQ(found.status, AttachedImage::Status::Found) << found.error;
-  EXPECT_EQ(found.image, image);
+  const Attachment found = FindAttachment(file);
+  ASSERT_EQ(found.status, Attachment::Status::Found) << found.error;
+  EXPECT_EQ(found.books[0].image, image);
 }
 
 // A small executable of either ELF class laid out as a linker does: the headers, one loaded
@@ -110,7 +115,7 @@ TEST(BookLoader, AttachesToExecutablesOfBothElfClasses) {
     const auto program = SmallExecutable(wide);
     ASSERT_TRUE(Section(program, ".symtab")) << wide;
     const auto image = Image(wide ? "64" : "32");
-    const auto file = AttachImage(program, image);
+    const auto file = AttachBooks(program, One(image));
     EXPECT_FALSE(Section(file, ".symtab")) << wide;
     EXPECT_FALSE(Section(file, ".strtab")) << wide;
     ASSERT_TRUE(Section(file, ".text")) << wide;
@@ -119,46 +124,46 @@ TEST(BookLoader, AttachesToExecutablesOfBothElfClasses) {
         std::equal(program.begin() + header, program.begin() + loadedEnd, file.begin() + header))
         << "past the file header, the loaded bytes stay as they were";
     EXPECT_EQ(Section(file, ".text")->offset, Section(program, ".text")->offset);
-    const AttachedImage found = FindAttachedImage(file);
-    ASSERT_EQ(found.status, AttachedImage::Status::Found) << found.error;
-    EXPECT_EQ(found.image, image);
+    const Attachment found = FindAttachment(file);
+    ASSERT_EQ(found.status, Attachment::Status::Found) << found.error;
+    EXPECT_EQ(found.books[0].image, image);
   }
 }
 
 TEST(BookLoader, AttachingAgainReplacesTheEarlierImageOfEitherForm) {
   const auto second = Image("second");
-  const auto once = AttachImage(Program(), second);
+  const auto once = AttachBooks(Program(), One(second));
   for (const auto& earlier :
-       {AttachImage(Program(), Image("first")), WithTrailer(Program(), Image("first"))}) {
-    const auto again = AttachImage(earlier, second);
+       {AttachBooks(Program(), One(Image("first"))), WithTrailer(Program(), Image("first"))}) {
+    const auto again = AttachBooks(earlier, One(second));
     EXPECT_EQ(again, once);
-    EXPECT_EQ(FindAttachedImage(again).image, second);
+    EXPECT_EQ(FindAttachment(again).books[0].image, second);
   }
 }
 
 TEST(BookLoader, ReadsTheTrailerForm) {
   const auto image = Image("trailer");
-  const AttachedImage found = FindAttachedImage(WithTrailer(Program(), image));
-  ASSERT_EQ(found.status, AttachedImage::Status::Found) << found.error;
-  EXPECT_EQ(found.image, image);
+  const Attachment found = FindAttachment(WithTrailer(Program(), image));
+  ASSERT_EQ(found.status, Attachment::Status::Found) << found.error;
+  EXPECT_EQ(found.books[0].image, image);
   EXPECT_EQ(found.programSize, Program().size());
 }
 
 TEST(BookLoader, APlainProgramCarriesNone) {
-  EXPECT_EQ(FindAttachedImage(Program()).status, AttachedImage::Status::None);
-  EXPECT_EQ(FindAttachedImage(std::vector<uint8_t>{'#', '!', '/', 'b'}).status,
-            AttachedImage::Status::None);
-  EXPECT_EQ(FindAttachedImage({}).status, AttachedImage::Status::None);
+  EXPECT_EQ(FindAttachment(Program()).status, Attachment::Status::None);
+  EXPECT_EQ(FindAttachment(std::vector<uint8_t>{'#', '!', '/', 'b'}).status,
+            Attachment::Status::None);
+  EXPECT_EQ(FindAttachment({}).status, Attachment::Status::None);
 }
 
 TEST(BookLoader, OnlyAnElfExecutableTakesABookSection) {
   EXPECT_THROW(
-      AttachImage(std::vector<uint8_t>{'a', ' ', 's', 'c', 'r', 'i', 'p', 't'}, Image("x")),
+      AttachBooks(std::vector<uint8_t>{'a', ' ', 's', 'c', 'r', 'i', 'p', 't'}, One(Image("x"))),
       std::runtime_error);
 }
 
 TEST(BookLoader, DamagedAttachmentsAreRefusedWithTheReason) {
-  const auto book = AttachImage(Program(), Image("x"));
+  const auto book = AttachBooks(Program(), One(Image("x")));
   const size_t head = Section(book, kBookSectionName)->offset;
   const size_t image = head + kSectionHeadSize + kSectionEntrySize;
   auto changed = [&book](size_t at, uint8_t mask) {
@@ -181,7 +186,7 @@ TEST(BookLoader, DamagedAttachmentsAreRefusedWithTheReason) {
                 "the book executable's ELF section table lies outside the file"},
            Case{changed(image + 5, 0x40), "attached image checksum"},
            Case{changed(head + 1, 0x01), "book section does not begin with QUIREBKS"},
-           Case{changed(head + 8, 0x03), "book section holds 2 images, not one"},
+           Case{changed(head + 8, 0x03), "book 2 of 2: attached image is "},
            Case{changed(head + 16, 0x01), "attached image is 165985 bytes, not 165984"},
            Case{changed(head + 17, 0x01), "attached image is 166240 bytes"},
            Case{std::vector<uint8_t>(trailer.begin() + 1004, trailer.end()),
@@ -189,8 +194,82 @@ TEST(BookLoader, DamagedAttachmentsAreRefusedWithTheReason) {
            Case{trailerChanged(trailer.size() - 8, 0x01), "attached image is 165985 bytes"},
            Case{trailerChanged(4 + 5, 0x40), "attached image checksum"},
        }) {
-    const AttachedImage found = FindAttachedImage(bytes);
-    EXPECT_EQ(found.status, AttachedImage::Status::Damaged) << error;
+    const Attachment found = FindAttachment(bytes);
+    EXPECT_EQ(found.status, Attachment::Status::Damaged) << error;
+    EXPECT_TRUE(found.error.starts_with(error)) << found.error;
+  }
+}
+
+TEST(BookLoader, OneBookIsTheSectionOfOneImageWithoutNames) {
+  const auto image = Image("alone");
+  const auto section = BookSection(One(image));
+  ASSERT_EQ(section.size(), kSectionHeadSize + kSectionEntrySize + kImageSize);
+  const std::vector<uint8_t> head(section.begin(), section.begin() + 16);
+  EXPECT_EQ(head,
+            (std::vector<uint8_t>{'Q', 'U', 'I', 'R', 'E', 'B', 'K', 'S', 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), section.begin() + 24));
+}
+
+TEST(BookLoader, AShelfGivesBackEveryImageWithItsNameInOrder) {
+  const std::vector<AttachedBook> books = {
+      {Image("first"), "a.qb"}, {Image("second"), ""}, {Image("third"), std::string(40, 'n')}};
+  for (const auto& file :
+       {AttachBooks(Program(), books), AttachBooks(SmallExecutable(false), books)}) {
+    const Attachment found = FindAttachment(file);
+    ASSERT_EQ(found.status, Attachment::Status::Found) << found.error;
+    ASSERT_EQ(found.books.size(), 3u);
+    for (size_t i = 0; i < books.size(); ++i) {
+      EXPECT_EQ(found.books[i].image, books[i].image) << i;
+      EXPECT_EQ(found.books[i].name, books[i].name) << i;
+    }
+  }
+  const Attachment cut = FindAttachment(
+      AttachBooks(Program(), {{{Image("x"), std::string(50, 'L')}, {Image("y"), "y"}}}));
+  EXPECT_EQ(cut.books.at(0).name, std::string(kNameLength, 'L'));
+}
+
+TEST(BookLoader, ADamagedShelfNamesTheBookAndIsRefusedWhole) {
+  const std::vector<AttachedBook> books = {
+      {Image("first"), "a.qb"}, {Image("second"), "b.qb"}, {Image("third"), "c.qb"}};
+  const auto shelf = AttachBooks(Program(), books);
+  const size_t head = Section(shelf, kBookSectionName)->offset;
+  const size_t names = head + kSectionHeadSize + 3 * kSectionEntrySize;
+  const size_t images = names + 4 + 3 * 5;
+  auto changed = [&shelf](size_t at, uint8_t value) {
+    auto bytes = shelf;
+    bytes[at] = value;
+    return bytes;
+  };
+  // A name length changed, the table's checksum made to agree.
+  auto nameLength = [&](uint8_t length) {
+    auto bytes = changed(names + 4, length);
+    const uint32_t crc = Crc32(std::span(bytes).subspan(names + 4, images - names - 4));
+    for (int i = 0; i < 4; ++i)
+      bytes[names + i] = static_cast<uint8_t>(crc >> (8 * i));
+    return bytes;
+  };
+  struct Case {
+    std::vector<uint8_t> bytes;
+    std::string error;
+  };
+  for (const auto& [bytes, error] : {
+           Case{nameLength(41), "book section's name 1 does not fit the name table"},
+           Case{nameLength(3), "book section's name 2 does not fit the name table"},
+           Case{changed(images + 2 * kImageSize + 7, 'Z'),
+                "book 3 of 3 (c.qb): attached image checksum"},
+           Case{changed(head + kSectionHeadSize + kSectionEntrySize + 1, 0),
+                "book 2 of 3 (b.qb): attached image is 131168 bytes"},
+           Case{changed(names + 5, 'x'), "book section's name table checksum differs"},
+           Case{changed(head + 8, 0), "book section holds no images"},
+           Case{changed(head + 11, 0x10),
+                "book section of 498011 bytes is too short for the tables of 268435459 images"},
+           Case{std::vector<uint8_t>(shelf.begin(), shelf.begin() + static_cast<std::ptrdiff_t>(
+                                                                        images + 2 * kImageSize)),
+                "the book executable's ELF section table lies outside the file"},
+       }) {
+    const Attachment found = FindAttachment(bytes);
+    EXPECT_EQ(found.status, Attachment::Status::Damaged) << error;
+    EXPECT_TRUE(found.books.empty()) << error;
     EXPECT_TRUE(found.error.starts_with(error)) << found.error;
   }
 }
@@ -200,18 +279,18 @@ TEST(BookLoader, ReadsTheAttachmentFromAFile) {
   const std::string path =
       (dir / ("quire_loader_test_" + std::to_string(std::random_device()()))).string();
   const auto image = Image("from a file");
-  const auto file = AttachImage(Program(), image);
+  const auto file = AttachBooks(Program(), One(image));
   auto write = [&path](const uint8_t* bytes, size_t size) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
   };
   write(file.data(), file.size());
-  EXPECT_EQ(ReadAttachedImage(path).image, image);
+  EXPECT_EQ(ReadAttachmentFile(path).books[0].image, image);
   write(file.data(), file.size() - 5000);
-  EXPECT_EQ(ReadAttachedImage(path).status, AttachedImage::Status::Damaged);
+  EXPECT_EQ(ReadAttachmentFile(path).status, Attachment::Status::Damaged);
   std::filesystem::remove(path);
-  EXPECT_EQ(ReadAttachedImage(path).status, AttachedImage::Status::None);
-  EXPECT_EQ(ReadAttachedImage(dir.string()).status, AttachedImage::Status::None);
+  EXPECT_EQ(ReadAttachmentFile(path).status, Attachment::Status::None);
+  EXPECT_EQ(ReadAttachmentFile(dir.string()).status, Attachment::Status::None);
 }
 
 TEST(BookLoader, Crc32OfKnownTexts) {
@@ -221,6 +300,32 @@ TEST(BookLoader, Crc32OfKnownTexts) {
   EXPECT_EQ(crc(""), 0u);
   EXPECT_EQ(crc("123456789"), 0xCBF43926u);
   EXPECT_EQ(crc("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
+}
+
+// Every length from nothing to well past a folding step, from every alignment, and a whole image:
+// the same value as the definition, one bit at a time.
+TEST(BookLoader, Crc32AgreesWithTheBitwiseDefinition) {
+  auto bitwise = [](std::span<const uint8_t> bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (const uint8_t b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  std::mt19937 random(18);
+  std::vector<uint8_t> bytes(kImageSize + 16);
+  for (uint8_t& b : bytes)
+    b = static_cast<uint8_t>(random());
+  for (size_t start = 0; start < 16; start += 5) {
+    for (size_t length = 0; length <= 300; ++length) {
+      const auto part = std::span(bytes).subspan(start, length);
+      ASSERT_EQ(Crc32(part), bitwise(part)) << start << " " << length;
+    }
+  }
+  const auto image = std::span(bytes).subspan(3, kImageSize);
+  EXPECT_EQ(Crc32(image), bitwise(image));
 }
 
 }  // namespace

@@ -15,17 +15,21 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> image = quire::BookBuilder().Line("fuzz").Build();
   const std::span<const uint8_t> file(data, size);
-  const quire::AttachedImage found = quire::FindAttachedImage(file);
-  if (found.status == quire::AttachedImage::Status::Found &&
-      found.image.size() != quire::kImageSize)
-    std::abort();
+  const quire::Attachment found = quire::FindAttachment(file);
+  for (const quire::AttachedBook& book : found.books) {
+    if (book.image.size() != quire::kImageSize || book.name.size() > quire::kNameLength)
+      std::abort();
+  }
+  const std::vector<quire::AttachedBook> books = {{image, "one"}, {image, "two"}};
   std::vector<uint8_t> book;
   try {
-    book = quire::AttachImage(file, image);
+    book = quire::AttachBooks(file, books);
   } catch (const std::runtime_error&) {
     return 0;
   }
-  const quire::AttachedImage again = quire::FindAttachedImage(book);
-  if (again.status != quire::AttachedImage::Status::Found || again.image != image) std::abort();
+  const quire::Attachment again = quire::FindAttachment(book);
+  if (again.status != quire::Attachment::Status::Found || again.books.size() != 2 ||
+      again.books[1].image != image || again.books[1].name != "two")
+    std::abort();
   return 0;
 }

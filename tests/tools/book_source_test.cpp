@@ -193,7 +193,8 @@ TEST(BookSource, APageBreakMayBeAFreeControlByte) {
 TEST(BookSource, TheLineLimitIsReportedWhereAParagraphCrossesIt) {
   const std::string word(60, 'w');
   EXPECT_EQ(Errors(Repeated("x\n\n", 8399) + word + "\n" + word + "\n" + word + "\n"),
-            (std::vector<std::string>{"16801:1: more than 16800 lines, backdrop lines included"}));
+            (std::vector<std::string>{"16801:1: more than 16800 lines, backdrop lines included; "
+                                      "--volumes splits a longer text into several books"}));
 }
 
 TEST(BookSource, LinesThatStandAsTheyAre) {
@@ -359,15 +360,17 @@ INSTANTIATE_TEST_SUITE_P(
               "an info line is 59 characters long, at most 58"},
         Fault{"TooManyHeadings", Repeated("@heading h\n", 4), 4, 1, "more than 3 menu headings"},
         Fault{"TooManyInfoLines", Repeated("@info i\n", 11), 11, 1, "more than 10 info lines"},
-        Fault{"TooManySections", Repeated("@section s\nx\n", 57), 113, 1, "more than 56 sections"},
+        Fault{"TooManySections", Repeated("@section s\nx\n", 57), 113, 1,
+              "more than 56 sections; --volumes splits them into several books"},
         Fault{"TooManyLines", Repeated("x\n\n", 8400) + "y\n", 16801, 1,
-              "more than 16800 lines, backdrop lines included"},
+              "more than 16800 lines, backdrop lines included; --volumes splits a longer text into "
+              "several books"},
         Fault{"TooManyBackdropLines", "@backdrop\n" + Repeated("x\n", 256) + "@end\n", 257, 1,
               "more than 255 backdrop lines"},
         Fault{"TextBlocksFull",
               "@compressed no\n" + Repeated(" " + std::string(254, 'x') + "\n", 505), 506, 1,
               "text blocks full: line 505 of 256 bytes does not fit in the 129024 bytes of both "
-              "blocks"},
+              "blocks; the text is 256 bytes over; --volumes splits it into several books"},
         Fault{"LineTooLong", "a\n\n " + std::string(255, 'x') + "\n", 3, 1,
               "a line is 256 characters long, at most 255"},
         Fault{"TabsTooWide", std::string(31, '\t') + "12345678\n", 1, 1,

@@ -1,0 +1,101 @@
+#include "shelf.h"
+
+#include "book/book_builder.h"
+
+namespace quire {
+namespace {
+
+std::string WithoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text;
+}
+
+std::string ListTitle(const ShelfBook& book, size_t index) {
+  if (std::string title = WithoutTrailingBlanks(book.image.BookTitle()); !title.empty())
+    return title;
+  if (!book.name.empty()) return book.name;
+  return "Book " + std::to_string(index + 1);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ShelfListImage(const std::vector<ShelfBook>& books) {
+  const BookImage& first = books.front().image;
+  BookBuilder list;
+  list.Compressed(false)
+      .Scheme(first.SchemeNumber())
+      .MenuStyle(first.MenuStyle())
+      .MenuColours(first.MenuColour(), first.MenuHighlight())
+      .Heading(std::string(kShelfHeading));
+  for (size_t i = 0; i < books.size(); ++i)
+    list.Section(ListTitle(books[i], i)).Line("");
+  return list.Build();
+}
+
+Shelf::Shelf(Terminal& terminal, std::vector<ShelfBook>& books, ViewerSettings settings,
+             ViewerServices services, PlaceStoreMaker makePlaces)
+    : terminal_(terminal),
+      books_(books),
+      settings_(std::move(settings)),
+      services_(services),
+      makePlaces_(std::move(makePlaces)),
+      places_(books.size()),
+      viewers_(books.size()) {}
+
+Shelf::List::List(Terminal& terminal, const std::vector<ShelfBook>& books,
+                  const ViewerSettings& settings)
+    : image(ShelfListImage(books)), core(terminal, image, settings), menu(core), picker(core) {
+  core.screen.Start();
+  core.PadSectionTitles();
+}
+
+// The list is made only for a shelf: a single book starts as fast as it always did.
+void Shelf::Run(bool openFirst) {
+  if (books_.size() == 1) {
+    ReadBook(0);
+    return;
+  }
+  List list(terminal_, books_, settings_);
+  if (openFirst) ReadBook(0);
+  for (;;)
+    ReadBook(ChooseBook(list));
+}
+
+size_t Shelf::ChooseBook(List& list) {
+  Console& console = list.core.screen.console;
+  console.SetTextMode(console.VideoMode(), false);
+  list.core.ResetTextScreen();
+  const MenuColours colours = list.menu.ChooseColours();
+  for (;;) {
+    list.core.screen.output.FillRect(1, 1, kScreenColumns, list.core.ScreenRows, colours.fg,
+                                     colours.bg, ' ');
+    list.picker.RunPickList(colours, list.menu.SelectedSection);
+    if (list.core.screen.keyboard.PromptKey != kEsc) {
+      return static_cast<size_t>(list.menu.SelectedSection - 1);
+    }
+    if (lastRead_) return *lastRead_;
+  }
+}
+
+// On a shelf the reader's quit keys end the book, not the program: back to the shelf.
+void Shelf::ReadBook(size_t index) {
+  std::unique_ptr<Viewer>& viewer = viewers_[index];
+  try {
+    if (viewer) {
+      viewer->Resume();
+    } else {
+      places_[index] = makePlaces_(books_[index].image.Bytes());
+      ViewerSettings settings = settings_;
+      settings.places = places_[index].get();
+      viewer =
+          std::make_unique<Viewer>(terminal_, books_[index].image, std::move(settings), services_);
+      viewer->Run();
+    }
+  } catch (const ProgramEnd& end) {
+    if (!end.byReader || books_.size() == 1) throw;
+  }
+  lastRead_ = index;
+}
+
+}  // namespace quire
