@@ -1,7 +1,8 @@
-// `quire FILE` and `quire` as a pager: every kind of file it opens shows the same screens as the
-// book quire-book builds from it; standard input is read from a pipe while the keys come from the
-// terminal; a manual page's headings make its section menu; files that cannot be opened fail
-// with their message before the terminal is touched; a book executable keeps its command line.
+// `quire FILE…` and `quire` as a pager: every kind of file it opens, several files as a shelf and
+// a long text as volumes show the same screens as the books quire-book builds from them; standard
+// input is read from a pipe while the keys come from the terminal; a manual page's headings make
+// its section menu; each file keeps its own place; files that cannot be opened fail with their
+// message before the terminal is touched; a book executable keeps its command line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -128,6 +129,28 @@ TEST_F(OpenFiles, AManualPageFromAPipeStartsOnItsTextWithItsHeadingsInTheMenu) {
   }
   for (const char* heading : {"NAME  ", "SYNOPSIS  ", "DESCRIPTION ", "SEE ALSO  "})
     EXPECT_NE(menu.find(std::string("|") + heading), std::string::npos) << heading << "\n" << menu;
+}
+
+TEST_F(OpenFiles, SeveralFilesAreAShelfInTheirOrder) {
+  QuireBook("build notes.md book.qb -o shelf");
+  const std::vector<std::string> keys = {"<Enter>", "Q", "<Down><Enter>", "Q"};
+  const auto built = Screens(BookSession(dir_.Path("shelf"), dir_.Root()), keys);
+  EXPECT_EQ(Screens(Quire({"notes.md", "book.qb"}), keys), built);
+  EXPECT_NE(built[0][12].find("Notes"), std::string::npos) << built[0][12];
+  EXPECT_NE(built[0][13].find("Opened book"), std::string::npos) << built[0][13];
+}
+
+TEST_F(OpenFiles, AStandardInputTooLongForOneBookOpensItsFirstVolume) {
+  std::string text;
+  for (int n = 1; n <= 20000; ++n)
+    text += "Line " + std::to_string(n) + "\n";
+  WriteBytes(dir_.Path("long.txt"), text);
+  QuireBook("build - --from text --verbatim --volumes -o volumes < long.txt");
+  const auto built = Screens(BookSession(dir_.Path("volumes"), dir_.Root()), {"<Enter>"});
+  const auto piped = Screens(Shell("cat long.txt | exec " + kQuire), {"<End>", "Q"});
+  EXPECT_EQ(piped[0], built[1]) << "the first volume at once";
+  EXPECT_EQ(piped[2], built[0]) << "Q goes to the shelf of volumes";
+  EXPECT_NE(piped[1][23].find("Line "), std::string::npos) << piped[1][23];
 }
 
 TEST_F(OpenFiles, EachFileKeepsItsOwnPlaceAndHelpStaysAtHand) {
