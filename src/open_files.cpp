@@ -186,8 +186,14 @@ bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books, 
     return false;
   }
   if (opened.size() > kMostShelfBooks) {
-    std::fprintf(stderr, "quire: these files make %zu books, more than the %zu a shelf holds\n",
-                 opened.size(), kMostShelfBooks);
+    const std::string what = request.files.size() > 1  ? "these files"
+                             : request.files[0] == "-" ? kStandardInput
+                                                       : request.files[0];
+    const std::string verb = request.files.size() > 1 ? " make " : " makes ";
+    std::fputs(Line(what + verb + std::to_string(opened.size()) + " books, more than the " +
+                    std::to_string(kMostShelfBooks) + " that one shelf holds")
+                   .c_str(),
+               stderr);
     return false;
   }
   books = std::move(opened);
