@@ -108,26 +108,38 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
   return {};
 }
 
+// The books of a source: one, or with volumes as many as it needs.
+std::vector<tools::CompiledBook> CompileAll(std::string_view source, Kind kind,
+                                            const tools::AuthoringOptions& options, bool volumes) {
+  if (kind == Kind::Book) {
+    if (volumes) return tools::CompileVolumes(source, options);
+    return {tools::CompileBook(source, options)};
+  }
+  tools::BookWriter writer(options, volumes);
+  if (kind == Kind::Markdown) {
+    tools::WriteMarkdown(source, options, writer);
+  } else {
+    tools::WriteShownText(source, options, writer);
+  }
+  if (volumes) return writer.FinishVolumes();
+  return {writer.Finish()};
+}
+
 // A source compiled in memory, as volumes when it is too long for one book; its warnings are
-// left unsaid, as a reader has no use for them.
+// left unsaid, as a reader has no use for them. It is tried as one book first: planning volumes
+// builds a book that fits twice. A source whose errors are no limit has them as volumes too.
 std::vector<AttachedBook> Compiled(const std::string& name, std::string_view source, Kind kind,
                                    const tools::AuthoringOptions& options,
                                    const std::string& shelfName) {
   std::vector<tools::CompiledBook> compiled;
   try {
-    if (kind == Kind::Book) {
-      compiled = tools::CompileVolumes(source, options);
-    } else {
-      tools::BookWriter writer(options, true);
-      if (kind == Kind::Markdown) {
-        tools::WriteMarkdown(source, options, writer);
-      } else {
-        tools::WriteShownText(source, options, writer);
-      }
-      compiled = writer.FinishVolumes();
+    compiled = CompileAll(source, kind, options, false);
+  } catch (const tools::SourceErrors&) {
+    try {
+      compiled = CompileAll(source, kind, options, true);
+    } catch (const tools::SourceErrors& errors) {
+      throw SourceFailure(name, errors);
     }
-  } catch (const tools::SourceErrors& errors) {
-    throw SourceFailure(name, errors);
   }
   std::vector<AttachedBook> books;
   for (tools::CompiledBook& book : compiled)
