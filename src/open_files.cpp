@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 #include "book/book_image.h"
@@ -19,10 +20,26 @@ namespace quire {
 
 namespace {
 
+struct OpenRequest {
+  std::vector<std::string> colourParameters;
+  std::vector<std::string> files;
+};
+
+// A file made into books: one, a shelf's or a long text's volumes, every image valid.
+struct OpenedFile {
+  std::vector<AttachedBook> books;  // each named by the file (the shelf's own names for a shelf)
+  bool compiled = false;            // made from a source here, not read as an image
+  bool plainText = false;           // a plain text: it starts on its first page
+};
+
+// Why a file cannot be opened: every line of the message, each "quire: ..." with its line end.
+class OpenFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 constexpr const char* kStandardInput = "standard input";
-constexpr std::string_view kElfMagic =
-    "\x7F"
-    "ELF";
+constexpr std::string_view kElfMagic = "\177ELF";
 
 enum class Kind { Book, Markdown, Shown };
 
@@ -151,8 +168,8 @@ std::string_view Text(const std::vector<uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-}  // namespace
-
+// The parameters of `quire`: those made only of digits are colour parameters, every other names
+// a file ("-" standard input). Without a file, standard input is read when it is a text.
 OpenRequest ReadParameters(const std::vector<std::string>& parameters, bool standardInputIsText) {
   OpenRequest request;
   for (const std::string& parameter : parameters)
@@ -161,6 +178,8 @@ OpenRequest ReadParameters(const std::vector<std::string>& parameters, bool stan
   return request;
 }
 
+// The books of the file at path, or of standard input for "-"; OpenFailure when the file cannot
+// be read, holds a damaged book or no book at all, or is a source with errors.
 OpenedFile OpenFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   try {
@@ -179,6 +198,8 @@ OpenedFile OpenFile(const std::string& path) {
                                                                      : Kind::Shown;
   return {Compiled(path, Text(bytes), kind, options, ShelfName(path)), true, kind == Kind::Shown};
 }
+
+}  // namespace
 
 bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books, bool& openFirst) {
   OpenRequest request = ReadParameters(settings.parameters, StandardInputIsText());
