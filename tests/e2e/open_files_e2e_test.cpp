@@ -45,9 +45,12 @@ class OpenFiles : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0) << arguments;
   }
 
-  // A program's screens: the first one, then one after each of the keys.
-  std::vector<std::vector<std::string>> Screens(const SessionOptions& options,
-                                                const std::vector<std::string>& keys = {}) {
+  // A program's screens: the first one, then one after each of the keys. Where the screens it
+  // should show are given, each is waited for (a slow machine is given time), else the output
+  // is left to settle.
+  std::vector<std::vector<std::string>> Screens(
+      const SessionOptions& options, const std::vector<std::string>& keys = {},
+      const std::vector<std::vector<std::string>>& expected = {}) {
     PtySession session(options);
     std::vector<std::vector<std::string>> screens;
     EXPECT_TRUE(session.WaitFor([&] {
@@ -56,11 +59,13 @@ class OpenFiles : public ::testing::Test {
              status.find("Enter reads") != std::string::npos ||
              status.find("Select with") != std::string::npos;
     })) << session.Screen().Dump();
-    session.WaitSettled(50);
-    screens.push_back(AllRows(session));
-    for (const std::string& key : keys) {
-      session.Type(key);
-      session.WaitSettled(50);
+    for (size_t i = 0; i <= keys.size(); ++i) {
+      if (i > 0) session.Type(keys[i - 1]);
+      if (i < expected.size()) {
+        session.WaitFor([&] { return AllRows(session) == expected[i]; }, 3000);
+      } else {
+        session.WaitSettled(150);
+      }
       screens.push_back(AllRows(session));
     }
     session.Signal(SIGTERM);
@@ -92,7 +97,7 @@ TEST_F(OpenFiles, EachKindOfFileShowsWhatItsBuiltBookShows) {
   for (const Case& c : {Case{"book", "book"}, Case{"book.img", "book"}, Case{"book.qb", "book"},
                         Case{"notes.md", "notes-md"}, Case{"notes.txt", "notes-txt"}}) {
     const auto built = Screens(BookSession(dir_.Path(c.built), dir_.Root()), keys);
-    EXPECT_EQ(Screens(Quire({c.file}), keys), built) << c.file;
+    EXPECT_EQ(Screens(Quire({c.file}), keys, built), built) << c.file;
     EXPECT_NE(built[0][1].find_first_not_of(' '), std::string::npos) << c.file;
   }
 }
@@ -101,9 +106,9 @@ TEST_F(OpenFiles, StandardInputIsReadAsPlainTextWithTheKeysFromTheTerminal) {
   QuireBook("build - --from text --verbatim -o piped < notes.txt");
   const std::vector<std::string> keys = {"<PgDn>", "<Down>", "<Home>"};
   const auto built = Screens(BookSession(dir_.Path("piped"), dir_.Root()), keys);
-  EXPECT_EQ(Screens(Shell("cat notes.txt | exec " + kQuire), keys), built);
-  EXPECT_EQ(Screens(Shell("exec " + kQuire + " - < notes.txt"), keys), built);
-  EXPECT_EQ(Screens(Shell("exec " + kQuire + " < notes.txt"), keys), built);
+  EXPECT_EQ(Screens(Shell("cat notes.txt | exec " + kQuire), keys, built), built);
+  EXPECT_EQ(Screens(Shell("exec " + kQuire + " - < notes.txt"), keys, built), built);
+  EXPECT_EQ(Screens(Shell("exec " + kQuire + " < notes.txt"), keys, built), built);
   EXPECT_NE(built[1], built[0]) << "PgDn moved the view";
 }
 
@@ -135,7 +140,7 @@ TEST_F(OpenFiles, SeveralFilesAreAShelfInTheirOrder) {
   QuireBook("build notes.md book.qb -o shelf");
   const std::vector<std::string> keys = {"<Enter>", "Q", "<Down><Enter>", "Q"};
   const auto built = Screens(BookSession(dir_.Path("shelf"), dir_.Root()), keys);
-  EXPECT_EQ(Screens(Quire({"notes.md", "book.qb"}), keys), built);
+  EXPECT_EQ(Screens(Quire({"notes.md", "book.qb"}), keys, built), built);
   EXPECT_NE(built[0][12].find("Notes"), std::string::npos) << built[0][12];
   EXPECT_NE(built[0][13].find("Opened book"), std::string::npos) << built[0][13];
 }
