@@ -20,7 +20,7 @@ const std::string kQuireBook = QUIRE_BOOK_PATH;
 std::string LongText() {
   std::string text = "Notes\n\n";
   for (int n = 1; n <= 60; ++n)
-    text += "Line " + std::to_string(n) + "\tof the notes \xE2\x80\x94 kept as it is\n";
+    text += "Line " + std::to_string(n) + "\t\tof the notes \xE2\x80\x94 kept as it is\n";
   return text + std::string(300, '=') + "\n";
 }
 
