@@ -45,7 +45,7 @@ struct ViewerSettings {
   std::vector<std::string> parameters;  // command-line parameters, program name excluded
   std::string helpDirectories;          // where HELP.DOC is searched: "." then ";" and PATH
   PlaceStore* places = nullptr;         // where the reader's place is kept between runs, if at all
-  bool menuAtStart = true;  // a book of two or more sections starts on its section menu
+  bool menuAtStart = true;              // a book of two or more sections starts on its section menu
 };
 
 // What the book lets the reader do with its text. The stored byte is 1 for printing, 2 for
