@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "book/text_decoder.h"
+#include "authoring/shown_lines.h"
 #include "tools/book_source.h"
 #include "tools/source_error.h"
 #include "tools/volumes.h"
 
 namespace quire::tools {
 namespace {
+
+using testing::DecodedLines;
 
 const std::string kTitle = "Thirty characters of the title";  // as long as a title may be
 const std::string kHeader = "@title " + kTitle + "\n";
@@ -31,15 +33,6 @@ std::string Verbatim(int n) {
   for (int line = 1; line <= 30; ++line)
     text += "V" + std::to_string(n) + "-" + std::to_string(line) + "\n";
   return text + "@end\n";
-}
-
-std::vector<std::string> DecodedLines(const std::vector<uint8_t>& image) {
-  const BookImage book(image);
-  TextDecoder decoder(book);
-  std::vector<std::string> lines;
-  for (uint16_t line = 1; line <= book.LineCount(); ++line)
-    lines.push_back(decoder.LineText(line, true).text);
-  return lines;
 }
 
 // The text as pieces (a paragraph or a verbatim block, perhaps after a @section), and what the
