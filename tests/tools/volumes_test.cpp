@@ -151,6 +151,30 @@ TEST(Volumes, AVerbatimBlockLargerThanAVolumeIsRefusedWhereItBegins) {
   }
 }
 
+// More lines than one book holds, with curly quotes in the last: under strict each is an error
+// at its place; else one warning counts them, and only the first volume carries it.
+TEST(Volumes, StrictAndTheWarningsHoldForVolumesAsForOneBook) {
+  std::string source = kHeader;
+  for (int i = 0; i < 9000; ++i)
+    source += "a\n\n";
+  source += "\u201Cq\u201D\n";
+  try {
+    CompileVolumes(source, {.strict = true});
+    FAIL() << "no error";
+  } catch (const SourceErrors& e) {
+    std::vector<std::pair<int, int>> places;
+    for (const SourceMessage& m : e.Messages())
+      places.emplace_back(m.line, m.column);
+    EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{18002, 1}, {18002, 3}}));
+  }
+  const std::vector<CompiledBook> volumes = CompileVolumes(source);
+  ASSERT_EQ(volumes.size(), 2u);
+  ASSERT_EQ(volumes[0].warnings.size(), 1u);
+  EXPECT_TRUE(volumes[0].warnings[0].message.starts_with("2 characters without"))
+      << volumes[0].warnings[0].message;
+  EXPECT_TRUE(volumes[1].warnings.empty());
+}
+
 TEST(Volumes, TitlesKeepTheirNumberWithinThirtyCharacters) {
   EXPECT_EQ(VolumeTitle("Moby Dick", 2, 5), "Moby Dick 2/5");
   EXPECT_EQ(VolumeTitle(kTitle, 12, 14), "Thirty characters of the 12/14");
