@@ -167,10 +167,10 @@ int KeyDecoder::MsUntilExpiry(uint64_t nowMs) const {
   return nowMs >= due ? 0 : static_cast<int>(due - nowMs);
 }
 
-KeyPress KeyDecoder::TakeKey() {
-  KeyPress key = keys_.front();
-  keys_.pop_front();
-  return key;
+InputEvent KeyDecoder::TakeInput() {
+  InputEvent input = inputs_.front();
+  inputs_.pop_front();
+  return input;
 }
 
 void KeyDecoder::FeedGround(uint8_t byte) {
@@ -258,6 +258,10 @@ void KeyDecoder::FeedSequence(uint8_t byte) {
 }
 
 void KeyDecoder::EndCsi(uint8_t final) {
+  if (!params_.empty() && params_[0] == '<' && (final == 'M' || final == 'm')) {
+    EndMouseReport(final);
+    return;
+  }
   // Private markers (< = > ?) and intermediates (blank to /) begin reports, not keys.
   for (char c : params_) {
     if (c < '0' || (c > ';' && c != ':')) return;
@@ -278,6 +282,20 @@ void KeyDecoder::EndCsi(uint8_t final) {
     TildeKey key = TildeKeyOf(numbers[0]);
     if (key.edit >= 0) Emit(EditKeyPress(key.edit, mods));
     if (key.function > 0) Emit(FunctionKeyPress(key.function, mods));
+  }
+}
+
+// Button b (bits 0-1 the button, 4 8 16 Shift Meta Ctrl, 32 motion, 64 the wheel) at column x,
+// row y; M a press, m a release. Only the wheel's turns and plain presses of the first button
+// count; releases, motion and the other buttons are dropped.
+void KeyDecoder::EndMouseReport(uint8_t final) {
+  std::vector<int> numbers = Numbers(std::string_view(params_).substr(1));
+  if (numbers.size() != 3 || final != 'M') return;
+  const int button = numbers[0] & ~(4 | 8 | 16);
+  if (button == 64 || button == 65) {
+    Emit(EditKeyPress(button == 64 ? kUp : kDown, {}));
+  } else if (button == 0 && numbers[1] > 0 && numbers[2] > 0) {
+    inputs_.push_back(InputEvent::OfClick({numbers[1], numbers[2]}));
   }
 }
 

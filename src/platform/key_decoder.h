@@ -4,8 +4,10 @@
 //
 // Sequences understood: ESC [ ... final (CSI, xterm modifiers as ";m"), ESC O x (SS3, with an
 // optional modifier digit), ESC [ [ A..E (Linux console F1..F5), rxvt's ~ $ ^ @ endings, ESC
-// letter (Alt letters). A complete sequence it does not know is dropped whole; a partial one is
-// dropped when the escape delay passes without the rest.
+// letter (Alt letters), and the mouse's reports in the SGR form (ESC [ < b ; x ; y M): the wheel
+// as Up and Down, a press of the first button as a click at the terminal's cell. A complete
+// sequence it does not know is dropped whole; a partial one is dropped when the escape delay
+// passes without the rest.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +32,9 @@ class KeyDecoder {
   // Milliseconds until Expire has something to settle; -1 when nothing waits.
   int MsUntilExpiry(uint64_t nowMs) const;
 
-  bool HasKey() const { return !keys_.empty(); }
-  KeyPress TakeKey();
+  bool HasInput() const { return !inputs_.empty(); }
+  // A key or a click (at the terminal's cell, 1-based).
+  InputEvent TakeInput();
 
  private:
   enum class State { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kDiscard, kUtf8 };
@@ -42,8 +45,9 @@ class KeyDecoder {
   void FeedUtf8(uint8_t byte);
   void EndCsi(uint8_t final);
   void EndSs3(uint8_t final);
+  void EndMouseReport(uint8_t final);
   void TakeCharacter(char32_t codePoint);
-  void Emit(KeyPress key) { keys_.push_back(key); }
+  void Emit(KeyPress key) { inputs_.push_back(InputEvent::OfKey(key)); }
 
   bool utf8_;
   State state_ = State::kGround;
@@ -51,7 +55,7 @@ class KeyDecoder {
   std::string params_;
   char32_t codePoint_ = 0;
   int continuations_ = 0;
-  std::deque<KeyPress> keys_;
+  std::deque<InputEvent> inputs_;
 };
 
 }  // namespace quire

@@ -99,6 +99,7 @@ void TtyTerminal::OpenTerminal() {
     throw std::runtime_error("terminal type \"" + ShownInMessage(term) + "\" (TERM) " + lacking);
   }
   caps_ = std::move(*caps);
+  TakePointerSupport();
   const bool utf8 = CharactersAreUtf8();
   decoder_ = KeyDecoder(utf8);
   depth_ = DepthOf(caps_.colours);
@@ -137,6 +138,7 @@ void TtyTerminal::EnterScreen() {
 // Release leaves it, then the normal screen.
 void TtyTerminal::SetGuardState() {
   std::string leave(1, kCancel);
+  leave += PointerOffBytes();
   leave += caps_.sgr0 + caps_.rmacs;
   leave += WithParameters(caps_.csr, 0, lines_ - 1);
   leave += WithParameters(caps_.cup, lines_ - 1, 0);
@@ -206,6 +208,8 @@ void TtyTerminal::Send() {
 
 void TtyTerminal::TakeEvents() {
   TerminalGuard::Events events = guard_->TakeEvents();
+  // A stop wrote the guard's leave sequence, which turns the mouse modes off.
+  if (events.continued) shownPointer_ = PointerMode::kOff;
   if (suspended_ || (!events.resized && !events.continued)) return;
   int oldLines = lines_, oldColumns = columns_;
   TakeSize();
@@ -232,28 +236,86 @@ bool TtyTerminal::InputWaiting() {
   ReadAvailable(0);
   decoder_.Expire(NowMs());
   if (tooSmall_) {
-    while (decoder_.HasKey())
-      decoder_.TakeKey();
+    TakeEndRequest();
     return false;
   }
-  return resizePending_ || decoder_.HasKey();
+  return resizePending_ || decoder_.HasInput();
 }
 
 InputEvent TtyTerminal::ReadInput() {
   for (;;) {
     TakeEvents();
+    if (endAsked_) {
+      endAsked_ = false;
+      InputEvent end;
+      end.endAsked = true;
+      return end;
+    }
     if (tooSmall_) {
-      while (decoder_.HasKey())
-        decoder_.TakeKey();
+      TakeEndRequest();
+      if (endAsked_) continue;
     } else if (resizePending_) {
       resizePending_ = false;
       return InputEvent{};
-    } else if (decoder_.HasKey()) {
-      return InputEvent{decoder_.TakeKey()};
+    } else if (decoder_.HasInput()) {
+      InputEvent input = NextDecodedInput();
+      if (input.key || input.click) return input;
+      continue;
     }
+    ApplyPointerMode();
     ReadAvailable(decoder_.MsUntilExpiry(NowMs()));
     decoder_.Expire(NowMs());
   }
+}
+
+// While the terminal is too small the screen shows only the notice and keys are dropped, but
+// "Q" and Esc (as Ctrl-C does on its own) end the program.
+void TtyTerminal::TakeEndRequest() {
+  while (decoder_.HasInput()) {
+    std::optional<KeyPress> key = decoder_.TakeInput().key;
+    if (key && !key->extended && (key->code == 'Q' || key->code == 'q' || key->code == 27))
+      endAsked_ = true;
+  }
+}
+
+// The next key, or a click on the viewer's 80 columns (in their coordinates) while clicks are
+// wanted; a click elsewhere or at another time is dropped (the result then holds neither).
+InputEvent TtyTerminal::NextDecodedInput() {
+  InputEvent input = decoder_.TakeInput();
+  if (!input.click) return input;
+  PointerClick& click = *input.click;
+  click.column -= (columns_ - kScreenColumns) / 2;
+  if (wantedPointer_ == PointerMode::kOff || click.column < 1 || click.column > kScreenColumns ||
+      click.row > rows_) {
+    input.click.reset();
+  }
+  return input;
+}
+
+// The wheel's alternate-scroll mode where the entry names mouse reports at all (a terminal that
+// does not know the mode ignores it); the reports of presses only where the reader asked for
+// them and the entry names the SGR form, the one form read here.
+void TtyTerminal::TakePointerSupport() {
+  wheelScrolls_ = !caps_.kmous.empty();
+  clicks_ = caps_.kmous.starts_with("\x1b[<") && EnvironmentValue("QUIRE_MOUSE") == "on";
+}
+
+// Told at a wait, so that a place that sets its mode and the next one that sets it back send
+// nothing between them.
+void TtyTerminal::ApplyPointerMode() {
+  if (wantedPointer_ == shownPointer_ || !wheelScrolls_ || suspended_) return;
+  if (wantedPointer_ == PointerMode::kWheelScrolls) {
+    out_ += clicks_ ? "\x1b[?1007h\x1b[?1000h\x1b[?1006h" : "\x1b[?1007h";
+  } else {
+    out_ += PointerOffBytes();
+  }
+  shownPointer_ = wantedPointer_;
+  Send();
+}
+
+std::string TtyTerminal::PointerOffBytes() const {
+  if (!wheelScrolls_) return {};
+  return clicks_ ? "\x1b[?1006l\x1b[?1000l\x1b[?1007l" : "\x1b[?1007l";
 }
 
 void TtyTerminal::Bell() {
@@ -275,6 +337,8 @@ void TtyTerminal::DelayMs(int ms) {
 
 void TtyTerminal::Suspend() {
   if (suspended_) return;
+  if (shownPointer_ != PointerMode::kOff) out_ += PointerOffBytes();
+  shownPointer_ = PointerMode::kOff;
   painter_->Release(out_);
   out_ += caps_.rmcup;
   Send();
@@ -336,6 +400,7 @@ void TtyTerminal::WaitPauseKey() {
 
 void TtyTerminal::Restore() {
   if (entered_ && !suspended_) {
+    if (shownPointer_ != PointerMode::kOff) out_ += PointerOffBytes();
     painter_->Release(out_);
     out_ += caps_.rmcup;
     Send();
