@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/message_text.h"
@@ -239,7 +240,7 @@ bool TtyTerminal::InputWaiting() {
     TakeEndRequest();
     return false;
   }
-  return resizePending_ || decoder_.HasInput();
+  return resizePending_ || TakeDeliverable();
 }
 
 InputEvent TtyTerminal::ReadInput() {
@@ -257,10 +258,8 @@ InputEvent TtyTerminal::ReadInput() {
     } else if (resizePending_) {
       resizePending_ = false;
       return InputEvent{};
-    } else if (decoder_.HasInput()) {
-      InputEvent input = NextDecodedInput();
-      if (input.key || input.click) return input;
-      continue;
+    } else if (TakeDeliverable()) {
+      return *std::exchange(deliverable_, std::nullopt);
     }
     ApplyPointerMode();
     ReadAvailable(decoder_.MsUntilExpiry(NowMs()));
@@ -271,25 +270,29 @@ InputEvent TtyTerminal::ReadInput() {
 // While the terminal is too small the screen shows only the notice and keys are dropped, but
 // "Q" and Esc (as Ctrl-C does on its own) end the program.
 void TtyTerminal::TakeEndRequest() {
-  while (decoder_.HasInput()) {
-    std::optional<KeyPress> key = decoder_.TakeInput().key;
+  while (TakeDeliverable()) {
+    std::optional<KeyPress> key = std::exchange(deliverable_, std::nullopt)->key;
     if (key && !key->extended && (key->code == 'Q' || key->code == 'q' || key->code == 27))
       endAsked_ = true;
   }
 }
 
-// The next key, or a click on the viewer's 80 columns (in their coordinates) while clicks are
-// wanted; a click elsewhere or at another time is dropped (the result then holds neither).
-InputEvent TtyTerminal::NextDecodedInput() {
-  InputEvent input = decoder_.TakeInput();
-  if (!input.click) return input;
-  PointerClick& click = *input.click;
-  click.column -= (columns_ - kScreenColumns) / 2;
-  if (wantedPointer_ == PointerMode::kOff || click.column < 1 || click.column > kScreenColumns ||
-      click.row > rows_) {
-    input.click.reset();
+// True when a key, or a click on the viewer's 80 columns (in their coordinates) while clicks are
+// wanted, is ready in deliverable_; clicks elsewhere or at other times are dropped on the way.
+bool TtyTerminal::TakeDeliverable() {
+  while (!deliverable_ && decoder_.HasInput()) {
+    InputEvent input = decoder_.TakeInput();
+    if (input.click) {
+      PointerClick& click = *input.click;
+      click.column -= (columns_ - kScreenColumns) / 2;
+      if (wantedPointer_ == PointerMode::kOff || click.column < 1 ||
+          click.column > kScreenColumns || click.row > rows_) {
+        continue;
+      }
+    }
+    deliverable_ = input;
   }
-  return input;
+  return deliverable_.has_value();
 }
 
 // The wheel's alternate-scroll mode where the entry names mouse reports at all (a terminal that

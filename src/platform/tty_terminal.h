@@ -66,7 +66,7 @@ class TtyTerminal : public Terminal {
   void TakePointerSupport();
   void ApplyPointerMode();
   std::string PointerOffBytes() const;
-  InputEvent NextDecodedInput();
+  bool TakeDeliverable();
   void TakeEndRequest();
 
   int tty_ = -1;
@@ -87,7 +87,8 @@ class TtyTerminal : public Terminal {
   bool resizePending_ = false;
   bool suspended_ = false;
   bool entered_ = false;
-  bool endAsked_ = false;  // "Q" or Esc while the terminal is too small
+  bool endAsked_ = false;                  // "Q" or Esc while the terminal is too small
+  std::optional<InputEvent> deliverable_;  // the next decoded key or click the wait may give
 
   bool wheelScrolls_ = false;  // the terminal takes the alternate-scroll mode
   bool clicks_ = false;        // and reports presses (QUIRE_MOUSE=on)
