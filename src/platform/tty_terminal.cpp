@@ -194,6 +194,7 @@ void TtyTerminal::Present(const ScreenImage& image) {
   }
   if (suspended_) return;
   if (!tooSmall_) painter_->Paint(image_, out_);
+  AddPointerMode();
   Send();
 }
 
@@ -261,7 +262,8 @@ InputEvent TtyTerminal::ReadInput() {
     } else if (TakeDeliverable()) {
       return *std::exchange(deliverable_, std::nullopt);
     }
-    ApplyPointerMode();
+    AddPointerMode();
+    Send();
     ReadAvailable(decoder_.MsUntilExpiry(NowMs()));
     decoder_.Expire(NowMs());
   }
@@ -303,9 +305,9 @@ void TtyTerminal::TakePointerSupport() {
   clicks_ = caps_.kmous.starts_with("\x1b[<") && EnvironmentValue("QUIRE_MOUSE") == "on";
 }
 
-// Told at a wait, so that a place that sets its mode and the next one that sets it back send
-// nothing between them.
-void TtyTerminal::ApplyPointerMode() {
+// Told at a wait (with the screen that the wait presents, in the same write), so that a place
+// that sets its mode and the next one that sets it back send nothing between them.
+void TtyTerminal::AddPointerMode() {
   if (wantedPointer_ == shownPointer_ || !wheelScrolls_ || suspended_) return;
   if (wantedPointer_ == PointerMode::kWheelScrolls) {
     out_ += clicks_ ? "\x1b[?1007h\x1b[?1000h\x1b[?1006h" : "\x1b[?1007h";
@@ -313,7 +315,6 @@ void TtyTerminal::ApplyPointerMode() {
     out_ += PointerOffBytes();
   }
   shownPointer_ = wantedPointer_;
-  Send();
 }
 
 std::string TtyTerminal::PointerOffBytes() const {

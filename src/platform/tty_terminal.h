@@ -64,7 +64,7 @@ class TtyTerminal : public Terminal {
   void Send();
   void Restore();
   void TakePointerSupport();
-  void ApplyPointerMode();
+  void AddPointerMode();
   std::string PointerOffBytes() const;
   bool TakeDeliverable();
   void TakeEndRequest();
