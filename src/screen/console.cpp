@@ -4,6 +4,7 @@
 #include "screen/console.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quire {
 namespace {
@@ -158,7 +159,7 @@ bool Console::KeyWaiting() {
     if (event.key) {
       if (event.key->extended || event.key->code != 0) pendingKeys_.push_back(*event.key);
     } else if (event.endAsked) {
-      if (endHandler_) endHandler_();
+      endPending_ = true;  // taken at the next wait for a key, not in the middle of a command
     } else if (event.Resized()) {
       TakeResize();
     }
@@ -173,6 +174,7 @@ KeyPress Console::NextKey() {
 // A key or, when `clicks`, a click; resizes and the reader's end request are taken on the way.
 InputEvent Console::NextInput(bool clicks) {
   for (;;) {
+    if (std::exchange(endPending_, false) && endHandler_) endHandler_();
     if (!pendingKeys_.empty()) {
       KeyPress key = pendingKeys_.front();
       pendingKeys_.erase(pendingKeys_.begin());
@@ -181,7 +183,7 @@ InputEvent Console::NextInput(bool clicks) {
     Flush();
     InputEvent event = terminal_.ReadInput();
     if (event.key || (event.click && clicks)) return event;
-    if (event.endAsked && endHandler_) endHandler_();
+    endPending_ = event.endAsked;
     if (event.Resized()) TakeResize();
   }
 }

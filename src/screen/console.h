@@ -91,6 +91,7 @@ class Console {
   uint8_t scanCode_ = 0;
   std::function<void()> resizeHandler_;
   std::function<void()> endHandler_;
+  bool endPending_ = false;
 };
 
 }  // namespace quire
