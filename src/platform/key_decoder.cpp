@@ -1,7 +1,9 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -148,6 +150,9 @@ void KeyDecoder::Feed(uint8_t byte, uint64_t nowMs) {
     case State::kUtf8:
       FeedUtf8(byte);
       break;
+    case State::kLegacyMouse:
+      FeedLegacyMouse(byte);
+      break;
     default:
       FeedSequence(byte);
       break;
@@ -243,6 +248,8 @@ void KeyDecoder::FeedSequence(uint8_t byte) {
     if (byte >= 'A' && byte <= 'E') Emit(FunctionKeyPress(byte - 'A' + 1, {}));
   } else if (state_ == State::kCsi && byte == '[' && params_.empty()) {
     state_ = State::kLinuxFunction;
+  } else if (state_ == State::kCsi && byte == 'M' && params_.empty() && legacyMouse_) {
+    state_ = State::kLegacyMouse;
   } else if (!final) {
     params_ += static_cast<char>(byte);
     if (params_.size() > kMaxParams) state_ = State::kDiscard;
@@ -297,6 +304,19 @@ void KeyDecoder::EndMouseReport(uint8_t final) {
   } else if (button == 0 && numbers[1] > 0 && numbers[2] > 0) {
     inputs_.push_back(InputEvent::OfClick({numbers[1], numbers[2]}));
   }
+}
+
+// The three bytes after ESC [ M, each its value + 32: the button as in the SGR form (3 for a
+// release, which this form cannot tell from a press of another button), the column, the row.
+void KeyDecoder::FeedLegacyMouse(uint8_t byte) {
+  params_ += std::to_string(byte < 32 ? 0 : byte - 32);
+  if (std::count(params_.begin(), params_.end(), ';') < 2) {
+    params_ += ';';
+    return;
+  }
+  state_ = State::kGround;
+  params_.insert(params_.begin(), '<');
+  EndMouseReport('M');
 }
 
 void KeyDecoder::EndSs3(uint8_t final) {

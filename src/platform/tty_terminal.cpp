@@ -100,9 +100,9 @@ void TtyTerminal::OpenTerminal() {
     throw std::runtime_error("terminal type \"" + ShownInMessage(term) + "\" (TERM) " + lacking);
   }
   caps_ = std::move(*caps);
-  TakePointerSupport();
   const bool utf8 = CharactersAreUtf8();
   decoder_ = KeyDecoder(utf8);
+  TakePointerSupport();
   depth_ = DepthOf(caps_.colours);
   std::array<int, 16> colours{};
   for (int pc = 0; pc < 16; ++pc)
@@ -297,12 +297,13 @@ bool TtyTerminal::TakeDeliverable() {
   return deliverable_.has_value();
 }
 
-// The wheel's alternate-scroll mode where the entry names mouse reports at all (a terminal that
-// does not know the mode ignores it); the reports of presses only where the reader asked for
-// them and the entry names the SGR form, the one form read here.
+// Where the entry names mouse reports (kmous), the wheel's alternate-scroll mode (a terminal that
+// does not know the mode ignores it) and, where the reader asked for them, the reports: in the
+// SGR form where the terminal knows it, else in the old form, which is read then too.
 void TtyTerminal::TakePointerSupport() {
   wheelScrolls_ = !caps_.kmous.empty();
-  clicks_ = caps_.kmous.starts_with("\x1b[<") && EnvironmentValue("QUIRE_MOUSE") == "on";
+  clicks_ = wheelScrolls_ && EnvironmentValue("QUIRE_MOUSE") == "on";
+  decoder_.TakeLegacyMouseReports(clicks_);
 }
 
 // Told at a wait (with the screen that the wait presents, in the same write), so that a place

@@ -5,9 +5,9 @@
 // monochrome adapter shows it). Keys are read in the kernel (poll) and decoded by KeyDecoder.
 // The mouse: on a terminal whose entry names mouse reports (kmous), the wheel scrolls through
 // the alternate-scroll mode (DECSET 1007: the wheel as cursor keys on the alternate screen, the
-// selection left to the terminal) while a waiting place asks for it; with QUIRE_MOUSE=on and an
-// entry that names the SGR report form, the presses and the wheel are reported too (DECSET 1000
-// and 1006). The terminal's modes and screen come back on every way out (TerminalGuard).
+// selection left to the terminal) while a waiting place asks for it; with QUIRE_MOUSE=on the
+// presses and the wheel are reported too (DECSET 1000, in the SGR form of 1006 where the
+// terminal knows it). The terminal's modes and screen come back on every way out (TerminalGuard).
 #pragma once
 
 #include <termios.h>

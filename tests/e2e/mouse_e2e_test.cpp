@@ -153,20 +153,34 @@ TEST_F(Mouse, ReportedWheelScrollsAndHintsRunTheirCommands) {
   ExpectRestored(session);
 }
 
+// On xterm, whose entry names the SGR form, and on screen, whose entry names the old one (and a
+// screen without the SGR form sends it).
 TEST_F(Mouse, ClickChoosesAMenuTitleAndTheWheelMovesTheHighlight) {
   constexpr int kTitleColumn = 39, kFirstItemRow = 13;
-  PtySession session(Options(menu_, true));
-  ASSERT_TRUE(session.WaitForText(25, kMenuHint)) << session.Screen().Dump();
-  session.WaitSettled(50);
-  session.Send("\x1b[<65;1;1M");
-  ASSERT_TRUE(session.WaitFor([&] {
-    return session.Cell(kTitleColumn, kFirstItemRow + 1).bg == 15;
-  })) << "Beta highlighted\n"
-      << session.Screen().Dump();
-  session.Click(kTitleColumn + 2, kFirstItemRow + 2);
-  ASSERT_TRUE(session.WaitForText(2, "  Gamma begins here")) << session.Screen().Dump();
-  session.Type("q");
-  ExpectRestored(session);
+  for (const char* term : {"xterm-256color", "screen"}) {
+    SCOPED_TRACE(term);
+    SessionOptions options = Options(menu_, true);
+    options.term = term;
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText(25, kMenuHint)) << session.Screen().Dump();
+    session.WaitSettled(50);
+    const CellInfo highlight = session.Cell(kTitleColumn, kFirstItemRow);
+    ASSERT_NE(session.Cell(kTitleColumn, kFirstItemRow + 1).bg, highlight.bg);
+    session.Send("\x1b[<65;1;1M");
+    ASSERT_TRUE(session.WaitFor([&] {
+      return session.Cell(kTitleColumn, kFirstItemRow + 1).bg == highlight.bg;
+    })) << "Beta highlighted\n"
+        << session.Screen().Dump();
+    if (std::string_view(term) == "screen") {  // as a screen that lacks the SGR form sends it
+      session.Send(std::string("\x1b[M ") + static_cast<char>(32 + kTitleColumn + 2) +
+                   static_cast<char>(32 + kFirstItemRow + 2));
+    } else {
+      session.Click(kTitleColumn + 2, kFirstItemRow + 2);
+    }
+    ASSERT_TRUE(session.WaitForText(2, "  Gamma begins here")) << session.Screen().Dump();
+    session.Type("q");
+    ExpectRestored(session);
+  }
 }
 
 TEST(MouseLauncher, ClickRunsAProgramLineWithTheMouseGivenBack) {

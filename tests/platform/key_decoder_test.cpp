@@ -156,6 +156,23 @@ TEST(KeyDecoder, PressOfTheFirstButtonIsAClickBetweenTheKeys) {
   EXPECT_EQ(inputs[3].click, (PointerClick{200, 30})) << "with Ctrl held too";
 }
 
+// The old report form is read only where reports were asked for: elsewhere ESC [ M is an
+// unknown sequence and its three bytes would be typed.
+TEST(KeyDecoder, OldMouseReportFormWhereAskedFor) {
+  KeyDecoder decoder;
+  decoder.TakeLegacyMouseReports(true);
+  for (char c : std::string("\x1b[M !%\x1b[M#!%\x1b[Ma!%\x1b[M \xf0\x31x"))
+    decoder.Feed(static_cast<uint8_t>(c), 0);
+  std::vector<InputEvent> inputs;
+  while (decoder.HasInput())
+    inputs.push_back(decoder.TakeInput());
+  ASSERT_EQ(inputs.size(), 4u);
+  EXPECT_EQ(inputs[0].click, (PointerClick{1, 5}));
+  EXPECT_EQ(inputs[1].key, (KeyPress{0x50, true})) << "the wheel down; the release dropped";
+  EXPECT_EQ(inputs[2].click, (PointerClick{208, 17})) << "a column past 95";
+  EXPECT_EQ(inputs[3].key, (KeyPress{'x', false}));
+}
+
 // Whatever came before, once the escape delay has passed the next key reads as itself.
 TEST(KeyDecoder, AnyBytesLeaveTheDecoderReadyForTheNextKey) {
   std::mt19937 random(437);
