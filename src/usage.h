@@ -41,6 +41,8 @@ inline std::string UsageText(std::string_view dataDirectory) {
              "                              limits it\n"
              "  QUIRE_SWAPDIR               where the swap file goes (else TMPDIR, else /tmp)\n"
              "  QUIRE_STATE                 off: no place is kept between runs\n"
+             "  QUIRE_MOUSE                 on: clicks choose menu titles, program lines and\n"
+             "                              command hints (the wheel scrolls in any case)\n"
              "\n"
              "Keys: F1 or H shows them all. As in less: / finds, N finds again (forward),\n"
              "J and K move one line, < and > go to the top and the end, ? shows help, Ctrl-R\n"

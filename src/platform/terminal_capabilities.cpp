@@ -102,7 +102,7 @@ std::optional<TerminalCapabilities> ReadCapabilities(const char* term, int fd,
   caps.rmacs = get("rmacs"), caps.enacs = get("enacs"), caps.rmam = get("rmam");
   caps.smam = get("smam"), caps.civis = get("civis"), caps.cnorm = get("cnorm");
   caps.ss = get("Ss"), caps.se = get("Se"), caps.smcup = get("smcup"), caps.rmcup = get("rmcup");
-  caps.bel = get("bel");
+  caps.bel = get("bel"), caps.kmous = get("kmous");
   // A line feed moves straight down only where the entry says so (the painter turns off the
   // terminal's own newline translation).
   if (caps.lf != "\n") caps.lf.clear();

@@ -16,6 +16,7 @@ struct TerminalCapabilities {
   std::string sgr0, bold, smul, rev, blink, setaf, setab;
   std::string smacs, rmacs, enacs, rmam, smam;
   std::string civis, cnorm, ss, se, smcup, rmcup, bel;
+  std::string kmous;  // how the terminal begins a mouse report; empty: it reports none
   bool bce = false;
   bool am = false;
   bool xenl = false;
