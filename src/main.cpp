@@ -9,9 +9,9 @@
 
 #include "book/book_loader.h"
 #include "book/default_book.h"
-#include "platform/tty_terminal.h"
 #include "platform/files.h"
 #include "platform/place_store.h"
+#include "platform/tty_terminal.h"
 #include "usage.h"
 #include "viewer.h"
 
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
 
   quire::ProgramEnd end;
   try {
-    quire::SystemPrinterPort printer(quire::PrinterTargetFromEnvironment());
+    quire::SystemPrinterPort printer(quire::EnvironmentValue("QUIRE_PRINTER"));
     quire::DiskTextFiles files(quire::TextConventionFromEnvironment());
     quire::SystemProcessRunner runner;
     quire::SystemSwapServices swap;
