@@ -69,9 +69,11 @@ int main(int argc, char** argv) {
   std::optional<std::vector<uint8_t>> image = LoadImage();
   if (!image) return 1;
   quire::BookImage book(std::move(*image));
-  // The digest is taken before the viewer changes anything in the image.
-  quire::DiskPlaceStore places(quire::PlacesDirectoryFromEnvironment(),
-                               quire::ImageDigest(book.Bytes()));
+  // The digest is taken before the viewer changes anything in the image, and only when places
+  // are kept at all.
+  std::optional<std::string> placesDirectory = quire::PlacesDirectoryFromEnvironment();
+  const uint64_t digest = placesDirectory ? quire::ImageDigest(book.Bytes()) : 0;
+  quire::DiskPlaceStore places(std::move(placesDirectory), digest);
 
   quire::ViewerSettings settings;
   settings.parameters = parameters;
