@@ -52,6 +52,8 @@ void ReadLineDrawing(TerminalCapabilities& caps) {
 
 void FindSgrParameters(TerminalCapabilities& caps, std::span<const int> colours) {
   caps.sgrParameters = false;
+  caps.foreground.assign(256, std::string());
+  caps.background.assign(256, std::string());
   const std::string* modes[] = {&caps.bold, &caps.smul, &caps.rev, &caps.blink};
   for (size_t i = 0; i < caps.modeParameters.size(); ++i) {
     if (modes[i]->empty()) continue;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quire {
 
@@ -25,11 +26,13 @@ struct TerminalCapabilities {
   // where the terminal has none.
   std::array<char, 128> acs{};
   // The parameters inside "\x1b[...m" of bold, underline, reverse and blink, and of the colours
-  // in use for setaf and setab; set by FindSgrParameters only when every one has that form.
+  // in use for setaf and setab; set by FindSgrParameters only when every one has that form. The
+  // colour tables (by terminal colour number, 256 entries) are made there, on the heap: the
+  // capabilities are small to read and to move.
   bool sgrParameters = false;
   std::array<std::string, 4> modeParameters;  // bold, underline, reverse, blink
-  std::array<std::string, 256> foreground;
-  std::array<std::string, 256> background;
+  std::vector<std::string> foreground;
+  std::vector<std::string> background;
 };
 
 // A terminal string with its parameters put in; empty when the capability is absent.
