@@ -88,10 +88,12 @@ int main(int argc, char** argv) {
   std::vector<quire::ShelfBook> books;
   for (quire::AttachedBook& book : *loaded)
     books.push_back({quire::BookImage(std::move(book.image)), book.name});
-  // The digest is taken when a book opens, before the viewer changes anything in its image.
+  // The digest is taken when a book opens, before the viewer changes anything in its image, and
+  // only when places are kept at all.
   const std::optional<std::string> placesDirectory = quire::PlacesDirectoryFromEnvironment();
   auto makePlaces = [&placesDirectory](std::span<const uint8_t> image) {
-    return std::make_unique<quire::DiskPlaceStore>(placesDirectory, quire::ImageDigest(image));
+    const uint64_t digest = placesDirectory ? quire::ImageDigest(image) : 0;
+    return std::make_unique<quire::DiskPlaceStore>(placesDirectory, digest);
   };
 
   settings.helpDirectories = HelpDirectories();
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
 
   quire::ProgramEnd end;
   try {
-    quire::SystemPrinterPort printer(quire::PrinterTargetFromEnvironment());
+    quire::SystemPrinterPort printer(quire::EnvironmentValue("QUIRE_PRINTER"));
     quire::DiskTextFiles files(quire::TextConventionFromEnvironment());
     quire::SystemProcessRunner runner;
     quire::SystemSwapServices swap;

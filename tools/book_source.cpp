@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "book/book_builder.h"
 #include "book/book_image.h"
 #include "book/text_decoder.h"
 #include "platform/cp437.h"
+#include "tools/header_fields.h"
 #include "tools/picture_notation.h"
 #include "tools/source_error.h"
 #include "tools/source_text.h"
@@ -64,11 +64,9 @@ class Compiler {
   template <typename Step>
   void Guarded(Step step);
   SourceLimitError LimitAt(const BookLimitError& e, const std::string& hint) const;
-  std::string OverflowHint() const;
   void MayCut() { cutBefore_ = true; }
   std::optional<SourceLine> NextLine();
   void Statement(const SourceLine& line);
-  void HeaderField(const std::u32string& name, const SourceLine& line, size_t value);
   void BodyDirective(const Directive& d, const SourceLine& line);
   void TextLine(const SourceLine& line);
   void BeginText();
@@ -83,8 +81,6 @@ class Compiler {
   void CloseSection();
   void CountLine(int sourceLine, bool backdrop);
   std::optional<SourceLine> NextBlockLine(const SourceLine& opening, const char* kind);
-  uint8_t PageBreakChar(const SourceLine& line, size_t value);
-  std::string Field(const SourceLine& line, size_t value, size_t limit, const char* what);
   std::vector<uint8_t> Build();
   CompiledBook Result(const std::vector<uint8_t>& image, size_t first, size_t end) const;
 
@@ -92,23 +88,19 @@ class Compiler {
   bool volumes_;
   bool cutBefore_ = false;  // the next book line may begin a volume
   VolumeCuts cuts_;
-  std::string title_;
   size_t nextByte_ = 0;  // where the next source line begins
   int nextNumber_ = 1;
   BookBuilder builder_;
   SourceReport report_;
   Typography typography_;
+  HeaderFields header_{builder_, typography_, report_};
   bool textBegun_ = false;
   std::vector<int> blanksBefore_;  // blank lines not yet known to be part of the text
-  std::set<std::u32string> fieldsGiven_;
   bool pageBreakUseTold_ = false;
-  int margin_ = 0;
-  uint8_t pageBreak_ = '~';
   std::vector<SourceWord> paragraph_;
   std::map<char32_t, uint8_t> inks_;
-  uint8_t menuColour_ = 0x1F, menuHighlight_ = 0x70;
   std::vector<Origin> book_, backdrop_;
-  int headings_ = 0, info_ = 0, sections_ = 0;
+  int sections_ = 0;
   int sectionLine_ = 0;      // source line of the open section, 0 when none
   size_t sectionStart_ = 0;  // book lines before it
   std::string sectionTitle_;
@@ -141,7 +133,7 @@ std::vector<CompiledBook> Compiler::CompileVolumes() {
   std::vector<CompiledBook> books;
   if (!report_.HasErrors()) {
     try {
-      books = BuildVolumes(builder_, cuts_, title_,
+      books = BuildVolumes(builder_, cuts_, header_.Title(),
                            [this](const auto& image, size_t first, size_t end) {
                              return Result(image, first, end);
                            });
@@ -173,7 +165,7 @@ std::vector<uint8_t> Compiler::Build() {
   try {
     return builder_.Build();
   } catch (const BookLimitError& e) {
-    report_.Stop(LimitAt(e, e.Line() != 0 ? OverflowHint() : std::string()));
+    report_.Stop(LimitAt(e, e.Line() != 0 ? OverflowHint(builder_) : std::string()));
     return {};
   }
 }
@@ -185,13 +177,6 @@ SourceLimitError Compiler::LimitAt(const BookLimitError& e, const std::string& h
                    : index <= book_.size() ? book_[index - 1].line
                                            : backdrop_[index - 1 - book_.size()].line;
   return SourceLimitError(line, 1, e.what() + hint);
-}
-
-std::string Compiler::OverflowHint() const {
-  const size_t stored = builder_.StoredTextSize(), room = 2 * kTextBlockSize;
-  const std::string over =
-      stored > room ? "the text is " + std::to_string(stored - room) + " bytes over; " : "";
-  return "; " + over + "--volumes splits it into several books";
 }
 
 // Lines are decoded one at a time, so that a limit stops the work where it is crossed.
@@ -238,65 +223,16 @@ void Compiler::Statement(const SourceLine& line) {
     return;
   }
   FlushParagraph();
-  static const std::u32string kHeaderFields[] = {
-      U"title",          U"margin",  U"scheme", U"colours", U"menu-style", U"menu-colour",
-      U"menu-highlight", U"heading", U"info",   U"print",   U"page-break", U"compressed"};
-  for (const auto& field : kHeaderFields) {
-    if (directive->name != field) continue;
-    const std::string name = "@" + Utf8(field);
-    if (textBegun_)
-      throw SourceError(line.line, 1, "header field " + name + " after the text has begun");
-    blanksBefore_.clear();
-    const bool repeatable = field == U"heading" || field == U"info";
-    if (!repeatable && !fieldsGiven_.insert(field).second) {
-      report_.Warning(line.line, 1, "header field " + name + " given again: this one counts");
-    }
-    HeaderField(directive->name, line, directive->valueColumn);
+  if (!HeaderFields::Names(directive->name)) {
+    BodyDirective(*directive, line);
     return;
   }
-  BodyDirective(*directive, line);
-}
-
-void Compiler::HeaderField(const std::u32string& name, const SourceLine& line, size_t value) {
-  if (name == U"title") {
-    title_ = Field(line, value, 30, "the title");
-    builder_.Title(title_);
-  } else if (name == U"margin") {
-    margin_ = NumberValue(line, value, 0, kScreenWidth - 20);
-    builder_.Margin(static_cast<uint8_t>(margin_));
-  } else if (name == U"scheme") {
-    builder_.Scheme(static_cast<uint8_t>(NumberValue(line, value, 0, 18)));
-  } else if (name == U"colours") {
-    uint8_t c[5];
-    for (uint8_t& byte : c)
-      byte = HexByteValue(line, value);
-    if (value < line.chars.size()) {
-      throw SourceError(line.line, static_cast<int>(value) + 1, "@colours takes five colours");
-    }
-    builder_.OwnColours(c[0], c[1], c[2], c[3], c[4]);
-  } else if (name == U"menu-style") {
-    builder_.MenuStyle(static_cast<uint8_t>(NumberValue(line, value, 0, 255)));
-  } else if (name == U"menu-colour" || name == U"menu-highlight") {
-    (name == U"menu-colour" ? menuColour_ : menuHighlight_) = HexByteValue(line, value);
-    builder_.MenuColours(menuColour_, menuHighlight_);
-  } else if (name == U"heading") {
-    if (++headings_ > kMaxHeadings) throw SourceError(line.line, 1, "more than 3 menu headings");
-    builder_.Heading(Field(line, value, 40, "a menu heading"));
-  } else if (name == U"info") {
-    if (++info_ > kMaxInfoLines) throw SourceError(line.line, 1, "more than 10 info lines");
-    builder_.Info(Field(line, value, 58, "an info line"));
-  } else if (name == U"print") {
-    builder_.PrintPermission(static_cast<uint8_t>(NumberValue(line, value, 0, 2)));
-  } else if (name == U"page-break") {
-    pageBreak_ = PageBreakChar(line, value);
-    builder_.PageBreakChar(pageBreak_);
-  } else {
-    const std::u32string answer = line.chars.substr(value);
-    if (answer != U"yes" && answer != U"no") {
-      throw SourceError(line.line, static_cast<int>(value) + 1, "@compressed takes yes or no");
-    }
-    builder_.Compressed(answer == U"yes");
+  if (textBegun_) {
+    throw SourceError(line.line, 1,
+                      "header field @" + Utf8(directive->name) + " after the text has begun");
   }
+  blanksBefore_.clear();
+  header_.Take(directive->name, line, directive->valueColumn);
 }
 
 void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
@@ -325,14 +261,14 @@ void Compiler::BodyDirective(const Directive& d, const SourceLine& line) {
       }
       return;
     }
-    sectionTitle_ = Field(line, d.valueColumn, 40, "a section title");
+    sectionTitle_ = TextField(line, d.valueColumn, 40, "a section title", typography_, report_);
     sectionLine_ = line.line;
     sectionStart_ = book_.size();
     cuts_.sections.push_back(book_.size());
     builder_.Section(sectionTitle_);
   } else if (d.name == U"page") {
     MayCut();
-    AddText(line.line, std::string(1, static_cast<char>(pageBreak_)));
+    AddText(line.line, std::string(1, static_cast<char>(header_.PageBreak())));
   } else if (d.name == U"verbatim" || d.name == U"picture" || d.name == U"backdrop") {
     Block(line, d.name, d.valueColumn);
   } else if (d.name == U"end") {
@@ -469,14 +405,14 @@ void Compiler::KeptLine(const SourceLine& line, size_t from, bool backdrop) {
 // break is written) hides a character the author may have meant: said once per book.
 void Compiler::CheckPageBreakUse(const SourceLine& line, const std::string& text) {
   if (pageBreakUseTold_ || text.size() < 2 ||
-      text.find(static_cast<char>(pageBreak_)) == std::string::npos) {
+      text.find(static_cast<char>(header_.PageBreak())) == std::string::npos) {
     return;
   }
   pageBreakUseTold_ = true;
-  const auto at = std::find(line.chars.begin(), line.chars.end(), Cp437Glyph(pageBreak_));
+  const auto at = std::find(line.chars.begin(), line.chars.end(), Cp437Glyph(header_.PageBreak()));
   report_.Warning(line.line, static_cast<int>(at - line.chars.begin()) + 1,
                   "the page-break character " +
-                      Glyphs(std::string(1, static_cast<char>(pageBreak_))) +
+                      Glyphs(std::string(1, static_cast<char>(header_.PageBreak()))) +
                       " in this line is a page-break mark, not shown; choose another with "
                       "@page-break to keep it");
 }
@@ -486,7 +422,7 @@ void Compiler::FlushParagraph() {
   paragraph_.clear();
   if (words.empty()) return;
   MayCut();
-  for (const SourceWord& line : Reflow(words, kScreenWidth - margin_, pageBreak_))
+  for (const SourceWord& line : Reflow(words, kScreenWidth - header_.Margin(), header_.PageBreak()))
     AddText(line.line, line.text);
 }
 
@@ -532,33 +468,6 @@ void Compiler::CloseSection() {
   if (sectionLine_ != 0 && book_.size() == sectionStart_) {
     report_.Error(sectionLine_, 1, "section \"" + Glyphs(sectionTitle_) + "\" has no lines");
   }
-}
-
-uint8_t Compiler::PageBreakChar(const SourceLine& line, size_t value) {
-  if (const auto byte = PageBreakByte(std::u32string_view(line.chars).substr(value))) return *byte;
-  throw SourceError(line.line, static_cast<int>(value) + 1,
-                    "the page-break character must be one printable ASCII character other than "
-                    "{, or \\xNN for a control byte that text leaves free (02, 07, 08, 0B, 0E, 0F, "
-                    "12 to 1A, 1C to 1F)");
-}
-
-// A text field, blanks at its end dropped; one that is too long is an error at the character
-// that takes it past its limit, and cut to the limit.
-std::string Compiler::Field(const SourceLine& line, size_t value, size_t limit, const char* what) {
-  std::string text;
-  int overColumn = 0;
-  for (size_t i = value; i < line.chars.size(); ++i) {
-    typography_.Append(text, line.chars[i], line.line, static_cast<int>(i) + 1, report_);
-    if (overColumn == 0 && text.size() > limit) overColumn = static_cast<int>(i) + 1;
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
-  if (text.size() > limit) {
-    report_.Error(line.line, overColumn,
-                  std::string(what) + " is " + std::to_string(text.size()) +
-                      " characters long, at most " + std::to_string(limit));
-    text.resize(limit);
-  }
-  return text;
 }
 
 }  // namespace

@@ -229,7 +229,7 @@ std::vector<CompiledBook> BookWriter::FinishVolumes() {
             return Result(image, first, end);
           });
     } catch (const BookLimitError& e) {
-      report_.Stop(LimitAt(e));
+      report_.Stop(LimitAt(e, {}));
     }
   }
   books.front().warnings = report_.Finish();
@@ -253,14 +253,15 @@ std::vector<uint8_t> BookWriter::Image(const std::vector<Mark>& sections) {
   try {
     return builder_.Build();
   } catch (const BookLimitError& e) {
-    report_.Stop(LimitAt(e));
+    report_.Stop(LimitAt(e, e.Line() != 0 ? OverflowHint(builder_) : std::string()));
     return {};
   }
 }
 
-SourceLimitError BookWriter::LimitAt(const BookLimitError& e) const {
+// A limit of the image, as an error at the source line of the book line it names.
+SourceLimitError BookWriter::LimitAt(const BookLimitError& e, const std::string& hint) const {
   const size_t index = static_cast<size_t>(e.Line());
-  return SourceLimitError(index == 0 ? 1 : lines_[index - 1].line, 1, e.what());
+  return SourceLimitError(index == 0 ? 1 : lines_[index - 1].line, 1, e.what() + hint);
 }
 
 // The sizes and texts that quire-book reports of the book of lines [first, end), read back from

@@ -94,7 +94,7 @@ class BookWriter {
   void CutTitles(std::vector<Mark>& sections, size_t width);
   void Fill(const std::vector<Mark>& sections);
   std::vector<uint8_t> Image(const std::vector<Mark>& sections);
-  SourceLimitError LimitAt(const BookLimitError& e) const;
+  SourceLimitError LimitAt(const BookLimitError& e, const std::string& hint) const;
   CompiledBook Result(const std::vector<uint8_t>& image, size_t first, size_t end) const;
 
   BookBuilder builder_;

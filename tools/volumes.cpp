@@ -72,6 +72,13 @@ std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts&
   return volumes;
 }
 
+std::string OverflowHint(const BookBuilder& all) {
+  const size_t stored = all.StoredTextSize(), room = 2 * kTextBlockSize;
+  const std::string over =
+      stored > room ? "the text is " + std::to_string(stored - room) + " bytes over; " : "";
+  return "; " + over + "--volumes splits it into several books";
+}
+
 std::string VolumeTitle(const std::string& title, size_t number, size_t count) {
   const std::string numbers = std::to_string(number) + "/" + std::to_string(count);
   if (title.empty()) return numbers;

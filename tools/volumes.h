@@ -38,6 +38,9 @@ using VolumeResult =
 std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts& cuts,
                                        const std::string& title, const VolumeResult& result);
 
+// What a message of full text blocks adds: how many bytes are over, and that --volumes exists.
+std::string OverflowHint(const BookBuilder& all);
+
 // "Title 2/5", the title cut so that the whole stays within the 30 characters of a title.
 std::string VolumeTitle(const std::string& title, size_t number, size_t count);
 

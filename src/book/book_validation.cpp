@@ -6,6 +6,7 @@
 // the last scheme selects the last scheme.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <tuple>
 
@@ -89,9 +90,10 @@ class Validator {
   std::optional<std::string> CheckLines() const {
     std::array<size_t, 2> lastLineEnd{};  // one past the last 0Dh of each block, 0 when none
     for (size_t block = 0; block < 2; ++block) {
-      const auto text = image_.subspan(block * kTextBlockSize, kTextBlockSize);
-      const auto end = std::find(text.rbegin(), text.rend(), kLineEnd);
-      lastLineEnd[block] = static_cast<size_t>(text.rend() - end);
+      // memrchr: the blanks after a block's last line are passed over many bytes a step.
+      const uint8_t* text = image_.data() + block * kTextBlockSize;
+      const void* last = ::memrchr(text, kLineEnd, kTextBlockSize);
+      lastLineEnd[block] = last ? static_cast<const uint8_t*>(last) - text + 1 : 0;
     }
     const int blockLastLine = Word(header::kBlockLastLine);
     for (int line = 1; line <= TotalLines(); ++line) {

@@ -63,10 +63,19 @@ void Launcher::ChooseAndRun() {
         MoveProgramSelection(current, true);
       }
     });
-    answer = core_.screen.keyboard.ReadAnswer("X", 'X', true, false, [&](uint8_t key) {
+    PointerWait pointer(core_.screen.console);
+    auto move = [&](uint8_t key) {
       if (key == scan::kUp || key == scan::kLeft) MoveProgramSelection(current, false);
       if (key == scan::kDown || key == scan::kRight) MoveProgramSelection(current, true);
-    });
+    };
+    // A click on a program line of the window chooses it.
+    auto click = [&](PointerClick at) {
+      const int line = core_.page.TopLine + at.row - 2;
+      if (at.row < 2 || at.row > core_.ScreenRows - 1 || !IsProgramLine(line)) return false;
+      current = static_cast<uint16_t>(line);
+      return true;
+    };
+    answer = core_.screen.keyboard.ReadAnswer("X", 'X', true, false, move, click);
   }
   if (answer == 'X') RunLine(current);
 }

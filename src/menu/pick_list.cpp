@@ -106,6 +106,18 @@ uint8_t PickList::ReadUpperKey() {
   return UpperCasedKey(core_.screen.keyboard.ReadKeyCode());
 }
 
+int PickList::ItemAt(const PickLayout& layout, const PointerClick& click) const {
+  for (int item = 1; item <= layout.count; ++item) {
+    const ItemPlace place = ItemPosition(layout, item);
+    const int width = static_cast<int>(core_.book.SectionTitles(item).size());
+    if (click.row == place.row && click.column >= place.column &&
+        click.column < place.column + width) {
+      return item;
+    }
+  }
+  return 0;
+}
+
 void PickList::QuitBox(const MenuColours& colours, int selected) {
   ScreenOutput& out = core_.screen.output;
   int r = 0;
@@ -143,9 +155,21 @@ void PickList::RunPickList(const MenuColours& colours, int& selected) {
   ResizeRedraw onResize(core_, [&] { layout = RedrawMenu(colours, selected); });
   const uint8_t normal = MakeAttribute(colours.fg, colours.bg);
   for (;;) {
-    const uint8_t key = ReadUpperKey();
+    uint8_t key = 0;
+    {
+      PointerWait pointer(core_.screen.console);
+      key = UpperCasedKey(keyboard.ReadKeyOrClick());
+    }
+    // A click on a title chooses it, as the highlight and Enter would.
+    const int clicked = keyboard.Click ? ItemAt(layout, *keyboard.Click) : 0;
+    if (keyboard.Click && clicked == 0) continue;
     DrawItem(layout, selected, normal);
-    if (keyboard.ExtendedKey) selected = MoveSelection(layout, selected, key);
+    if (clicked != 0) {
+      selected = clicked;
+      key = kEnter;
+    } else if (keyboard.ExtendedKey) {
+      selected = MoveSelection(layout, selected, key);
+    }
     DrawItem(layout, selected, colours.hl);
     if (keyboard.ExtendedKey) continue;
     switch (key) {

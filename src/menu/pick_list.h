@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "menu/pick_layout.h"
+#include "platform/terminal.h"
 
 namespace quire {
 
@@ -37,6 +38,8 @@ class PickList {
   void DrawItems(const PickLayout& layout, const MenuColours& colours, int selected);
   void DrawItem(const PickLayout& layout, int item, uint8_t attribute);
   uint8_t ReadUpperKey();
+  // The item whose title is shown at the cell, or 0.
+  int ItemAt(const PickLayout& layout, const PointerClick& click) const;
   // The quit box: ends the program on "Y" or "Q", returns (box wiped) on "N" or Esc.
   void QuitBox(const MenuColours& colours, int selected);
 

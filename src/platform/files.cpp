@@ -52,8 +52,9 @@ std::vector<std::string> Spellings(const std::string& name, size_t limit) {
   std::vector<std::string> spellings{""};
   for (const unsigned char n : name) {
     std::string options;
+    const int lower = std::tolower(n);
     for (int c = 1; c < 256; ++c) {
-      if (std::tolower(c) == std::tolower(n)) options += static_cast<char>(c);
+      if (std::tolower(c) == lower) options += static_cast<char>(c);
     }
     if (spellings.size() * options.size() > limit) return {};
     std::vector<std::string> longer;

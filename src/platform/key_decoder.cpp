@@ -1,7 +1,9 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -148,6 +150,9 @@ void KeyDecoder::Feed(uint8_t byte, uint64_t nowMs) {
     case State::kUtf8:
       FeedUtf8(byte);
       break;
+    case State::kLegacyMouse:
+      FeedLegacyMouse(byte);
+      break;
     default:
       FeedSequence(byte);
       break;
@@ -167,10 +172,10 @@ int KeyDecoder::MsUntilExpiry(uint64_t nowMs) const {
   return nowMs >= due ? 0 : static_cast<int>(due - nowMs);
 }
 
-KeyPress KeyDecoder::TakeKey() {
-  KeyPress key = keys_.front();
-  keys_.pop_front();
-  return key;
+InputEvent KeyDecoder::TakeInput() {
+  InputEvent input = inputs_.front();
+  inputs_.pop_front();
+  return input;
 }
 
 void KeyDecoder::FeedGround(uint8_t byte) {
@@ -243,6 +248,8 @@ void KeyDecoder::FeedSequence(uint8_t byte) {
     if (byte >= 'A' && byte <= 'E') Emit(FunctionKeyPress(byte - 'A' + 1, {}));
   } else if (state_ == State::kCsi && byte == '[' && params_.empty()) {
     state_ = State::kLinuxFunction;
+  } else if (state_ == State::kCsi && byte == 'M' && params_.empty() && legacyMouse_) {
+    state_ = State::kLegacyMouse;
   } else if (!final) {
     params_ += static_cast<char>(byte);
     if (params_.size() > kMaxParams) state_ = State::kDiscard;
@@ -258,6 +265,10 @@ void KeyDecoder::FeedSequence(uint8_t byte) {
 }
 
 void KeyDecoder::EndCsi(uint8_t final) {
+  if (!params_.empty() && params_[0] == '<' && (final == 'M' || final == 'm')) {
+    EndMouseReport(final);
+    return;
+  }
   // Private markers (< = > ?) and intermediates (blank to /) begin reports, not keys.
   for (char c : params_) {
     if (c < '0' || (c > ';' && c != ':')) return;
@@ -279,6 +290,33 @@ void KeyDecoder::EndCsi(uint8_t final) {
     if (key.edit >= 0) Emit(EditKeyPress(key.edit, mods));
     if (key.function > 0) Emit(FunctionKeyPress(key.function, mods));
   }
+}
+
+// Button b (bits 0-1 the button, 4 8 16 Shift Meta Ctrl, 32 motion, 64 the wheel) at column x,
+// row y; M a press, m a release. Only the wheel's turns and plain presses of the first button
+// count; releases, motion and the other buttons are dropped.
+void KeyDecoder::EndMouseReport(uint8_t final) {
+  std::vector<int> numbers = Numbers(std::string_view(params_).substr(1));
+  if (numbers.size() != 3 || final != 'M') return;
+  const int button = numbers[0] & ~(4 | 8 | 16);
+  if (button == 64 || button == 65) {
+    Emit(EditKeyPress(button == 64 ? kUp : kDown, {}));
+  } else if (button == 0 && numbers[1] > 0 && numbers[2] > 0) {
+    inputs_.push_back(InputEvent::OfClick({numbers[1], numbers[2]}));
+  }
+}
+
+// The three bytes after ESC [ M, each its value + 32: the button as in the SGR form (3 for a
+// release, which this form cannot tell from a press of another button), the column, the row.
+void KeyDecoder::FeedLegacyMouse(uint8_t byte) {
+  params_ += std::to_string(byte < 32 ? 0 : byte - 32);
+  if (std::count(params_.begin(), params_.end(), ';') < 2) {
+    params_ += ';';
+    return;
+  }
+  state_ = State::kGround;
+  params_.insert(params_.begin(), '<');
+  EndMouseReport('M');
 }
 
 void KeyDecoder::EndSs3(uint8_t final) {

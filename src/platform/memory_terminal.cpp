@@ -121,7 +121,8 @@ InputEvent MemoryTerminal::ReadInput() {
   if (input_.empty()) throw KeysExhausted();
   InputEvent event = input_.front();
   input_.pop_front();
-  if (!event.key) {
+  if (event.click && pointerMode_ == PointerMode::kOff) return ReadInput();
+  if (event.Resized()) {
     rows_ = pendingRows_.front();
     pendingRows_.pop_front();
   }

@@ -36,6 +36,7 @@ class MemoryTerminal : public Terminal {
   void RepaintAll() override { ++repaints_; }
   bool InputWaiting() override { return !input_.empty(); }
   InputEvent ReadInput() override;
+  void SetPointerMode(PointerMode mode) override { pointerMode_ = mode; }
   void Bell() override { ++bells_; }
   uint64_t NowMs() override { return clock_; }
   void DelayMs(int ms) override { clock_ += ms > 0 ? ms : 0; }
@@ -52,8 +53,11 @@ class MemoryTerminal : public Terminal {
 
   // The script: keys in order, and resizes between them.
   void QueueKeys(std::string_view script);
-  void QueueKey(KeyPress key) { input_.push_back(InputEvent{key}); }
+  void QueueKey(KeyPress key) { input_.push_back(InputEvent::OfKey(key)); }
   void QueueResize(int rows);
+  // A click, taken only while the pointer mode lets clicks arrive (dropped otherwise, as a
+  // terminal that reports none would).
+  void QueueClick(PointerClick click) { input_.push_back(InputEvent::OfClick(click)); }
   size_t KeysLeft() const { return input_.size(); }
 
   // What the program last presented, and counters of what it asked of the terminal.
@@ -65,6 +69,7 @@ class MemoryTerminal : public Terminal {
   int Resumes() const { return resumes_; }
   int Scrolls() const { return scrolls_; }
   int Repaints() const { return repaints_; }
+  PointerMode CurrentPointerMode() const { return pointerMode_; }
   // The normal screen's lines of the last hand-over; a pause message as "row:text".
   const std::vector<std::string>& NormalScreen() const { return normalScreen_; }
   int PauseWaits() const { return pauseWaits_; }
@@ -74,6 +79,7 @@ class MemoryTerminal : public Terminal {
   bool colour_;
   std::deque<InputEvent> input_;
   std::deque<int> pendingRows_;
+  PointerMode pointerMode_ = PointerMode::kOff;
   std::vector<ScreenCell> cells_;
   ScreenImage image_;
   uint64_t clock_ = 0;

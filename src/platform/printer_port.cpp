@@ -145,40 +145,44 @@ PrinterTarget PrinterTargetFor(std::string_view setting) {
   return target;
 }
 
-PrinterTarget PrinterTargetFromEnvironment() {
-  return PrinterTargetFor(EnvironmentValue("QUIRE_PRINTER"));
-}
-
 SystemPrinterPort::SystemPrinterPort(PrinterTarget target, int writeLimitMs)
     : target_(std::move(target)), writeLimitMs_(writeLimitMs) {}
+
+SystemPrinterPort::SystemPrinterPort(std::string setting, int writeLimitMs)
+    : setting_(std::move(setting)), writeLimitMs_(writeLimitMs) {}
 
 SystemPrinterPort::~SystemPrinterPort() {
   if (fd_ >= 0) ::close(fd_);
   ReapSpoolers(false);
 }
 
+PrinterTarget& SystemPrinterPort::Target() {
+  if (!target_) target_ = PrinterTargetFor(setting_);
+  return *target_;
+}
+
 uint8_t SystemPrinterPort::Status() {
-  switch (target_.kind) {
+  switch (Target().kind) {
     case PrinterTarget::Kind::Path:
       return PathStatus();
     case PrinterTarget::Kind::Command:
-      return ProgramOnPath(target_.words.front()) ? printer_status::kReady
-                                                  : printer_status::kIoError;
+      return ProgramOnPath(Target().words.front()) ? printer_status::kReady
+                                                   : printer_status::kIoError;
     case PrinterTarget::Kind::None:
       break;
   }
   return printer_status::kIoError;
 }
 
-uint8_t SystemPrinterPort::PathStatus() const {
+uint8_t SystemPrinterPort::PathStatus() {
+  const std::string& path = Target().path;
   struct stat st {};
-  if (::stat(target_.path.c_str(), &st) != 0) {
-    bool creatable =
-        errno == ENOENT && ::access(ParentDirectory(target_.path).c_str(), W_OK | X_OK) == 0;
+  if (::stat(path.c_str(), &st) != 0) {
+    bool creatable = errno == ENOENT && ::access(ParentDirectory(path).c_str(), W_OK | X_OK) == 0;
     return creatable ? printer_status::kReady : printer_status::kIoError;
   }
   if (S_ISDIR(st.st_mode) || ReadOnlyFile(st)) return printer_status::kIoError;
-  int fd = ::open(target_.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return printer_status::kIoError;
   int lines = S_ISCHR(st.st_mode) ? PortLines(fd) : -1;
   uint8_t status = lines >= 0 ? PcStatusFromPortLines(lines) : printer_status::kReady;
@@ -189,16 +193,17 @@ uint8_t SystemPrinterPort::PathStatus() const {
 void SystemPrinterPort::BeginPrintout() {
   EndPrintout();
   stalled_ = false;
-  if (target_.kind == PrinterTarget::Kind::Path) {
+  const PrinterTarget& target = Target();
+  if (target.kind == PrinterTarget::Kind::Path) {
     struct stat existing {};
-    if (::stat(target_.path.c_str(), &existing) == 0 && ReadOnlyFile(existing)) return;
-    fd_ = ::open(target_.path.c_str(),
+    if (::stat(target.path.c_str(), &existing) == 0 && ReadOnlyFile(existing)) return;
+    fd_ = ::open(target.path.c_str(),
                  O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     // A ppdev port takes bytes only while it is claimed; other devices refuse the request.
     struct stat st {};
     claimed_ =
         fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode) && ::ioctl(fd_, PPCLAIM) == 0;
-  } else if (target_.kind == PrinterTarget::Kind::Command) {
+  } else if (target.kind == PrinterTarget::Kind::Command) {
     StartSpooler();
   }
 }
@@ -224,7 +229,7 @@ void SystemPrinterPort::StartSpooler() {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   std::vector<char*> argv;
-  for (std::string& word : target_.words)
+  for (std::string& word : Target().words)
     argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = 0;

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,6 @@ struct PrinterTarget {
 
 // The target for a QUIRE_PRINTER value; an empty value means the default search.
 PrinterTarget PrinterTargetFor(std::string_view setting);
-// The target of the QUIRE_PRINTER setting of this process.
-PrinterTarget PrinterTargetFromEnvironment();
 
 // The PC status byte for the status lines of a Linux parallel port (LPGETSTATUS): acknowledge
 // and error are active low on the port and active high in the PC byte.
@@ -59,6 +58,9 @@ class SystemPrinterPort : public PrinterPort {
  public:
   // writeLimitMs bounds how long one Write may wait for a printer that does not take bytes.
   explicit SystemPrinterPort(PrinterTarget target, int writeLimitMs = 3000);
+  // The target of a QUIRE_PRINTER value, found (PrinterTargetFor) when a status or a printout
+  // first asks for it: a start that never prints looks nothing up.
+  explicit SystemPrinterPort(std::string setting, int writeLimitMs = 3000);
   ~SystemPrinterPort() override;
   SystemPrinterPort(const SystemPrinterPort&) = delete;
   SystemPrinterPort& operator=(const SystemPrinterPort&) = delete;
@@ -69,12 +71,14 @@ class SystemPrinterPort : public PrinterPort {
   void EndPrintout() override;
 
  private:
-  uint8_t PathStatus() const;
+  PrinterTarget& Target();
+  uint8_t PathStatus();
   void StartSpooler();
   void ReapSpoolers(bool wait);
   bool WriteWithin(std::string_view bytes, int limitMs);
 
-  PrinterTarget target_;
+  std::string setting_;
+  std::optional<PrinterTarget> target_;
   int writeLimitMs_;
   int fd_ = -1;
   bool claimed_ = false;  // fd_ is a ppdev port claimed for the printout

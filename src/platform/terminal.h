@@ -39,10 +39,37 @@ struct KeyPress {
   bool operator==(const KeyPress&) const = default;
 };
 
-// What a wait for input brings: a key, or the news that the terminal changed its size.
-struct InputEvent {
-  std::optional<KeyPress> key;  // empty: the terminal was resized, Rows() tells the new height
+// A press of the mouse's first button on a cell of the viewer's screen (1-based, in the 80 ×
+// Rows() cells).
+struct PointerClick {
+  int column = 0;
+  int row = 0;
+  bool operator==(const PointerClick&) const = default;
 };
+
+// What a wait for input brings: a key, a click, the reader's wish to end while the terminal is
+// too small to show the screen, or (none of these) the news that the terminal changed its size.
+struct InputEvent {
+  std::optional<KeyPress> key;
+  std::optional<PointerClick> click;
+  bool endAsked = false;
+  bool Resized() const { return !key && !click && !endAsked; }
+  static InputEvent OfKey(KeyPress pressed) {
+    InputEvent event;
+    event.key = pressed;
+    return event;
+  }
+  static InputEvent OfClick(PointerClick at) {
+    InputEvent event;
+    event.click = at;
+    return event;
+  }
+};
+
+// What the mouse does while the program waits for input. kOff: nothing here, the mouse is the
+// terminal's own. kWheelScrolls: the wheel arrives as Up and Down keys, the mouse's selection
+// staying the terminal's; where the reader turned clicks on, clicks arrive too.
+enum class PointerMode { kOff, kWheelScrolls };
 
 class Terminal {
  public:
@@ -67,6 +94,9 @@ class Terminal {
   virtual bool InputWaiting() = 0;
   // Waits for the next key or resize, blocking in the kernel.
   virtual InputEvent ReadInput() = 0;
+  // The mouse's part in the waits from now on (kOff at start); the terminal is told at the next
+  // wait, so a mode set and taken back without a wait between sends nothing.
+  virtual void SetPointerMode(PointerMode mode) = 0;
 
   virtual void Bell() = 0;
   // Milliseconds of a monotonic clock.

@@ -52,6 +52,8 @@ void ReadLineDrawing(TerminalCapabilities& caps) {
 
 void FindSgrParameters(TerminalCapabilities& caps, std::span<const int> colours) {
   caps.sgrParameters = false;
+  caps.foreground.assign(256, std::string());
+  caps.background.assign(256, std::string());
   const std::string* modes[] = {&caps.bold, &caps.smul, &caps.rev, &caps.blink};
   for (size_t i = 0; i < caps.modeParameters.size(); ++i) {
     if (modes[i]->empty()) continue;
@@ -102,7 +104,7 @@ std::optional<TerminalCapabilities> ReadCapabilities(const char* term, int fd,
   caps.rmacs = get("rmacs"), caps.enacs = get("enacs"), caps.rmam = get("rmam");
   caps.smam = get("smam"), caps.civis = get("civis"), caps.cnorm = get("cnorm");
   caps.ss = get("Ss"), caps.se = get("Se"), caps.smcup = get("smcup"), caps.rmcup = get("rmcup");
-  caps.bel = get("bel");
+  caps.bel = get("bel"), caps.kmous = get("kmous");
   // A line feed moves straight down only where the entry says so (the painter turns off the
   // terminal's own newline translation).
   if (caps.lf != "\n") caps.lf.clear();

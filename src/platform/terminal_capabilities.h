@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quire {
 
@@ -16,6 +17,7 @@ struct TerminalCapabilities {
   std::string sgr0, bold, smul, rev, blink, setaf, setab;
   std::string smacs, rmacs, enacs, rmam, smam;
   std::string civis, cnorm, ss, se, smcup, rmcup, bel;
+  std::string kmous;  // how the terminal begins a mouse report; empty: it reports none
   bool bce = false;
   bool am = false;
   bool xenl = false;
@@ -24,11 +26,13 @@ struct TerminalCapabilities {
   // where the terminal has none.
   std::array<char, 128> acs{};
   // The parameters inside "\x1b[...m" of bold, underline, reverse and blink, and of the colours
-  // in use for setaf and setab; set by FindSgrParameters only when every one has that form.
+  // in use for setaf and setab; set by FindSgrParameters only when every one has that form. The
+  // colour tables (by terminal colour number, 256 entries) are made there, on the heap: the
+  // capabilities are small to read and to move.
   bool sgrParameters = false;
   std::array<std::string, 4> modeParameters;  // bold, underline, reverse, blink
-  std::array<std::string, 256> foreground;
-  std::array<std::string, 256> background;
+  std::vector<std::string> foreground;
+  std::vector<std::string> background;
 };
 
 // A terminal string with its parameters put in; empty when the capability is absent.

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/message_text.h"
@@ -101,6 +102,7 @@ void TtyTerminal::OpenTerminal() {
   caps_ = std::move(*caps);
   const bool utf8 = CharactersAreUtf8();
   decoder_ = KeyDecoder(utf8);
+  TakePointerSupport();
   depth_ = DepthOf(caps_.colours);
   std::array<int, 16> colours{};
   for (int pc = 0; pc < 16; ++pc)
@@ -137,6 +139,7 @@ void TtyTerminal::EnterScreen() {
 // Release leaves it, then the normal screen.
 void TtyTerminal::SetGuardState() {
   std::string leave(1, kCancel);
+  leave += PointerOffBytes();
   leave += caps_.sgr0 + caps_.rmacs;
   leave += WithParameters(caps_.csr, 0, lines_ - 1);
   leave += WithParameters(caps_.cup, lines_ - 1, 0);
@@ -191,6 +194,7 @@ void TtyTerminal::Present(const ScreenImage& image) {
   }
   if (suspended_) return;
   if (!tooSmall_) painter_->Paint(image_, out_);
+  AddPointerMode();
   Send();
 }
 
@@ -206,6 +210,8 @@ void TtyTerminal::Send() {
 
 void TtyTerminal::TakeEvents() {
   TerminalGuard::Events events = guard_->TakeEvents();
+  // A stop wrote the guard's leave sequence, which turns the mouse modes off.
+  if (events.continued) shownPointer_ = PointerMode::kOff;
   if (suspended_ || (!events.resized && !events.continued)) return;
   int oldLines = lines_, oldColumns = columns_;
   TakeSize();
@@ -232,28 +238,89 @@ bool TtyTerminal::InputWaiting() {
   ReadAvailable(0);
   decoder_.Expire(NowMs());
   if (tooSmall_) {
-    while (decoder_.HasKey())
-      decoder_.TakeKey();
+    TakeEndRequest();
     return false;
   }
-  return resizePending_ || decoder_.HasKey();
+  return resizePending_ || TakeDeliverable();
 }
 
 InputEvent TtyTerminal::ReadInput() {
   for (;;) {
     TakeEvents();
+    if (endAsked_) {
+      endAsked_ = false;
+      InputEvent end;
+      end.endAsked = true;
+      return end;
+    }
     if (tooSmall_) {
-      while (decoder_.HasKey())
-        decoder_.TakeKey();
+      TakeEndRequest();
+      if (endAsked_) continue;
     } else if (resizePending_) {
       resizePending_ = false;
       return InputEvent{};
-    } else if (decoder_.HasKey()) {
-      return InputEvent{decoder_.TakeKey()};
+    } else if (TakeDeliverable()) {
+      return *std::exchange(deliverable_, std::nullopt);
     }
+    AddPointerMode();
+    Send();
     ReadAvailable(decoder_.MsUntilExpiry(NowMs()));
     decoder_.Expire(NowMs());
   }
+}
+
+// While the terminal is too small the screen shows only the notice and keys are dropped, but
+// "Q" and Esc (as Ctrl-C does on its own) end the program.
+void TtyTerminal::TakeEndRequest() {
+  while (TakeDeliverable()) {
+    std::optional<KeyPress> key = std::exchange(deliverable_, std::nullopt)->key;
+    if (key && !key->extended && (key->code == 'Q' || key->code == 'q' || key->code == 27))
+      endAsked_ = true;
+  }
+}
+
+// True when a key, or a click on the viewer's 80 columns (in their coordinates) while clicks are
+// wanted, is ready in deliverable_; clicks elsewhere or at other times are dropped on the way.
+bool TtyTerminal::TakeDeliverable() {
+  while (!deliverable_ && decoder_.HasInput()) {
+    InputEvent input = decoder_.TakeInput();
+    if (input.click) {
+      PointerClick& click = *input.click;
+      click.column -= (columns_ - kScreenColumns) / 2;
+      if (wantedPointer_ == PointerMode::kOff || click.column < 1 ||
+          click.column > kScreenColumns || click.row > rows_) {
+        continue;
+      }
+    }
+    deliverable_ = input;
+  }
+  return deliverable_.has_value();
+}
+
+// Where the entry names mouse reports (kmous), the wheel's alternate-scroll mode (a terminal that
+// does not know the mode ignores it) and, where the reader asked for them, the reports: in the
+// SGR form where the terminal knows it, else in the old form, which is read then too.
+void TtyTerminal::TakePointerSupport() {
+  wheelScrolls_ = !caps_.kmous.empty();
+  clicks_ = wheelScrolls_ && EnvironmentValue("QUIRE_MOUSE") == "on";
+  decoder_.TakeLegacyMouseReports(clicks_);
+}
+
+// Told at a wait (with the screen that the wait presents, in the same write), so that a place
+// that sets its mode and the next one that sets it back send nothing between them.
+void TtyTerminal::AddPointerMode() {
+  if (wantedPointer_ == shownPointer_ || !wheelScrolls_ || suspended_) return;
+  if (wantedPointer_ == PointerMode::kWheelScrolls) {
+    out_ += clicks_ ? "\x1b[?1007h\x1b[?1000h\x1b[?1006h" : "\x1b[?1007h";
+  } else {
+    out_ += PointerOffBytes();
+  }
+  shownPointer_ = wantedPointer_;
+}
+
+std::string TtyTerminal::PointerOffBytes() const {
+  if (!wheelScrolls_) return {};
+  return clicks_ ? "\x1b[?1006l\x1b[?1000l\x1b[?1007l" : "\x1b[?1007l";
 }
 
 void TtyTerminal::Bell() {
@@ -275,6 +342,8 @@ void TtyTerminal::DelayMs(int ms) {
 
 void TtyTerminal::Suspend() {
   if (suspended_) return;
+  if (shownPointer_ != PointerMode::kOff) out_ += PointerOffBytes();
+  shownPointer_ = PointerMode::kOff;
   painter_->Release(out_);
   out_ += caps_.rmcup;
   Send();
@@ -336,6 +405,7 @@ void TtyTerminal::WaitPauseKey() {
 
 void TtyTerminal::Restore() {
   if (entered_ && !suspended_) {
+    if (shownPointer_ != PointerMode::kOff) out_ += PointerOffBytes();
     painter_->Release(out_);
     out_ += caps_.rmcup;
     Send();

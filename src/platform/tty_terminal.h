@@ -3,7 +3,11 @@
 // by ScreenPainter (each byte with its code page 437 glyph in UTF-8 locales, else a line-drawing
 // or ASCII stand-in; each attribute with the terminal's nearest colours or, without colours, as a
 // monochrome adapter shows it). Keys are read in the kernel (poll) and decoded by KeyDecoder.
-// The terminal's modes and screen come back on every way out (TerminalGuard).
+// The mouse: on a terminal whose entry names mouse reports (kmous), the wheel scrolls through
+// the alternate-scroll mode (DECSET 1007: the wheel as cursor keys on the alternate screen, the
+// selection left to the terminal) while a waiting place asks for it; with QUIRE_MOUSE=on the
+// presses and the wheel are reported too (DECSET 1000, in the SGR form of 1006 where the
+// terminal knows it). The terminal's modes and screen come back on every way out (TerminalGuard).
 #pragma once
 
 #include <termios.h>
@@ -46,6 +50,7 @@ class TtyTerminal : public Terminal {
   void WriteNormalLine(std::string_view text) override;
   void ShowPause(int row, std::string_view text) override;
   void WaitPauseKey() override;
+  void SetPointerMode(PointerMode mode) override { wantedPointer_ = mode; }
 
  private:
   void OpenTerminal();
@@ -58,6 +63,11 @@ class TtyTerminal : public Terminal {
   void ReadAvailable(int timeoutMs);  // waits at most timeoutMs (-1: no limit) for input
   void Send();
   void Restore();
+  void TakePointerSupport();
+  void AddPointerMode();
+  std::string PointerOffBytes() const;
+  bool TakeDeliverable();
+  void TakeEndRequest();
 
   int tty_ = -1;
   bool ownTty_ = false;
@@ -77,6 +87,13 @@ class TtyTerminal : public Terminal {
   bool resizePending_ = false;
   bool suspended_ = false;
   bool entered_ = false;
+  bool endAsked_ = false;                  // "Q" or Esc while the terminal is too small
+  std::optional<InputEvent> deliverable_;  // the next decoded key or click the wait may give
+
+  bool wheelScrolls_ = false;  // the terminal takes the alternate-scroll mode
+  bool clicks_ = false;        // and reports presses (QUIRE_MOUSE=on)
+  PointerMode wantedPointer_ = PointerMode::kOff;
+  PointerMode shownPointer_ = PointerMode::kOff;  // what the terminal was last told
 
   std::vector<ScreenCell> wanted_;  // the last presented image
   ScreenImage image_;

@@ -4,6 +4,7 @@
 #include "screen/console.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quire {
 namespace {
@@ -157,7 +158,9 @@ bool Console::KeyWaiting() {
     InputEvent event = terminal_.ReadInput();
     if (event.key) {
       if (event.key->extended || event.key->code != 0) pendingKeys_.push_back(*event.key);
-    } else {
+    } else if (event.endAsked) {
+      endPending_ = true;  // taken at the next wait for a key, not in the middle of a command
+    } else if (event.Resized()) {
       TakeResize();
     }
   }
@@ -165,16 +168,31 @@ bool Console::KeyWaiting() {
 }
 
 KeyPress Console::NextKey() {
+  return *NextInput(false).key;
+}
+
+// A key or, when `clicks`, a click; resizes and the reader's end request are taken on the way.
+InputEvent Console::NextInput(bool clicks) {
   for (;;) {
+    if (std::exchange(endPending_, false) && endHandler_) endHandler_();
     if (!pendingKeys_.empty()) {
       KeyPress key = pendingKeys_.front();
       pendingKeys_.erase(pendingKeys_.begin());
-      return key;
+      return InputEvent::OfKey(key);
     }
     Flush();
     InputEvent event = terminal_.ReadInput();
-    if (event.key) return *event.key;
-    TakeResize();
+    if (event.key || (event.click && clicks)) return event;
+    endPending_ = event.endAsked;
+    if (event.Resized()) TakeResize();
+  }
+}
+
+InputEvent Console::ReadKeyOrClick() {
+  for (;;) {
+    InputEvent event = NextInput(true);
+    // A plain NUL would read as the start of an extended key, as in ReadConsoleChar.
+    if (event.click || event.key->extended || event.key->code != 0) return event;
   }
 }
 

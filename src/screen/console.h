@@ -57,6 +57,9 @@ class Console {
   bool KeyWaiting();
   // The next keyboard character, waiting for one; an extended key gives 0, then its scan code.
   uint8_t ReadConsoleChar();
+  // The next key, or a click of the mouse (for the waiting places that take clicks; every other
+  // wait drops them).
+  InputEvent ReadKeyOrClick();
   void DelayMs(int ms);
   uint64_t NowMs() { return terminal_.NowMs(); }
 
@@ -64,11 +67,15 @@ class Console {
   void Flush();
   // Called after the terminal changed its height (the cells already have the new size).
   void SetResizeHandler(std::function<void()> handler) { resizeHandler_ = std::move(handler); }
+  // Called when the reader asks to end while the terminal is too small to show the screen; it
+  // does not return.
+  void SetEndHandler(std::function<void()> handler) { endHandler_ = std::move(handler); }
   Terminal& terminal() { return terminal_; }
 
  private:
   void TakeResize();
   KeyPress NextKey();
+  InputEvent NextInput(bool clicks);
   void ScrollWindowRows(int fromRow, int lines);
   void NewLine();
 
@@ -83,6 +90,8 @@ class Console {
   bool pendingScan_ = false;
   uint8_t scanCode_ = 0;
   std::function<void()> resizeHandler_;
+  std::function<void()> endHandler_;
+  bool endPending_ = false;
 };
 
 }  // namespace quire

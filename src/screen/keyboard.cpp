@@ -44,6 +44,13 @@ uint8_t Keyboard::ReadKeyCode() {
   return console_.ReadConsoleChar();
 }
 
+uint8_t Keyboard::ReadKeyOrClick() {
+  InputEvent event = console_.ReadKeyOrClick();
+  Click = event.click;
+  ExtendedKey = event.key && event.key->extended;
+  return event.key ? event.key->code : 0;
+}
+
 void Keyboard::WriteAt(int column, int row, std::string_view text) {
   console_.ConsoleGoto(column, row);
   console_.ConsoleWrite(text);
@@ -243,9 +250,14 @@ std::string Keyboard::AskLine(std::string_view prompt, const std::string& initia
 
 uint8_t Keyboard::ReadAnswer(std::string_view letters, uint8_t defaultLetter, bool escCancels,
                              bool extendedAsPlain,
-                             const std::function<void(uint8_t)>& onExtendedKey) {
+                             const std::function<void(uint8_t)>& onExtendedKey,
+                             const std::function<bool(PointerClick)>& onClick) {
   for (;;) {
-    const uint8_t key = UpperCasedKey(ReadKeyCode());
+    const uint8_t key = UpperCasedKey(onClick ? ReadKeyOrClick() : ReadKeyCode());
+    if (onClick && Click) {
+      if (onClick(*Click)) return defaultLetter;
+      continue;
+    }
     if (ExtendedKey && !extendedAsPlain) {
       if (onExtendedKey) onExtendedKey(key);
       continue;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +65,22 @@ constexpr bool IsPrintableKey(uint8_t code) {
   return code >= 32;
 }
 
+// While it lives, the waits for a key let the mouse wheel scroll (and clicks arrive, where the
+// reader turned them on); afterwards the mouse is the terminal's own again. For the places that
+// move through text or a list; prompts, questions and messages leave the mouse alone.
+class PointerWait {
+ public:
+  explicit PointerWait(Console& console) : terminal_(console.terminal()) {
+    terminal_.SetPointerMode(PointerMode::kWheelScrolls);
+  }
+  ~PointerWait() { terminal_.SetPointerMode(PointerMode::kOff); }
+  PointerWait(const PointerWait&) = delete;
+  PointerWait& operator=(const PointerWait&) = delete;
+
+ private:
+  Terminal& terminal_;
+};
+
 // Codes of the plain keys the editor and the viewer name.
 inline constexpr uint8_t kBackspace = 0x08, kTab = 0x09, kCtrlL = 0x0C, kEnter = 0x0D,
                          kCtrlR = 0x12, kCtrlS = 0x13, kEsc = 0x1B;
@@ -85,6 +102,10 @@ class Keyboard {
   void InitKeyboard();
 
   uint8_t ReadKeyCode();
+  // As ReadKeyCode, but a click of the mouse (where the reader turned clicks on) also ends the
+  // wait: Click then holds it, ExtendedKey is false and the result 0. After a key Click is empty.
+  uint8_t ReadKeyOrClick();
+  std::optional<PointerClick> Click;
   bool ExtendedKey = false;
   bool MonoScreen = false;
   bool InsertMode = true;
@@ -104,9 +125,12 @@ class Keyboard {
   // plain key is ignored. Extended keys are read like plain keys when `extendedAsPlain` (the quit
   // question does not tell them apart); otherwise they go to `onExtendedKey` when one is given,
   // else are ignored.
+  // A click (there only where the reader turned clicks on) goes to `onClick`; it answers
+  // `defaultLetter` when onClick says so.
   uint8_t ReadAnswer(std::string_view letters, uint8_t defaultLetter, bool escCancels,
                      bool extendedAsPlain = false,
-                     const std::function<void(uint8_t)>& onExtendedKey = {});
+                     const std::function<void(uint8_t)>& onExtendedKey = {},
+                     const std::function<bool(PointerClick)>& onClick = {});
   void ClearBottomLine();
 
  private:

@@ -27,7 +27,7 @@ bool MainLoop::Step() {
   Keyboard& keyboard = core_.screen.keyboard;
   KeepPlaceReady();
   waiting_ = true;
-  uint8_t key = keyboard.ReadKeyCode();
+  uint8_t key = ReadCommandKey();
   waiting_ = false;
   key = UpperCasedKey(key);
   if (keyboard.ExtendedKey && key == scan::kF10) {
@@ -46,6 +46,22 @@ bool MainLoop::Step() {
   core_.status.ShowPosition();
   if (core_.ResizePending) core_.RedrawAfterResize();
   return extended || key != 'Q';
+}
+
+// The next key; the mouse wheel scrolls (as Up and Down), and a click on a hint of the command
+// row counts as the hint's key. Other clicks are no key at all.
+uint8_t MainLoop::ReadCommandKey() {
+  Keyboard& keyboard = core_.screen.keyboard;
+  PointerWait pointer(core_.screen.console);
+  for (;;) {
+    const uint8_t key = keyboard.ReadKeyOrClick();
+    if (!keyboard.Click) return key;
+    if (keyboard.Click->row != core_.ScreenRows) continue;
+    if (std::optional<KeyPress> hint = core_.status.CommandHintAt(keyboard.Click->column)) {
+      keyboard.ExtendedKey = hint->extended;
+      return hint->code;
+    }
+  }
 }
 
 void MainLoop::RunExtendedKey(uint8_t key) {

@@ -37,6 +37,7 @@ class MainLoop {
   uint16_t SavedHOffset = 0;
 
  private:
+  uint8_t ReadCommandKey();
   void RunExtendedKey(uint8_t key);
   void RunPlainKey(uint8_t key);
   void PageDown();

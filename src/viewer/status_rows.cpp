@@ -61,6 +61,32 @@ void StatusRows::DrawStatusRows() {
   ShowPosition();
 }
 
+// Read from the row as shown: the word under the column, between blanks and commas.
+std::optional<KeyPress> StatusRows::CommandHintAt(int column) const {
+  if (column < 1 || column > kScreenColumns) return std::nullopt;
+  std::string row;
+  for (int c = 1; c <= kScreenColumns; ++c)
+    row += static_cast<char>(core_.screen.console.Cell(c, core_.ScreenRows).ch);
+  const size_t at = static_cast<size_t>(column - 1);
+  constexpr std::string_view kBetween = " ,";
+  if (kBetween.find(row[at]) != std::string_view::npos) return std::nullopt;
+  const size_t before = row.find_last_of(kBetween, at);
+  const size_t first = before == std::string::npos ? 0 : before + 1;
+  const std::string_view word =
+      std::string_view(row).substr(first, row.find_first_of(kBetween, at) - first);
+  const size_t into = at - first;
+  if (word.size() >= 3 && word[0] == '<' && word[2] == '>') {
+    return KeyPress{static_cast<uint8_t>(word[1]), false};
+  }
+  if (word == "PgUp/Dn") return KeyPress{into < 4 ? scan::kPgUp : scan::kPgDn, true};
+  if (word == "Hm") return KeyPress{scan::kHome, true};
+  if (word == "End") return KeyPress{scan::kEnd, true};
+  if (word == std::string{kUpArrow, '/', kDownArrow}) {
+    return KeyPress{into < 1 ? scan::kUp : scan::kDown, true};
+  }
+  return std::nullopt;
+}
+
 void StatusRows::ShowPosition() {
   const BookImage& book = core_.book;
   const int last = core_.page.WindowLastLine();

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/terminal.h"
 
 namespace quire {
 
@@ -33,6 +36,9 @@ class StatusRows {
   // the default letter for Enter, or kEsc when Esc cancels. The cursor is hidden again.
   uint8_t AskQuestion(const Question& question);
   void CentreAt(int x1, int x2, int row, uint8_t attribute, std::string_view text);
+  // The key of the command row's hint shown at `column` ("<F>ind" gives "F", "PgUp/Dn" PgUp or
+  // PgDn by the half, the arrows Up or Down); nothing between the hints and on the position.
+  std::optional<KeyPress> CommandHintAt(int column) const;
 
  private:
   ViewerCore& core_;

@@ -47,6 +47,7 @@ ViewerCore::ViewerCore(Terminal& terminal, BookImage& bookImage, ViewerSettings 
       loop(*this) {
   screen.keyboard.SetHost(this);
   screen.console.SetResizeHandler([this] { TakeNewHeight(); });
+  screen.console.SetEndHandler([this] { EndProgram(0); });
 }
 
 void ViewerCore::StartViewer() {

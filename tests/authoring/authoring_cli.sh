@@ -69,4 +69,18 @@ for args in "$dir/book.qb --sections 2" "$dir/notes.md --verbatim" "$dir/notes.m
   grep -q '^usage:' "$dir/err" || fail "no usage for: $args"
 done
 [ ! -e "$dir/bad.img" ] || fail "output left behind"
+
+# A shelf of every kind of source, with --volumes for the one too long for a book and --verbatim
+# for the plain text among them; the errors of every source reported before anything is written.
+awk 'BEGIN { for (i = 0; i < 20000; i++) printf "Line %d of a long text.\n\n", i }' > "$dir/long.txt"
+printf 'Piped\n' | "$tool" build "$dir/long.txt" "$dir/notes.md" "$dir/book.qb" - --volumes --verbatim \
+  -o "$dir/shelf" > "$dir/out" 2> "$dir/err" || fail "a shelf of every kind: $(cat "$dir/err")"
+[ "$(cut -d: -f1 "$dir/out" | sed 's| [0-9]*/[0-9]*$||' | uniq | tr '\n' ' ')" = \
+  "$dir/long.txt $dir/notes.md $dir/book.qb <stdin> " ] || fail "the books of the shelf: $(cat "$dir/out")"
+"$tool" dump "$dir/shelf" | grep -q '^2 "long.txt" "long 2/[2-9]"$' || fail "volume titles"
+"$tool" build "$dir/three.md" "$dir/quotes.md" --strict -o "$dir/two" 2> "$dir/err" && fail "two faulty sources"
+[ "$(grep -c three.md "$dir/err") $(grep -c quotes.md "$dir/err")" = "3 5" ] || fail "errors of both: $(cat "$dir/err")"
+[ ! -e "$dir/two" ] || fail "output left behind for two faulty sources"
+"$tool" build "$dir/book.qb" "$dir/notes.md" --verbatim -o "$dir/bad" 2> "$dir/err" && fail "--verbatim without text"
+grep -q '^usage:' "$dir/err" || fail "no usage for --verbatim without text"
 exit 0

@@ -112,6 +112,26 @@ TEST(TextVolumes, ATextThatFitsIsTheBookItAlwaysWas) {
   EXPECT_EQ(volumes[0].image, CompileText(text, TextOptions(false)).image);
 }
 
+TEST(TextVolumes, WithoutVolumesFullTextBlocksSayHowMuchIsOverAndWhatSplitsThem) {
+  std::string text;
+  for (int line = 0; line < 1000; ++line)
+    text += Paragraph(line).substr(0, 250) + "\n";
+  AuthoringOptions options = TextOptions(false);
+  options.verbatim = true;
+  try {
+    CompileText(text, options);
+    FAIL() << "no error";
+  } catch (const SourceErrors& e) {
+    ASSERT_EQ(e.Messages().size(), 1u);
+    const std::string& message = e.Messages()[0].message;
+    EXPECT_TRUE(message.starts_with("text blocks full: ")) << message;
+    EXPECT_TRUE(message.ends_with(" bytes over; --volumes splits it into several books"))
+        << message;
+  }
+  options.volumes = true;
+  EXPECT_EQ(CompileSource(SourceKind::Text, text, options).size(), 2u);
+}
+
 // 60 parts, each a paragraph and a code block of 300 lines, the 20th of 70 such pairs: more
 // lines than one book holds, and a part that no volume holds whole.
 TEST(MarkdownVolumes, CodeBlocksAreNeverCutAndNoLineIsLost) {

@@ -96,6 +96,13 @@ struct End {
   friend void PrintTo(const End& end, std::ostream* out) { *out << end.name; }
 };
 
+// Below 80 x 25 the screen shows only its notice, but "Q" and Esc still end the viewer.
+void EndSmall(PtySession& session, std::string_view key) {
+  session.Resize(20, 70);
+  ASSERT_TRUE(session.WaitForText(1, "This terminal has 70 columns")) << session.Screen().Dump();
+  session.Type(key);
+}
+
 class EachEnd : public Places, public ::testing::WithParamInterface<End> {};
 
 TEST_P(EachEnd, StartsAsUsualAndApostropheGoesBack) {
@@ -117,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, EachEnd,
     ::testing::Values(End{"Q", [](PtySession& s) { s.Type("q"); }, 0},
                       End{"QuitQuestion", [](PtySession& s) { s.Type("<Esc>y"); }, 0},
+                      End{"QOnATooSmallTerminal", [](PtySession& s) { EndSmall(s, "q"); }, 0},
+                      End{"EscOnATooSmallTerminal", [](PtySession& s) { EndSmall(s, "<Esc>"); }, 0},
                       End{"CtrlC", [](PtySession& s) { s.Send("\x03"); }, 128 + SIGINT},
                       End{"Hangup", [](PtySession& s) { s.Hangup(); }, 128 + SIGHUP},
                       End{"Term", [](PtySession& s) { s.Signal(SIGTERM); }, 128 + SIGTERM},

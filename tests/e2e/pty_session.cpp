@@ -150,6 +150,7 @@ struct VtScreenCallbacks {
     auto* screen = static_cast<VtScreen*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) screen->cursorVisible_ = value->boolean;
     if (prop == VTERM_PROP_ALTSCREEN) screen->altScreen_ = value->boolean;
+    if (prop == VTERM_PROP_MOUSE) screen->mouseReports_ = value->number != VTERM_PROP_MOUSE_NONE;
     if (prop == VTERM_PROP_CURSORSHAPE) {
       screen->cursorUnderline_ = value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE;
     }
@@ -245,6 +246,15 @@ std::string VtScreen::KeyBytes(std::string_view script) {
 
 std::string VtScreen::KeyBytes(KeyPress key) {
   PressKey(key);
+  std::string bytes(vterm_output_get_buffer_current(vt_), '\0');
+  bytes.resize(vterm_output_read(vt_, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+std::string VtScreen::ClickBytes(int column, int row) {
+  vterm_mouse_move(vt_, row - 1, column - 1, VTERM_MOD_NONE);
+  vterm_mouse_button(vt_, 1, true, VTERM_MOD_NONE);
+  vterm_mouse_button(vt_, 1, false, VTERM_MOD_NONE);
   std::string bytes(vterm_output_get_buffer_current(vt_), '\0');
   bytes.resize(vterm_output_read(vt_, bytes.data(), bytes.size()));
   return bytes;
@@ -368,6 +378,7 @@ void PtySession::Pump(int timeoutMs) {
   ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return;
   received_ += static_cast<size_t>(n);
+  output_.append(buffer, static_cast<size_t>(n));
   screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
 }
 
@@ -387,6 +398,11 @@ void PtySession::Type(std::string_view script) {
       std::this_thread::sleep_for(std::chrono::milliseconds(KeyDecoder::kEscapeDelayMs * 3));
     }
   }
+}
+
+void PtySession::Click(int column, int row) {
+  Send(screen_.ClickBytes(column, row));
+  Pump(0);
 }
 
 bool PtySession::WaitSettled(int quietMs, int timeoutMs) {

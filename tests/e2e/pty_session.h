@@ -64,6 +64,11 @@ class VtScreen {
   // The bytes a terminal sends for the keys of a script, or for one key.
   std::string KeyBytes(std::string_view script);
   std::string KeyBytes(KeyPress key);
+  // The bytes a terminal sends for a press and release of the first mouse button on a cell, in
+  // the form the program asked for (none when it asked for no mouse reports).
+  std::string ClickBytes(int column, int row);
+  // Whether the program asked for mouse reports (DECSET 1000 and kin).
+  bool MouseReports() const { return mouseReports_; }
 
  private:
   void PressKey(KeyPress key);
@@ -74,6 +79,7 @@ class VtScreen {
   bool cursorVisible_ = true;
   bool cursorUnderline_ = false;
   bool altScreen_ = false;
+  bool mouseReports_ = false;
   friend struct VtScreenCallbacks;
 };
 
@@ -109,6 +115,8 @@ class PtySession {
 
   // Types the keys, one write per key; after an Esc it pauses past the escape delay.
   void Type(std::string_view script);
+  // Clicks the first mouse button on a cell, as the terminal reports it.
+  void Click(int column, int row);
   void Send(std::string_view bytes);
   // Writes on the terminal as another program would, behind the program's back.
   void WriteBehind(std::string_view bytes);
@@ -140,6 +148,7 @@ class PtySession {
   const std::string& InitialStty() const { return initialStty_; }
   // Everything the program wrote so far.
   size_t BytesReceived() const { return received_; }
+  const std::string& Output() const { return output_; }
 
  private:
   void Pump(int timeoutMs);
@@ -152,6 +161,7 @@ class PtySession {
   bool ended_ = false;
   ExitStatus status_;
   size_t received_ = 0;
+  std::string output_;
   std::string initialStty_;
   VtScreen screen_;
 };

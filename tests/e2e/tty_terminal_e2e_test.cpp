@@ -158,5 +158,36 @@ TEST_F(InProcessTerminal, HintsThatMakeNoSenseAreIgnored) {
   ExpectShown(next, "after hints outside the screen");
 }
 
+// With QUIRE_MOUSE=on clicks come only while a waiting place wants them: any other click is
+// dropped on the way, and a key test that finds only such a click finds nothing (it never
+// blocks). The reports are asked for at the first wait that wants them.
+TEST_F(InProcessTerminal, ClicksComeOnlyWhileAWaitWantsThem) {
+  setenv("QUIRE_MOUSE", "on", 1);
+  Open("xterm-256color");
+  unsetenv("QUIRE_MOUSE");
+  Show(Page(0));
+  auto type = [&](std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    pollfd fd{slave_, POLLIN, 0};
+    poll(&fd, 1, 1000);
+  };
+  type("\x1b[<0;5;6M");
+  EXPECT_FALSE(terminal_->InputWaiting());
+  type("x");
+  ASSERT_TRUE(terminal_->InputWaiting());
+  EXPECT_EQ(terminal_->ReadInput().key, (KeyPress{'x', false}));
+  EXPECT_EQ(sent_.find("\x1b[?1000h"), std::string::npos);
+
+  terminal_->SetPointerMode(PointerMode::kWheelScrolls);
+  type("\x1b[<0;5;6M\x1b[<65;5;6M");
+  EXPECT_EQ(terminal_->ReadInput().click, (PointerClick{5, 6}));
+  EXPECT_EQ(terminal_->ReadInput().key, (KeyPress{0x50, true})) << "the wheel as Down";
+  terminal_->SetPointerMode(PointerMode::kOff);
+  type("y");
+  EXPECT_EQ(terminal_->ReadInput().key, (KeyPress{'y', false}));
+  Show(Page(0));
+  EXPECT_NE(sent_.find("\x1b[?1007h\x1b[?1000h\x1b[?1006h"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quire::e2e

@@ -1,30 +1,33 @@
-// Markdown, plain text and text as a terminal shows it, from outside, strict or not: each compiler
-// either makes a sound image or reports its errors; any other exception, a crash or an image that
-// fails validation is a fault.
+// Markdown, plain text and text as a terminal shows it, from outside, strict or not, as one book
+// or as volumes: each compiler either makes sound images or reports its errors; any other
+// exception, a crash or an image that fails validation is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "book/book_image.h"
-#include "tools/markdown_source.h"
+#include "tools/authoring.h"
 #include "tools/shown_text.h"
 #include "tools/source_error.h"
-#include "tools/text_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
   quire::tools::AuthoringOptions options;
   options.name = "fuzz";
   for (const bool strict : {false, true}) {
-    options.strict = strict;
-    for (const bool markdown : {true, false}) {
-      try {
-        const quire::tools::CompiledBook written =
-            markdown ? quire::tools::CompileMarkdown(source, options)
-                     : quire::tools::CompileText(source, options);
-        if (quire::ValidateImage(written.image)) std::abort();
-      } catch (const quire::tools::SourceErrors&) {
+    for (const bool volumes : {false, true}) {
+      options.strict = strict;
+      options.volumes = volumes;
+      for (const auto kind : {quire::tools::SourceKind::Markdown, quire::tools::SourceKind::Text}) {
+        try {
+          for (const quire::tools::CompiledBook& book :
+               quire::tools::CompileSource(kind, source, options)) {
+            if (quire::ValidateImage(book.image)) std::abort();
+          }
+        } catch (const quire::tools::SourceErrors&) {
+        }
       }
     }
   }

@@ -1,5 +1,6 @@
 // The pick list on the screen: where the titles stand for every layout, the title panel, the
-// backdrop, the quit box and the keys that end the list or the program.
+// backdrop, the quit box, the keys and clicks that end the list or the program, and where the
+// mouse wheel may scroll.
 #include "menu/pick_list.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,47 @@ TEST(PickList, EnterAcceptsAndCancelLeavesTheChoice) {
   m.Open("<Down>c");
   EXPECT_EQ(m.menu.SelectedSection, 4);
   EXPECT_EQ(m.rig.core.screen.keyboard.PromptKey, 27);
+}
+
+// The pointer mode in force at every wait for input.
+class ModeRecordingTerminal : public MemoryTerminal {
+ public:
+  InputEvent ReadInput() override {
+    modes.push_back(CurrentPointerMode());
+    return MemoryTerminal::ReadInput();
+  }
+  std::vector<PointerMode> modes;
+};
+
+TEST(PickList, TheMainLoopAndTheMenuLetTheWheelScrollTheQuitBoxDoesNot) {
+  constexpr PointerMode kWheel = PointerMode::kWheelScrolls, kOff = PointerMode::kOff;
+  BookBuilder book;
+  book.Section("One").Line("a").Line("b").Section("Two").Line("c");
+  ModeRecordingTerminal terminal;
+  BookImage image(book.BuildImage());
+  ViewerCore core(terminal, image, {});
+  SectionMenu menu(core);
+  RecordingCommands commands;
+  core.SetCommands(&commands);
+  core.screen.Start();
+  core.StartViewer();
+  terminal.QueueKeys("<Down>");
+  core.loop.Step();
+  terminal.QueueKeys("<Esc>N<Enter>");  // the menu's quit box, answered no; then a title
+  menu.OpenSectionMenu();
+  EXPECT_EQ(terminal.modes, (std::vector<PointerMode>{kWheel, kWheel, kOff, kWheel}));
+  EXPECT_EQ(terminal.CurrentPointerMode(), kOff) << "nothing asked for between the waits";
+}
+
+TEST(PickList, AClickOnATitleChoosesItAndClicksBesideTheTitlesDoNothing) {
+  MenuRig m(SectionBook(17, 10));  // items 1..9 at column 16, rows 11..19; 10..17 at column 56
+  for (PointerClick beside : {PointerClick{15, 11}, {26, 11}, {40, 12}, {16, 20}, {56, 19}})
+    m.rig.terminal.QueueClick(beside);
+  m.rig.terminal.QueueClick({65, 12});
+  m.Open("");
+  EXPECT_EQ(m.menu.SelectedSection, 11);
+  EXPECT_EQ(m.rig.core.screen.keyboard.PromptKey, 0);
+  EXPECT_EQ(m.rig.core.page.TopLine, 31);
 }
 
 TEST(PickList, HighlightFollowsTheKeys) {

@@ -19,8 +19,8 @@ std::vector<KeyPress> Decode(const std::string& bytes, bool utf8 = true) {
     decoder.Feed(static_cast<uint8_t>(c), 1000);
   decoder.Expire(1000 + KeyDecoder::kEscapeDelayMs);
   std::vector<KeyPress> keys;
-  while (decoder.HasKey())
-    keys.push_back(decoder.TakeKey());
+  while (decoder.HasInput())
+    keys.push_back(*decoder.TakeInput().key);
   return keys;
 }
 
@@ -83,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\x1b[200~x", "x"}, Case{"\x1b[1;5Xx", "x"}, Case{"\x1b[[Zx", "x"},
         Case{"\x1b\x01x", "x"}, Case{"\x1b[1;\x1b[B", "<Down>"}, Case{"\x1b[1;5\r", "<Enter>"},
         Case{"\x1b[11111111111111111111111111111111111~x", "x"}, Case{"\xc3x\xa9y", "xy"},
-        Case{"\x1b\xc3\xa9z", "z"}),
+        Case{"\x1b\xc3\xa9z", "z"},
+        // The mouse's wheel in the SGR report form reads as Up and Down, modifiers or not;
+        // releases, motion and other buttons vanish.
+        Case{"\x1b[<64;10;5M\x1b[<65;1;1M\x1b[<80;3;3M", "<Up><Down><Up>"},
+        Case{"\x1b[<0;3;4m\x1b[<32;3;4M\x1b[<2;3;4M\x1b[<0;3Mx", "x"}),
     [](const ::testing::TestParamInfo<Case>& info) {
       return std::to_string(info.index) + "_" + testing::ReadableName(info.param.keys);
     });
@@ -91,31 +95,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyDecoder, CtrlAtIsTheExtendedPair) {
   KeyDecoder decoder;
   decoder.Feed(0, 0);
-  ASSERT_TRUE(decoder.HasKey());
-  EXPECT_EQ(decoder.TakeKey(), (KeyPress{3, true}));
+  ASSERT_TRUE(decoder.HasInput());
+  EXPECT_EQ(decoder.TakeInput().key, (KeyPress{3, true}));
 }
 
 TEST(KeyDecoder, EscapeDelayTellsEscFromAltAndSequences) {
   KeyDecoder decoder;
   decoder.Feed(27, 100);
-  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_FALSE(decoder.HasInput());
   EXPECT_EQ(decoder.MsUntilExpiry(110), KeyDecoder::kEscapeDelayMs - 10);
   decoder.Feed('x', 110);  // within the delay: Alt-X
-  ASSERT_TRUE(decoder.HasKey());
-  EXPECT_EQ(decoder.TakeKey(), (KeyPress{0x2D, true}));
+  ASSERT_TRUE(decoder.HasInput());
+  EXPECT_EQ(decoder.TakeInput().key, (KeyPress{0x2D, true}));
   EXPECT_EQ(decoder.MsUntilExpiry(110), -1);
 
   decoder.Feed(27, 200);
   decoder.Feed('x', 200 + KeyDecoder::kEscapeDelayMs);  // too late: Esc, then x
-  ASSERT_TRUE(decoder.HasKey());
-  EXPECT_EQ(decoder.TakeKey(), (KeyPress{27, false}));
-  EXPECT_EQ(decoder.TakeKey(), (KeyPress{'x', false}));
+  ASSERT_TRUE(decoder.HasInput());
+  EXPECT_EQ(decoder.TakeInput().key, (KeyPress{27, false}));
+  EXPECT_EQ(decoder.TakeInput().key, (KeyPress{'x', false}));
 
   decoder.Feed(27, 300);
   decoder.Feed('[', 310);
   decoder.Feed('1', 330);  // each byte restarts the delay
   decoder.Feed('~', 350);
-  EXPECT_EQ(decoder.TakeKey(), (KeyPress{0x47, true}));
+  EXPECT_EQ(decoder.TakeInput().key, (KeyPress{0x47, true}));
 }
 
 TEST(KeyDecoder, UnfinishedSequenceIsDroppedWhenTheDelayPasses) {
@@ -126,15 +130,47 @@ TEST(KeyDecoder, UnfinishedSequenceIsDroppedWhenTheDelayPasses) {
   decoder.Expire(KeyDecoder::kEscapeDelayMs - 1);
   EXPECT_EQ(decoder.MsUntilExpiry(KeyDecoder::kEscapeDelayMs - 1), 1);
   decoder.Expire(KeyDecoder::kEscapeDelayMs);
-  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_FALSE(decoder.HasInput());
   decoder.Feed('~', 100);
-  ASSERT_TRUE(decoder.HasKey());
-  EXPECT_EQ(decoder.TakeKey(), (KeyPress{'~', false}));
+  ASSERT_TRUE(decoder.HasInput());
+  EXPECT_EQ(decoder.TakeInput().key, (KeyPress{'~', false}));
 
   decoder.Feed(27, 200);
   decoder.Feed('O', 200);
   decoder.Expire(300);  // ESC O and nothing more: Alt-O
-  EXPECT_EQ(decoder.TakeKey(), (KeyPress{0x18, true}));
+  EXPECT_EQ(decoder.TakeInput().key, (KeyPress{0x18, true}));
+}
+
+TEST(KeyDecoder, PressOfTheFirstButtonIsAClickBetweenTheKeys) {
+  KeyDecoder decoder;
+  for (char c : std::string("a\x1b[<0;12;7M\x1b[<0;12;7mb\x1b[<16;200;30M"))
+    decoder.Feed(static_cast<uint8_t>(c), 0);
+  std::vector<InputEvent> inputs;
+  while (decoder.HasInput())
+    inputs.push_back(decoder.TakeInput());
+  ASSERT_EQ(inputs.size(), 4u);
+  EXPECT_EQ(inputs[0].key, (KeyPress{'a', false}));
+  EXPECT_EQ(inputs[1].click, (PointerClick{12, 7}));
+  EXPECT_FALSE(inputs[1].key);
+  EXPECT_EQ(inputs[2].key, (KeyPress{'b', false}));
+  EXPECT_EQ(inputs[3].click, (PointerClick{200, 30})) << "with Ctrl held too";
+}
+
+// The old report form is read only where reports were asked for: elsewhere ESC [ M is an
+// unknown sequence and its three bytes would be typed.
+TEST(KeyDecoder, OldMouseReportFormWhereAskedFor) {
+  KeyDecoder decoder;
+  decoder.TakeLegacyMouseReports(true);
+  for (char c : std::string("\x1b[M !%\x1b[M#!%\x1b[Ma!%\x1b[M \xf0\x31x"))
+    decoder.Feed(static_cast<uint8_t>(c), 0);
+  std::vector<InputEvent> inputs;
+  while (decoder.HasInput())
+    inputs.push_back(decoder.TakeInput());
+  ASSERT_EQ(inputs.size(), 4u);
+  EXPECT_EQ(inputs[0].click, (PointerClick{1, 5}));
+  EXPECT_EQ(inputs[1].key, (KeyPress{0x50, true})) << "the wheel down; the release dropped";
+  EXPECT_EQ(inputs[2].click, (PointerClick{208, 17})) << "a column past 95";
+  EXPECT_EQ(inputs[3].key, (KeyPress{'x', false}));
 }
 
 // Whatever came before, once the escape delay has passed the next key reads as itself.
@@ -150,13 +186,13 @@ TEST(KeyDecoder, AnyBytesLeaveTheDecoderReadyForTheNextKey) {
       decoder.Feed(byte, now);
     }
     decoder.Expire(now + KeyDecoder::kEscapeDelayMs);
-    while (decoder.HasKey())
-      decoder.TakeKey();
+    while (decoder.HasInput())
+      decoder.TakeInput().key;
     for (char c : std::string("\x1b[1;5D"))
       decoder.Feed(static_cast<uint8_t>(c), now + 100);
-    ASSERT_TRUE(decoder.HasKey()) << "round " << round;
-    EXPECT_EQ(decoder.TakeKey(), (KeyPress{0x73, true})) << "round " << round;
-    EXPECT_FALSE(decoder.HasKey());
+    ASSERT_TRUE(decoder.HasInput()) << "round " << round;
+    EXPECT_EQ(decoder.TakeInput().key, (KeyPress{0x73, true})) << "round " << round;
+    EXPECT_FALSE(decoder.HasInput());
   }
 }
 

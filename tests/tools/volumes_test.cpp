@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "book/text_decoder.h"
+#include "authoring/shown_lines.h"
 #include "tools/book_source.h"
 #include "tools/source_error.h"
 #include "tools/volumes.h"
 
 namespace quire::tools {
 namespace {
+
+using testing::DecodedLines;
 
 const std::string kTitle = "Thirty characters of the title";  // as long as a title may be
 const std::string kHeader = "@title " + kTitle + "\n";
@@ -31,15 +33,6 @@ std::string Verbatim(int n) {
   for (int line = 1; line <= 30; ++line)
     text += "V" + std::to_string(n) + "-" + std::to_string(line) + "\n";
   return text + "@end\n";
-}
-
-std::vector<std::string> DecodedLines(const std::vector<uint8_t>& image) {
-  const BookImage book(image);
-  TextDecoder decoder(book);
-  std::vector<std::string> lines;
-  for (uint16_t line = 1; line <= book.LineCount(); ++line)
-    lines.push_back(decoder.LineText(line, true).text);
-  return lines;
 }
 
 // The text as pieces (a paragraph or a verbatim block, perhaps after a @section), and what the
@@ -156,6 +149,30 @@ TEST(Volumes, AVerbatimBlockLargerThanAVolumeIsRefusedWhereItBegins) {
     EXPECT_NE(e.Messages()[0].message.find("does not fit in one volume"), std::string::npos)
         << e.Messages()[0].message;
   }
+}
+
+// More lines than one book holds, with curly quotes in the last: under strict each is an error
+// at its place; else one warning counts them, and only the first volume carries it.
+TEST(Volumes, StrictAndTheWarningsHoldForVolumesAsForOneBook) {
+  std::string source = kHeader;
+  for (int i = 0; i < 9000; ++i)
+    source += "a\n\n";
+  source += "\u201Cq\u201D\n";
+  try {
+    CompileVolumes(source, {.strict = true});
+    FAIL() << "no error";
+  } catch (const SourceErrors& e) {
+    std::vector<std::pair<int, int>> places;
+    for (const SourceMessage& m : e.Messages())
+      places.emplace_back(m.line, m.column);
+    EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{18002, 1}, {18002, 3}}));
+  }
+  const std::vector<CompiledBook> volumes = CompileVolumes(source);
+  ASSERT_EQ(volumes.size(), 2u);
+  ASSERT_EQ(volumes[0].warnings.size(), 1u);
+  EXPECT_TRUE(volumes[0].warnings[0].message.starts_with("2 characters without"))
+      << volumes[0].warnings[0].message;
+  EXPECT_TRUE(volumes[1].warnings.empty());
 }
 
 TEST(Volumes, TitlesKeepTheirNumberWithinThirtyCharacters) {

@@ -109,6 +109,21 @@ TEST(PrinterPort, SpoolerGetsThePrintoutOnItsInput) {
                                          9));
 }
 
+// The default search runs when the status is first asked for, not when the port is made: an lp
+// put on PATH in between is found.
+TEST(PrinterPort, DefaultSearchLooksWhenFirstAsked) {
+  struct stat lp0 {};
+  if (::stat("/dev/lp0", &lp0) == 0) GTEST_SKIP() << "a parallel port is there";
+  TempDir dir;
+  const std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", dir.Root().c_str(), 1);
+  SystemPrinterPort port{std::string()};
+  dir.File("lp", "#!/bin/sh\ncat > /dev/null\n", true);
+  const uint8_t status = port.Status();
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_TRUE(Ready(status));
+}
+
 TEST(PrinterPort, SpoolerMissingFromPathIsNotReady) {
   SystemPrinterPort port(PrinterTargetFor("|quire-no-such-spooler -x"));
   EXPECT_FALSE(Ready(port.Status()));
