@@ -24,7 +24,7 @@ struct ViewerServices {
   SwapServices swap;
 };
 
-class Viewer : public Commands {
+class Viewer final : public Commands {
  public:
   Viewer(Terminal& terminal, BookImage& book, ViewerSettings settings, ViewerServices services);
   Viewer(const Viewer&) = delete;
