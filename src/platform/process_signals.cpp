@@ -42,21 +42,6 @@ sigset_t AllSignals() {
   return set;
 }
 
-// Blocks the handled signals for the life of the object: no handler sees a half-made change.
-class BlockedSignals {
- public:
-  BlockedSignals() {
-    sigset_t all = AllSignals();
-    pthread_sigmask(SIG_BLOCK, &all, &old_);
-  }
-  ~BlockedSignals() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-  BlockedSignals(const BlockedSignals&) = delete;
-  BlockedSignals& operator=(const BlockedSignals&) = delete;
-
- private:
-  sigset_t old_;
-};
-
 size_t IndexOf(int sig) {
   return static_cast<size_t>(std::find(kSignals.begin(), kSignals.end(), sig) - kSignals.begin());
 }
@@ -173,6 +158,15 @@ void RunFatalSteps() {
 }
 
 }  // namespace process_signals
+
+BlockedSignals::BlockedSignals() {
+  sigset_t all = AllSignals();
+  pthread_sigmask(SIG_BLOCK, &all, &old_);
+}
+
+BlockedSignals::~BlockedSignals() {
+  pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+}
 
 ChildHandOver::ChildHandOver() {
   BlockedSignals blocked;

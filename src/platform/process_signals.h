@@ -10,6 +10,8 @@
 // shell without job control) stays ignored.
 #pragma once
 
+#include <signal.h>
+
 namespace quire {
 
 // The steps taken on the way out by a fatal signal, in this order. A step is a function that is
@@ -42,6 +44,18 @@ void SetTerminalListener(TerminalSignalListener* listener);
 void RunFatalSteps();
 
 }  // namespace process_signals
+
+// Blocks the handled signals for the life of the object: no handler sees a half-made change.
+class BlockedSignals {
+ public:
+  BlockedSignals();
+  ~BlockedSignals();
+  BlockedSignals(const BlockedSignals&) = delete;
+  BlockedSignals& operator=(const BlockedSignals&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 // While it lives, the keyboard's interrupt and quit signals belong to a child program.
 class ChildHandOver {

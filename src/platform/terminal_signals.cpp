@@ -21,22 +21,6 @@ void WriteAll(int fd, const char* data, size_t length) {
   }
 }
 
-// Blocks every signal for the life of the object: no handler sees a half-made change.
-class BlockedSignals {
- public:
-  BlockedSignals() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old_);
-  }
-  ~BlockedSignals() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-  BlockedSignals(const BlockedSignals&) = delete;
-  BlockedSignals& operator=(const BlockedSignals&) = delete;
-
- private:
-  sigset_t old_;
-};
-
 }  // namespace
 
 TerminalGuard::TerminalGuard(int tty, const termios& original)
