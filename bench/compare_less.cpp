@@ -25,14 +25,11 @@
 #include "book/book_image.h"
 #include "book/default_book.h"
 #include "book/text_decoder.h"
-#include "e2e/pty_session.h"
 #include "platform/cp437.h"
+#include "side_by_side.h"
 
 namespace quire::e2e {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using Screen = std::vector<std::string>;
 
 constexpr int kCopies = 20;  // copies of the manual's text: as much as a book holds
 constexpr const char* kRareWord = "zanzibar";
@@ -96,25 +93,6 @@ void Run(const std::string& command) {
   if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
-Screen Rows(const PtySession& session) {
-  Screen rows;
-  for (int row = 1; row <= session.Screen().Rows(); ++row)
-    rows.push_back(session.RowText(row));
-  return rows;
-}
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Milliseconds from start until the screen shows want.
-double TimeUntil(PtySession& session, const Screen& want, Clock::time_point start) {
-  if (!session.WaitFor([&] { return Rows(session) == want; }, 10000)) {
-    throw std::runtime_error("the expected screen did not come:\n" + session.Screen().Dump());
-  }
-  return MsSince(start);
-}
-
 // The peak resident memory in KB of the program running in the terminal: the one child of this
 // process (VmHWM of /proc/PID/status), 0 when it cannot be read.
 double ChildPeakKb() {
@@ -156,13 +134,13 @@ References TakeReferences(const Program& p) {
   References r;
   PtySession session(p.options);
   session.WaitSettled(300);
-  r.first = Rows(session);
+  r.first = AllRows(session);
   session.Type(p.pageDown);
   session.WaitSettled(300);
-  r.paged = Rows(session);
+  r.paged = AllRows(session);
   session.Type(p.home + p.findSetup + p.findGo);
   session.WaitSettled(300);
-  r.found = Rows(session);
+  r.found = AllRows(session);
   session.Type(p.quit);
   session.WaitExit();
   return r;
@@ -215,12 +193,6 @@ void MeasureOnce(const Program& p, const References& r, Figures& f) {
   f.peakKb.push_back(ChildPeakKb());
   session.Type(p.quit);
   session.WaitExit();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // First screen, PgDn and line-down bytes of one run on another terminal type.

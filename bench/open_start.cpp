@@ -15,26 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_session.h"
+#include "side_by_side.h"
 
 namespace quire::e2e {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Screen = std::vector<std::string>;
-
 constexpr size_t kTextBytes = 200 * 1024;
-
-Screen Rows(const PtySession& session) {
-  Screen rows;
-  for (int row = 1; row <= session.Screen().Rows(); ++row)
-    rows.push_back(session.RowText(row));
-  return rows;
-}
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 SessionOptions Session(const std::string& program, std::vector<std::string> args) {
   SessionOptions options;
@@ -43,36 +29,10 @@ SessionOptions Session(const std::string& program, std::vector<std::string> args
   return options;
 }
 
-Screen Reference(const SessionOptions& options) {
-  PtySession session(options);
-  session.WaitSettled(300);
-  Screen rows = Rows(session);
-  session.Type("q");
-  session.WaitExit();
-  return rows;
-}
-
-// Milliseconds from the start to the screen the reference shows.
-double StartMs(const SessionOptions& options, const Screen& want) {
-  const Clock::time_point start = Clock::now();
-  PtySession session(options);
-  if (!session.WaitFor([&] { return Rows(session) == want; }, 10000))
-    throw std::runtime_error("the expected screen did not come:\n" + session.Screen().Dump());
-  const double ms = MsSince(start);
-  session.Type("q");
-  session.WaitExit();
-  return ms;
-}
-
 double CommandMs(const std::string& command) {
   const Clock::time_point start = Clock::now();
   if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
   return MsSince(start);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 int Main(const std::string& licence, int repetitions) {
@@ -99,14 +59,14 @@ int Main(const std::string& licence, int repetitions) {
   const SessionOptions opened = Session(QUIRE_PATH, {file});
   const SessionOptions built = Session(book, {});
   const SessionOptions less = Session("/usr/bin/less", {file});
-  const Screen openedScreen = Reference(opened), builtScreen = Reference(built),
-               lessScreen = Reference(less);
+  const Screen openedScreen = Reference(opened, "q"), builtScreen = Reference(built, "q"),
+               lessScreen = Reference(less, "q");
   std::vector<double> openMs, buildMs, bookMs, lessMs;
   for (int i = 0; i < repetitions; ++i) {
-    openMs.push_back(StartMs(opened, openedScreen));
+    openMs.push_back(StartMs(opened, openedScreen, "q"));
     buildMs.push_back(CommandMs(build));
-    bookMs.push_back(StartMs(built, builtScreen));
-    lessMs.push_back(StartMs(less, lessScreen));
+    bookMs.push_back(StartMs(built, builtScreen, "q"));
+    lessMs.push_back(StartMs(less, lessScreen, "q"));
   }
   const double open = Median(openMs), both = Median(buildMs) + Median(bookMs);
   std::printf("text: %zu bytes, %d runs each, medians in ms\n", text.size(), repetitions);

@@ -17,13 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_session.h"
+#include "side_by_side.h"
 
 namespace quire::e2e {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using Screen = std::vector<std::string>;
 
 constexpr int kShelfBooks = 50;
 constexpr int kLinesPerBook = 2000;  // about 110 KB of text: both text blocks in use
@@ -35,39 +32,6 @@ std::string BookSource(int number) {
               ": the keeper climbed the stairs every evening at six.\n";
   }
   return source + "@end\n";
-}
-
-Screen Rows(const PtySession& session) {
-  Screen rows;
-  for (int row = 1; row <= session.Screen().Rows(); ++row)
-    rows.push_back(session.RowText(row));
-  return rows;
-}
-
-Screen Reference(const SessionOptions& options) {
-  PtySession session(options);
-  session.WaitSettled(300);
-  Screen first = Rows(session);
-  session.Send("\x03");
-  session.WaitExit();
-  return first;
-}
-
-double StartMs(const SessionOptions& options, const Screen& first) {
-  const Clock::time_point start = Clock::now();
-  PtySession session(options);
-  if (!session.WaitFor([&] { return Rows(session) == first; }, 10000))
-    throw std::runtime_error("the first screen did not come:\n" + session.Screen().Dump());
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  session.Send("\x03");
-  session.WaitExit();
-  return ms;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 int Main(int repetitions) {
@@ -90,11 +54,11 @@ int Main(int repetitions) {
   SessionOptions oneBook, shelfOfBooks;
   oneBook.program = one;
   shelfOfBooks.program = shelf;
-  const Screen oneFirst = Reference(oneBook), shelfFirst = Reference(shelfOfBooks);
+  const Screen oneFirst = Reference(oneBook, "\x03"), shelfFirst = Reference(shelfOfBooks, "\x03");
   std::vector<double> oneMs, shelfMs;
   for (int i = 0; i < repetitions; ++i) {
-    oneMs.push_back(StartMs(oneBook, oneFirst));
-    shelfMs.push_back(StartMs(shelfOfBooks, shelfFirst));
+    oneMs.push_back(StartMs(oneBook, oneFirst, "\x03"));
+    shelfMs.push_back(StartMs(shelfOfBooks, shelfFirst, "\x03"));
   }
   const auto size = [](const std::string& path) { return std::filesystem::file_size(path); };
   std::printf("Start to first full screen, 80 x 25, %d runs each (medians)\n\n", repetitions);

@@ -1,0 +1,56 @@
+// What the whole-program comparisons share: programs run in a pseudo-terminal read by libvterm,
+// timed from their start to a screen taken beforehand as the reference, and the medians of runs.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_session.h"
+#include "support/e2e_books.h"
+
+namespace quire::e2e {
+
+using Clock = std::chrono::steady_clock;
+using Screen = std::vector<std::string>;
+
+inline double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Milliseconds from start until the screen shows want.
+inline double TimeUntil(PtySession& session, const Screen& want, Clock::time_point start) {
+  if (!session.WaitFor([&] { return AllRows(session) == want; }, 10000))
+    throw std::runtime_error("the expected screen did not come:\n" + session.Screen().Dump());
+  return MsSince(start);
+}
+
+// The settled first screen of a program, which `quit` (typed) then ends.
+inline Screen Reference(const SessionOptions& options, const std::string& quit) {
+  PtySession session(options);
+  session.WaitSettled(300);
+  Screen rows = AllRows(session);
+  session.Send(quit);
+  session.WaitExit();
+  return rows;
+}
+
+// Milliseconds from the start of a program to the screen `want`; `quit` then ends it.
+inline double StartMs(const SessionOptions& options, const Screen& want, const std::string& quit) {
+  const Clock::time_point start = Clock::now();
+  PtySession session(options);
+  const double ms = TimeUntil(session, want, start);
+  session.Send(quit);
+  session.WaitExit();
+  return ms;
+}
+
+}  // namespace quire::e2e
