@@ -130,19 +130,10 @@ CompiledBook Compiler::Compile() {
 // the first.
 std::vector<CompiledBook> Compiler::CompileVolumes() {
   ReadSource();
-  std::vector<CompiledBook> books;
-  if (!report_.HasErrors()) {
-    try {
-      books = BuildVolumes(builder_, cuts_, header_.Title(),
-                           [this](const auto& image, size_t first, size_t end) {
-                             return Result(image, first, end);
-                           });
-    } catch (const BookLimitError& e) {
-      report_.Stop(LimitAt(e, {}));
-    }
-  }
-  books.front().warnings = report_.Finish();
-  return books;
+  return FinishedVolumes(
+      report_, builder_, cuts_, header_.Title(),
+      [this](const auto& image, size_t first, size_t end) { return Result(image, first, end); },
+      [this](const BookLimitError& e) { return LimitAt(e, {}); });
 }
 
 // A step whose fault ends it: the fault is recorded, and reading goes on after the step unless
