@@ -153,12 +153,9 @@ void Compiler::Guarded(Step step) {
 // error at the source line of the book line that no longer fits.
 std::vector<uint8_t> Compiler::Build() {
   if (report_.HasErrors()) return {};
-  try {
-    return builder_.Build();
-  } catch (const BookLimitError& e) {
-    report_.Stop(LimitAt(e, e.Line() != 0 ? OverflowHint(builder_) : std::string()));
-    return {};
-  }
+  return BuiltImage(report_, builder_, [this](const BookLimitError& e, const std::string& hint) {
+    return LimitAt(e, hint);
+  });
 }
 
 // A limit of the image, as an error at the source line of the book line it names.

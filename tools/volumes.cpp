@@ -88,6 +88,18 @@ std::vector<CompiledBook> FinishedVolumes(
   return books;
 }
 
+std::vector<uint8_t> BuiltImage(
+    SourceReport& report, const BookBuilder& all,
+    const std::function<SourceLimitError(const BookLimitError&, const std::string& hint)>&
+        limitAt) {
+  try {
+    return all.Build();
+  } catch (const BookLimitError& e) {
+    report.Stop(limitAt(e, e.Line() != 0 ? OverflowHint(all) : std::string()));
+    return {};
+  }
+}
+
 std::string OverflowHint(const BookBuilder& all) {
   const size_t stored = all.StoredTextSize(), room = 2 * kTextBlockSize;
   const std::string over =

@@ -47,6 +47,12 @@ std::vector<CompiledBook> FinishedVolumes(
     const VolumeResult& result,
     const std::function<SourceLimitError(const BookLimitError&)>& limitAt);
 
+// The image of `all`; a crossed limit is stopped at the source line `limitAt` gives, with
+// OverflowHint where the limit names a line.
+std::vector<uint8_t> BuiltImage(
+    SourceReport& report, const BookBuilder& all,
+    const std::function<SourceLimitError(const BookLimitError&, const std::string& hint)>& limitAt);
+
 // What a message of full text blocks adds: how many bytes are over, and that --volumes exists.
 std::string OverflowHint(const BookBuilder& all);
 
