@@ -130,19 +130,10 @@ CompiledBook Compiler::Compile() {
 // the first.
 std::vector<CompiledBook> Compiler::CompileVolumes() {
   ReadSource();
-  std::vector<CompiledBook> books;
-  if (!report_.HasErrors()) {
-    try {
-      books = BuildVolumes(builder_, cuts_, header_.Title(),
-                           [this](const auto& image, size_t first, size_t end) {
-                             return Result(image, first, end);
-                           });
-    } catch (const BookLimitError& e) {
-      report_.Stop(LimitAt(e, {}));
-    }
-  }
-  books.front().warnings = report_.Finish();
-  return books;
+  return FinishedVolumes(
+      report_, builder_, cuts_, header_.Title(),
+      [this](const auto& image, size_t first, size_t end) { return Result(image, first, end); },
+      [this](const BookLimitError& e) { return LimitAt(e, {}); });
 }
 
 // A step whose fault ends it: the fault is recorded, and reading goes on after the step unless
@@ -162,12 +153,9 @@ void Compiler::Guarded(Step step) {
 // error at the source line of the book line that no longer fits.
 std::vector<uint8_t> Compiler::Build() {
   if (report_.HasErrors()) return {};
-  try {
-    return builder_.Build();
-  } catch (const BookLimitError& e) {
-    report_.Stop(LimitAt(e, e.Line() != 0 ? OverflowHint(builder_) : std::string()));
-    return {};
-  }
+  return BuiltImage(report_, builder_, [this](const BookLimitError& e, const std::string& hint) {
+    return LimitAt(e, hint);
+  });
 }
 
 // A limit of the image, as an error at the source line of the book line it names.

@@ -217,23 +217,14 @@ std::vector<CompiledBook> BookWriter::FinishVolumes() {
   std::vector<Mark> sections = marks_;
   CutTitles(sections, kMenuTitle);
   typography_.ReportSummary(report_);
-  std::vector<CompiledBook> books;
-  if (!report_.HasErrors()) {
-    Fill(sections);
-    VolumeCuts cuts{{}, cuts_};
-    for (const Mark& m : sections)
-      cuts.sections.push_back(m.index);
-    try {
-      books =
-          BuildVolumes(builder_, cuts, title_, [this](const auto& image, size_t first, size_t end) {
-            return Result(image, first, end);
-          });
-    } catch (const BookLimitError& e) {
-      report_.Stop(LimitAt(e, {}));
-    }
-  }
-  books.front().warnings = report_.Finish();
-  return books;
+  if (!report_.HasErrors()) Fill(sections);
+  VolumeCuts cuts{{}, cuts_};
+  for (const Mark& m : sections)
+    cuts.sections.push_back(m.index);
+  return FinishedVolumes(
+      report_, builder_, cuts, title_,
+      [this](const auto& image, size_t first, size_t end) { return Result(image, first, end); },
+      [this](const BookLimitError& e) { return LimitAt(e, {}); });
 }
 
 // The lines and the sections given to the builder.
@@ -250,12 +241,9 @@ void BookWriter::Fill(const std::vector<Mark>& sections) {
 // of the book line that no longer fits.
 std::vector<uint8_t> BookWriter::Image(const std::vector<Mark>& sections) {
   Fill(sections);
-  try {
-    return builder_.Build();
-  } catch (const BookLimitError& e) {
-    report_.Stop(LimitAt(e, e.Line() != 0 ? OverflowHint(builder_) : std::string()));
-    return {};
-  }
+  return BuiltImage(report_, builder_, [this](const BookLimitError& e, const std::string& hint) {
+    return LimitAt(e, hint);
+  });
 }
 
 // A limit of the image, as an error at the source line of the book line it names.

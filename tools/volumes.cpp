@@ -72,6 +72,34 @@ std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts&
   return volumes;
 }
 
+std::vector<CompiledBook> FinishedVolumes(
+    SourceReport& report, const BookBuilder& all, const VolumeCuts& cuts, const std::string& title,
+    const VolumeResult& result,
+    const std::function<SourceLimitError(const BookLimitError&)>& limitAt) {
+  std::vector<CompiledBook> books;
+  if (!report.HasErrors()) {
+    try {
+      books = BuildVolumes(all, cuts, title, result);
+    } catch (const BookLimitError& e) {
+      report.Stop(limitAt(e));
+    }
+  }
+  books.front().warnings = report.Finish();
+  return books;
+}
+
+std::vector<uint8_t> BuiltImage(
+    SourceReport& report, const BookBuilder& all,
+    const std::function<SourceLimitError(const BookLimitError&, const std::string& hint)>&
+        limitAt) {
+  try {
+    return all.Build();
+  } catch (const BookLimitError& e) {
+    report.Stop(limitAt(e, e.Line() != 0 ? OverflowHint(all) : std::string()));
+    return {};
+  }
+}
+
 std::string OverflowHint(const BookBuilder& all) {
   const size_t stored = all.StoredTextSize(), room = 2 * kTextBlockSize;
   const std::string over =

@@ -11,6 +11,7 @@
 
 #include "book/book_builder.h"
 #include "tools/book_source.h"
+#include "tools/source_error.h"
 
 namespace quire::tools {
 
@@ -37,6 +38,20 @@ using VolumeResult =
 // VolumeTitle(title, ...); none carries warnings. Throws BookLimitError as PlanVolumes does.
 std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts& cuts,
                                        const std::string& title, const VolumeResult& result);
+
+// The books of a source read to its end, the warnings with the first: BuildVolumes of `all` when
+// `report` holds no error; a crossed limit is stopped at the source line `limitAt` gives. Throws
+// SourceErrors as SourceReport::Finish does.
+std::vector<CompiledBook> FinishedVolumes(
+    SourceReport& report, const BookBuilder& all, const VolumeCuts& cuts, const std::string& title,
+    const VolumeResult& result,
+    const std::function<SourceLimitError(const BookLimitError&)>& limitAt);
+
+// The image of `all`; a crossed limit is stopped at the source line `limitAt` gives, with
+// OverflowHint where the limit names a line.
+std::vector<uint8_t> BuiltImage(
+    SourceReport& report, const BookBuilder& all,
+    const std::function<SourceLimitError(const BookLimitError&, const std::string& hint)>& limitAt);
 
 // What a message of full text blocks adds: how many bytes are over, and that --volumes exists.
 std::string OverflowHint(const BookBuilder& all);

@@ -180,6 +180,18 @@ std::string RealPath(const std::string& path) {
   return text;
 }
 
+bool WriteAll(int fd, const void* data, size_t length) {
+  const char* next = static_cast<const char*>(data);
+  while (length > 0) {
+    const ssize_t n = ::write(fd, next, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    next += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 std::string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";

@@ -3,6 +3,7 @@
 // list of directories.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +27,8 @@ std::string RealPath(const std::string& path);
 
 // The value of an environment variable, or empty.
 std::string EnvironmentValue(const char* name);
+
+// Writes every byte, again after an interruption; false on an error. Async-signal-safe.
+bool WriteAll(int fd, const void* data, size_t length);
 
 }  // namespace quire

@@ -5,23 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <stdexcept>
 
+#include "platform/files.h"
+
 namespace quire {
-namespace {
-
-void WriteAll(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
-}  // namespace
 
 TerminalGuard::TerminalGuard(int tty, const termios& original)
     : tty_(tty), original_(original), program_(original) {

@@ -27,15 +27,6 @@ constexpr int kMaxRows = 255;
 constexpr char kCancel = '\x18';           // CAN: ends any escape sequence the terminal is reading
 constexpr uint8_t kPauseAttribute = 0x0E;  // yellow on black
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 [[noreturn]] void TerminalGone() {
   raise(SIGHUP);
   throw std::runtime_error("the terminal has gone away");
@@ -204,7 +195,7 @@ void TtyTerminal::NoteScroll(int top, int bottom, int by) {
 }
 
 void TtyTerminal::Send() {
-  WriteAll(tty_, out_);
+  WriteAll(tty_, out_.data(), out_.size());
   out_.clear();
 }
 
@@ -324,7 +315,8 @@ std::string TtyTerminal::PointerOffBytes() const {
 }
 
 void TtyTerminal::Bell() {
-  WriteAll(tty_, caps_.bel.empty() ? std::string_view("\a") : std::string_view(caps_.bel));
+  const std::string_view bel = caps_.bel.empty() ? std::string_view("\a") : caps_.bel;
+  WriteAll(tty_, bel.data(), bel.size());
 }
 
 uint64_t TtyTerminal::NowMs() {

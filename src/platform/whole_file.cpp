@@ -11,6 +11,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/files.h"
+
 namespace quire {
 
 namespace {
@@ -28,16 +30,6 @@ struct Descriptor {
     if (fd >= 0) ::close(fd);
   }
 };
-
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes = bytes.subspan(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 // The regular file that a write to path replaces: path itself, or the file a symbolic link
 // leads to; its mode when it exists.
@@ -132,7 +124,8 @@ bool IsStandardOutput(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, bool executable) {
   if (IsStandardOutput(path)) {
-    if (!WriteAll(STDOUT_FILENO, bytes)) throw Failure("cannot write " + path, errno);
+    if (!WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()))
+      throw Failure("cannot write " + path, errno);
     return;
   }
   const Target target = TargetOf(path);
@@ -141,8 +134,8 @@ void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
   std::string temporary = target.path + ".tmpXXXXXX";
   const Descriptor out{::mkostemp(temporary.data(), O_CLOEXEC)};
   if (out.fd < 0) throw Failure("cannot write " + path, errno);
-  const bool written = WriteAll(out.fd, bytes) && ::fchmod(out.fd, mode) == 0 &&
-                       ::fsync(out.fd) == 0 &&
+  const bool written = WriteAll(out.fd, bytes.data(), bytes.size()) &&
+                       ::fchmod(out.fd, mode) == 0 && ::fsync(out.fd) == 0 &&
                        ::rename(temporary.c_str(), target.path.c_str()) == 0;
   if (!written) {
     const int error = errno;
