@@ -84,7 +84,9 @@ std::vector<CompiledBook> FinishedVolumes(
       report.Stop(limitAt(e));
     }
   }
-  books.front().warnings = report.Finish();
+  // Finish throws when there are errors, so only sound volumes are reached here.
+  std::vector<SourceMessage> warnings = report.Finish();
+  books.front().warnings = std::move(warnings);
   return books;
 }
 
