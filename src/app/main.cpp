@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/open_files.h"
+#include "app/shelf.h"
+#include "app/usage.h"
 #include "book/book_loader.h"
 #include "book/default_book.h"
-#include "open_files.h"
 #include "platform/files.h"
 #include "platform/place_store.h"
 #include "platform/tty_terminal.h"
-#include "shelf.h"
-#include "usage.h"
 
 namespace {
 
