@@ -42,7 +42,7 @@ MenuColours SectionMenu::ChooseColours() {
 }
 
 void SectionMenu::OpenSectionMenu() {
-  core_.screen.output.EnableBrightBackground(core_.AdapterKind);
+  core_.screen.output.EnableBrightBackground();
   const MenuColours colours = ChooseColours();
   core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows, colours.fg, colours.bg, ' ');
   pickList_.RunPickList(colours, SelectedSection);

@@ -346,7 +346,6 @@ void PageView::ScrollWindow(bool down) {
   } else {
     console.DeleteConsoleLine();
   }
-  if (core_.CgaAdapter) core_.screen.output.EnableBrightBackground(2);
   console.SetConsoleWindow(1, 1, kScreenColumns, core_.ScreenRows);
 }
 

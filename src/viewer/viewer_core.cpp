@@ -1,5 +1,5 @@
 // Start-up and shutdown of the viewer, its colours, and the screen state that every drawing
-// reads (ScreenRows, AdapterKind).
+// reads (ScreenRows).
 #include "viewer/viewer_core.h"
 
 #include <algorithm>
@@ -110,15 +110,7 @@ void ViewerCore::SetPromptColour() {
 }
 
 void ViewerCore::SetBrightBackground() {
-  if (!screen.output.IsColourDisplay()) {
-    AdapterKind = 1;
-  } else if (!screen.output.EgaOrVgaPresent()) {
-    AdapterKind = 2;
-  } else {
-    AdapterKind = 3;
-  }
-  CgaAdapter = AdapterKind == 2;
-  screen.output.EnableBrightBackground(AdapterKind);
+  screen.output.EnableBrightBackground();
 }
 
 void ViewerCore::ResetTextScreen() {
@@ -128,7 +120,7 @@ void ViewerCore::ResetTextScreen() {
 }
 
 void ViewerCore::RestoreDosScreen() {
-  screen.output.EnableBlink(AdapterKind);
+  screen.output.EnableBlink();
   screen.popups.ShowCursor();
   screen.console.ConsoleAttribute = StartAttribute;
   screen.console.ClearConsoleWindow();

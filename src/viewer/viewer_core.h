@@ -114,8 +114,6 @@ class ViewerCore : public ScreenHost {
 
   // Screen state.
   int ScreenRows = 25;
-  int AdapterKind = 3;
-  bool CgaAdapter = false;
 
   // Other state set at start.
   std::string HelpPath;
