@@ -25,7 +25,7 @@
 #include "book/book_image.h"
 #include "book/default_book.h"
 #include "book/text_decoder.h"
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "side_by_side.h"
 
 namespace quire::e2e {

@@ -12,7 +12,7 @@
 #include "book/book_builder.h"
 #include "book/book_image.h"
 #include "book/text_decoder.h"
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "tools/header_fields.h"
 #include "tools/picture_notation.h"
 #include "tools/source_error.h"

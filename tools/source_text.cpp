@@ -8,7 +8,7 @@
 
 #include "book/fragment_table.h"
 #include "book/text_decoder.h"
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "tools/source_error.h"
 #include "tools/typography.h"
 

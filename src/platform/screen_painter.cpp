@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "platform/scroll_match.h"
 
 namespace quire {

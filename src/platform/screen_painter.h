@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/terminal_colours.h"
 #include "platform/terminal.h"
 #include "platform/terminal_capabilities.h"
-#include "platform/terminal_colours.h"
 
 namespace quire {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 
 namespace quire {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "book/book_image.h"
 #include "book/text_decoder.h"
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "platform/memory_terminal.h"
 #include "support/screen_text.h"
 #include "viewer/viewer_core.h"

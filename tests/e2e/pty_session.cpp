@@ -18,8 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/cp437.h"
-#include "platform/key_decoder.h"
+#include "codec/cp437.h"
+#include "codec/key_decoder.h"
 #include "platform/memory_terminal.h"
 
 namespace quire::e2e {
