@@ -24,9 +24,15 @@
 
 namespace quire {
 
-// Ends the program in an orderly way: thrown after RestoreDosScreen, caught by the entry block
-// (and by tests), which prints `message` on standard output once the terminal is given back and
-// exits with `code`.
+// Ends the program in an orderly way from deep inside a command: the quit keys of a question, the
+// section menu or the pick list, a refused colour parameter, and a viewer that cannot be brought
+// back after a child program. Thrown after RestoreDosScreen. An exception, so that every frame in
+// between unwinds: destructors give the terminal back, close files and delete the swap file, and
+// no command needs an "ended" result passed up through all its callers; exit() would skip them.
+// Not a std::exception, so no handler of errors takes it for one. Caught by Viewer::Read (which
+// saves the reader's place on code 0 and throws it on), by the shelf (a reader's quit there goes
+// back to the shelf when it holds several books), and by the entry block, which prints `message`
+// on standard output once the terminal is given back and exits with `code`; tests catch it too.
 struct ProgramEnd {
   int code = 0;
   std::string message;
