@@ -20,6 +20,9 @@ namespace {
 // What an entry must be to count.
 enum class Fit { kAny, kDirectory, kNotDirectory };
 
+// Directories already searched, by device and inode.
+using SeenDirectories = std::set<std::pair<dev_t, ino_t>>;
+
 std::string JoinPath(std::string_view dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
   std::string path(dir);
@@ -80,7 +83,8 @@ class ComponentMatch {
  public:
   explicit ComponentMatch(std::string name) : name_(std::move(name)) {}
 
-  std::optional<std::string> In(const std::string& dir, Fit fit) {
+  // With `seen`, a directory found there is passed over, and one not found is added.
+  std::optional<std::string> In(const std::string& dir, Fit fit, SeenDirectories* seen = nullptr) {
     if (name_.empty() || name_.find('/') != std::string::npos) return std::nullopt;
     DirectoryHandle handle(dir);
     if (handle.fd() < 0) {
@@ -88,9 +92,13 @@ class ComponentMatch {
       return Fits(AT_FDCWD, JoinPath(dir, name_), fit) ? std::optional<std::string>(name_)
                                                        : std::nullopt;
     }
-    if (Fits(handle.fd(), name_, fit)) return name_;
     struct stat st {};
-    if (::fstat(handle.fd(), &st) == 0 && IsLarge(st)) {
+    const bool statted = ::fstat(handle.fd(), &st) == 0;
+    if (statted && seen != nullptr && !seen->insert({st.st_dev, st.st_ino}).second) {
+      return std::nullopt;
+    }
+    if (Fits(handle.fd(), name_, fit)) return name_;
+    if (statted && IsLarge(st)) {
       std::string found;
       const Probe answer = ProbeSpellings(handle.fd(), fit, found);
       if (answer == Probe::kFound) return found;
@@ -175,7 +183,8 @@ class NameWalk {
     }
   }
 
-  std::optional<std::string> From(std::string base, Fit last) {
+  // With `seen`, a base directory searched before gives nothing.
+  std::optional<std::string> From(std::string base, Fit last, SeenDirectories* seen = nullptr) {
     if (components_.empty()) return std::nullopt;
     for (size_t i = 0; i < components_.size(); ++i) {
       const bool isLast = i + 1 == components_.size();
@@ -183,7 +192,8 @@ class NameWalk {
       if (!isLast && (components_[i].name == "." || components_[i].name == "..")) {
         name = components_[i].name;
       } else {
-        name = components_[i].match.In(base, isLast ? last : Fit::kDirectory);
+        name =
+            components_[i].match.In(base, isLast ? last : Fit::kDirectory, i == 0 ? seen : nullptr);
       }
       if (!name) return std::nullopt;
       base = JoinPath(base, *name);
@@ -219,7 +229,9 @@ std::optional<std::string> SearchDirectoryList(std::string_view dirList, std::st
   if (name.empty()) return std::nullopt;
   if (name.front() == '/') return NameWalk(name.substr(1)).From("/", Fit::kNotDirectory);
   NameWalk walk(name);
-  std::set<std::pair<dev_t, ino_t>> seen;
+  // The same directory under a second name (a repeated entry, /bin as a link to /usr/bin) is
+  // searched once.
+  SeenDirectories seen;
   size_t start = 0;
   while (start <= dirList.size()) {
     size_t end = dirList.find_first_of(";:", start);
@@ -227,11 +239,7 @@ std::optional<std::string> SearchDirectoryList(std::string_view dirList, std::st
     const std::string dir(dirList.substr(start, end - start));
     start = end + 1;
     if (dir.empty()) continue;
-    // The same directory under a second name (a repeated entry, /bin as a link to /usr/bin) is
-    // searched once.
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0 && !seen.insert({st.st_dev, st.st_ino}).second) continue;
-    if (auto found = walk.From(dir == "." ? std::string() : dir, Fit::kNotDirectory)) {
+    if (auto found = walk.From(dir == "." ? std::string() : dir, Fit::kNotDirectory, &seen)) {
       return FullPath(*found);
     }
   }
