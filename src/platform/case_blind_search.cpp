@@ -23,14 +23,6 @@ enum class Fit { kAny, kDirectory, kNotDirectory };
 // Directories already searched, by device and inode.
 using SeenDirectories = std::set<std::pair<dev_t, ino_t>>;
 
-std::string JoinPath(std::string_view dir, std::string_view name) {
-  if (dir.empty()) return std::string(name);
-  std::string path(dir);
-  if (path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
 // Every spelling that strcasecmp takes for `name`: at each place the bytes whose lower case, in
 // the current locale, is that of the name's byte. Empty when there would be more than `limit`.
 std::vector<std::string> Spellings(const std::string& name, size_t limit) {

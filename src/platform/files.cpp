@@ -7,7 +7,6 @@
 #include <vector>
 
 namespace quire {
-namespace {
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
@@ -16,8 +15,6 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   path += name;
   return path;
 }
-
-}  // namespace
 
 std::string FullPath(std::string_view path) {
   if (!path.empty() && path.front() == '/') return std::string(path);

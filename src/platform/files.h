@@ -29,6 +29,9 @@ std::optional<std::string> FindEntry(std::string_view name);
 // path of the first match, or nothing.
 std::optional<std::string> SearchDirectoryList(std::string_view dirList, std::string_view name);
 
+// `name` in directory `dir` ("/" put between them where needed); `dir` empty: `name` itself.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
 // The absolute form of a path (the current directory in front of a relative one), without
 // resolving links.
 std::string FullPath(std::string_view path);
