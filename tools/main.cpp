@@ -11,7 +11,7 @@
 
 #include "book/book_image.h"
 #include "book/book_loader.h"
-#include "platform/message_text.h"
+#include "codec/message_text.h"
 #include "platform/whole_file.h"
 #include "tools/authoring.h"
 #include "tools/book_source.h"
