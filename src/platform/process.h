@@ -1,6 +1,6 @@
 // Child programs: starting one directly (never through a shell) with its argument text split at
-// blanks, and waiting for it (files.h finds the program file). Results are the DOS error codes of a
-// program start.
+// blanks, and waiting for it (files.h finds the program file). Results are the DOS error codes
+// of a program start.
 #pragma once
 
 #include <string>
