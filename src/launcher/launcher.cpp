@@ -21,7 +21,7 @@ Launcher::Launcher(ViewerCore& core, ProcessRunner& runner, SwapServices service
     : core_(core), swap_(core.book.SwapRegion(), services, runner) {}
 
 int Launcher::LastWindowLine() const {
-  return core_.page.TopLine + core_.ScreenRows - 3;
+  return core_.page.TopLine() + core_.ScreenRows - 3;
 }
 
 bool Launcher::IsProgramLine(uint16_t line) {
@@ -32,7 +32,7 @@ bool Launcher::IsProgramLine(uint16_t line) {
 void Launcher::OpenLauncher() {
   int count = 0;
   uint16_t first = 0;
-  for (int line = core_.page.TopLine; line <= LastWindowLine(); ++line) {
+  for (int line = core_.page.TopLine(); line <= LastWindowLine(); ++line) {
     if (!IsProgramLine(static_cast<uint16_t>(line))) continue;
     if (count++ == 0) first = static_cast<uint16_t>(line);
   }
@@ -43,7 +43,7 @@ void Launcher::OpenLauncher() {
 }
 
 void Launcher::ChooseAndRun() {
-  uint16_t current = core_.page.TopLine - 1;
+  uint16_t current = core_.page.TopLine() - 1;
   auto show = [&] {
     const bool colour = core_.screen.output.IsColourDisplay();
     core_.screen.output.PutText(1, core_.ScreenRows,
@@ -57,9 +57,9 @@ void Launcher::ChooseAndRun() {
     ResizeRedraw onResize = ResizeRedraw::OverScreen(core_, [&] {
       show();
       if (current <= LastWindowLine() && IsProgramLine(current)) {
-        HighlightRow(current - core_.page.TopLine + 2);
+        HighlightRow(current - core_.page.TopLine() + 2);
       } else {
-        current = core_.page.TopLine - 1;
+        current = core_.page.TopLine() - 1;
         MoveProgramSelection(current, true);
       }
     });
@@ -70,7 +70,7 @@ void Launcher::ChooseAndRun() {
     };
     // A click on a program line of the window chooses it.
     auto click = [&](PointerClick at) {
-      const int line = core_.page.TopLine + at.row - 2;
+      const int line = core_.page.TopLine() + at.row - 2;
       if (at.row < 2 || at.row > core_.ScreenRows - 1 || !IsProgramLine(line)) return false;
       current = static_cast<uint16_t>(line);
       return true;
@@ -81,7 +81,7 @@ void Launcher::ChooseAndRun() {
 }
 
 void Launcher::MoveProgramSelection(uint16_t& current, bool down) {
-  const int top = core_.page.TopLine;
+  const int top = core_.page.TopLine();
   const int last = LastWindowLine();
   if (current >= top) core_.page.DrawLine(current, current - top + 2);
   // At most one round of the window: a window without program lines leaves no highlight.

@@ -54,16 +54,11 @@ PickLayout PickList::RedrawMenu(const MenuColours& colours, int selected) {
 
 // Backdrop line i is stored after the book's last line and drawn on row i, unshifted.
 void PickList::DrawBackdrop() {
-  PageView& page = core_.page;
-  const uint8_t savedOffset = page.HOffset;
-  page.HOffset = 0;
-  page.BackdropDrawing = true;
   const int lines = std::min<int>(core_.book.BackdropLines(), core_.ScreenRows);
   const int lastBookLine = core_.book.LineCount();
   for (int i = 1; i <= lines; ++i)
-    page.DrawLine(static_cast<uint16_t>(lastBookLine + i), i);
-  page.BackdropDrawing = false;
-  page.HOffset = savedOffset;
+    core_.page.DrawLine(static_cast<uint16_t>(lastBookLine + i), i,
+                        {.hOffset = 0, .backdrop = true});
 }
 
 void PickList::DrawFrameAndPanel(const MenuColours& colours) {

@@ -46,12 +46,12 @@ void SectionMenu::OpenSectionMenu() {
   const MenuColours colours = ChooseColours();
   core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows, colours.fg, colours.bg, ' ');
   pickList_.RunPickList(colours, SelectedSection);
-  if (core_.screen.keyboard.PromptKey != kCancelled) {
-    core_.page.TopLine = core_.book.SectionStarts(SelectedSection);
-  }
+  const bool chosen = core_.screen.keyboard.PromptKey != kCancelled;
+  PageView& page = core_.page;
+  page.MoveTo(chosen ? core_.book.SectionStarts(SelectedSection) : page.TopLine(),
+              BlockMove::kFollows);
   core_.DrawStatusRows();
-  core_.page.FollowBlock();
-  core_.page.RedrawPage();
+  page.RedrawPage();
 }
 
 }  // namespace quire

@@ -160,9 +160,10 @@ void Search::ShowProgress(int line) {
 void Search::ShowMatch(int line, int position) {
   SearchResumeLine = static_cast<uint16_t>(line + 1);
   PageView& page = core_.page;
-  page.TopLine = static_cast<uint16_t>(line > kLinesAboveMatch ? line - kLinesAboveMatch : 1);
+  page.MoveTo(static_cast<uint16_t>(line > kLinesAboveMatch ? line - kLinesAboveMatch : 1),
+              BlockMove::kStays);
   page.RedrawPage();
-  HighlightMatch(line, position, line - page.TopLine + 2);
+  HighlightMatch(line, position, line - page.TopLine() + 2);
 }
 
 // Recolours the matched characters where the page view shows them: the matched line is drawn

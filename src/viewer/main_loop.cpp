@@ -74,14 +74,14 @@ void MainLoop::RunExtendedKey(uint8_t key) {
       page.LineDown();
       break;
     case scan::kLeft:
-      if (page.HOffset > 0) {
-        --page.HOffset;
+      if (page.HOffset() > 0) {
+        page.ShiftTo(static_cast<uint8_t>(page.HOffset() - 1));
         page.RedrawPage();
       }
       break;
     case scan::kRight:
-      if (page.HOffset <= kLastOffsetForRight) {
-        ++page.HOffset;
+      if (page.HOffset() <= kLastOffsetForRight) {
+        page.ShiftTo(static_cast<uint8_t>(page.HOffset() + 1));
         page.RedrawPage();
       }
       break;
@@ -188,8 +188,8 @@ void MainLoop::RunPlainKey(uint8_t key) {
       if (commands && core_.Allows(PrintPermission::kPrintAndFile)) commands->SendToFile();
       break;
     case 'S':
-      SavedTop = core_.page.TopLine;
-      SavedHOffset = core_.page.HOffset;
+      SavedTop = core_.page.TopLine();
+      SavedHOffset = core_.page.HOffset();
       break;
     case 'X':
       if (commands) commands->OpenLauncher();
@@ -202,7 +202,7 @@ void MainLoop::RunPlainKey(uint8_t key) {
 uint16_t MainLoop::SectionStart() {
   const BookImage& book = core_.book;
   const int n = book.StartCount();
-  const uint16_t top = core_.page.TopLine;
+  const uint16_t top = core_.page.TopLine();
   if (n > 0 && top < book.SectionStarts(1)) return book.SectionStarts(1);
   CurrentSection = static_cast<uint16_t>(n);
   for (int i = 1; i < n; ++i) {
@@ -217,7 +217,7 @@ uint16_t MainLoop::SectionStart() {
 uint16_t MainLoop::SectionEnd() {
   const BookImage& book = core_.book;
   const int n = book.StartCount();
-  const uint16_t top = core_.page.TopLine;
+  const uint16_t top = core_.page.TopLine();
   if (n > 0 && top < book.SectionStarts(1)) {
     return n > 1 ? static_cast<uint16_t>(book.SectionStarts(2) - 1) : book.LineCount();
   }
@@ -230,14 +230,14 @@ uint16_t MainLoop::SectionEnd() {
 
 void MainLoop::ShiftLeft8() {
   PageView& page = core_.page;
-  page.HOffset = page.HOffset < 8 ? 0 : static_cast<uint8_t>(page.HOffset - 8);
+  page.ShiftTo(page.HOffset() < 8 ? 0 : static_cast<uint8_t>(page.HOffset() - 8));
   page.RedrawPage();
 }
 
 void MainLoop::ShiftRight8() {
   PageView& page = core_.page;
-  if (page.HOffset > kLastOffsetForRight) return;
-  page.HOffset = static_cast<uint8_t>(page.HOffset + 8);
+  if (page.HOffset() > kLastOffsetForRight) return;
+  page.ShiftTo(static_cast<uint8_t>(page.HOffset() + 8));
   page.RedrawPage();
 }
 
@@ -250,13 +250,13 @@ void MainLoop::QuitQuestion() {
 
 void MainLoop::PageDown() {
   const int step = core_.ScreenRows - 3;
-  if (core_.page.TopLine + step < core_.book.LineCount()) {
-    MoveTo(static_cast<uint16_t>(core_.page.TopLine + step));
+  if (core_.page.TopLine() + step < core_.book.LineCount()) {
+    MoveTo(static_cast<uint16_t>(core_.page.TopLine() + step));
   }
 }
 
 void MainLoop::PageUp() {
-  const uint16_t top = core_.page.TopLine;
+  const uint16_t top = core_.page.TopLine();
   if (top <= 1) return;
   MoveTo(top < core_.ScreenRows - 2 ? 1 : static_cast<uint16_t>(top - (core_.ScreenRows - 3)));
 }
@@ -274,7 +274,7 @@ void MainLoop::ToEnd() {
 void MainLoop::NextSection() {
   const BookImage& book = core_.book;
   if (book.StartCount() == 0) return;
-  if (core_.page.TopLine < book.SectionStarts(1)) {
+  if (core_.page.TopLine() < book.SectionStarts(1)) {
     MoveTo(book.SectionStarts(1));
     return;
   }
@@ -286,7 +286,7 @@ void MainLoop::NextSection() {
 // from lines before the first section, line 1.
 void MainLoop::ThisOrPreviousSection() {
   const BookImage& book = core_.book;
-  const uint16_t top = core_.page.TopLine;
+  const uint16_t top = core_.page.TopLine();
   if (book.StartCount() <= 1 || top < book.SectionStarts(1)) {
     MoveTo(1);
     return;
@@ -320,8 +320,8 @@ void MainLoop::RepeatFind() {
 
 void MainLoop::GoToBookmark() {
   if (SavedTop == 0) return;
-  core_.page.TopLine = SavedTop;
-  core_.page.HOffset = static_cast<uint8_t>(SavedHOffset);
+  core_.page.MoveTo(SavedTop, BlockMove::kStays);
+  core_.page.ShiftTo(static_cast<uint8_t>(SavedHOffset));
   core_.page.RedrawPage();
 }
 
@@ -332,7 +332,7 @@ void MainLoop::GoToRecordedPlace() {
   if (places == nullptr) return;
   std::optional<ReadingPlace> place = places->RecordedPlace();
   if (!place || place->TopLine > core_.book.LineCount() || place->HOffset > kLastOffset) return;
-  core_.page.HOffset = place->HOffset;
+  core_.page.ShiftTo(place->HOffset);
   MoveTo(place->TopLine);
 }
 
@@ -346,7 +346,7 @@ void MainLoop::RedrawScreen() {
 
 void MainLoop::KeepPlaceReady() {
   PlaceStore* places = core_.settings.places;
-  const ReadingPlace place{core_.page.TopLine, core_.page.HOffset};
+  const ReadingPlace place{core_.page.TopLine(), core_.page.HOffset()};
   if (places == nullptr || place == handedPlace_) return;
   places->KeepReady(place);
   handedPlace_ = place;
@@ -359,8 +359,7 @@ void MainLoop::SavePlace() {
 
 // Every vertical move but the bookmark: the new top line, the block following, a full redraw.
 void MainLoop::MoveTo(uint16_t topLine) {
-  core_.page.TopLine = topLine;
-  core_.page.FollowBlock();
+  core_.page.MoveTo(topLine, BlockMove::kFollows);
   core_.page.RedrawPage();
 }
 

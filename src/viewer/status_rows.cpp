@@ -100,7 +100,7 @@ void StatusRows::ShowPosition() {
   if (sections == 0) return;
   int section = sections;
   for (int i = 1; i < sections; ++i) {
-    if (book.SectionStarts(i + 1) > core_.page.TopLine) {
+    if (book.SectionStarts(i + 1) > core_.page.TopLine()) {
       section = i;
       break;
     }

@@ -57,7 +57,7 @@ void ViewerCore::StartViewer() {
   text.SelectBlock(1);
   ApplyStartColours();
   StartAttribute = screen.console.ConsoleAttribute;
-  page.HOffset = 0;
+  page.ShiftTo(0);
   UseNormalColour();
   if (screen.output.IsColourDisplay()) {
     FindColour = 0x30;
@@ -70,7 +70,7 @@ void ViewerCore::StartViewer() {
   FindHelpFile();
   screen.output.FillRect(1, 1, kScreenColumns, ScreenRows, 7, 0, ' ');
   screen.popups.HideCursor();
-  page.TopLine = 1;
+  page.MoveTo(1, BlockMove::kStays);
   MarginText.assign(book.Margin(), ' ');
   PadSectionTitles();
   if (book.SectionCount() >= 2 && settings.menuAtStart && commands_ != nullptr) {

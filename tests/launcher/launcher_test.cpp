@@ -185,7 +185,7 @@ TEST(Launcher, OnlyTextLinesInTheWindowAreProgramLines) {
   ASSERT_EQ(rig.runner.runs.size(), 1u);
   EXPECT_EQ(rig.runner.runs[0].path, "A");
   // Scrolled into view, it is in the list again, and line 1 is out of it.
-  rig.core.page.TopLine = 20;
+  rig.core.page.MoveTo(20, BlockMove::kStays);
   rig.launcher.OpenLauncher();
   ASSERT_EQ(rig.runner.runs.size(), 2u);
   EXPECT_EQ(rig.runner.runs[1].path, "LATE");

@@ -182,13 +182,13 @@ TEST_F(HelpFile, Missing) {
 TEST(Resize, WhileWaitingRedrawsAtTheNewHeight) {
   ViewerRig rig(NumberedBook(100).Title("Book"));
   rig.Start();
-  rig.core.page.TopLine = 90;
+  rig.core.page.MoveTo(90, BlockMove::kStays);
   rig.terminal.QueueResize(43);
   rig.terminal.QueueKeys("<x00>");
   rig.terminal.QueueResize(50);
   ASSERT_TRUE(rig.Keys("s"));
   EXPECT_EQ(rig.core.ScreenRows, 50);
-  EXPECT_EQ(rig.core.page.TopLine, 90) << "the top line is kept past the end";
+  EXPECT_EQ(rig.core.page.TopLine(), 90) << "the top line is kept past the end";
   EXPECT_EQ(RowText(rig.console(), 2, 1, 7), "Line 90");
   EXPECT_EQ(RowText(rig.console(), 12, 1, 8), "Line 100");
   EXPECT_EQ(RowText(rig.console(), 49), std::string(80, ' '));
@@ -197,7 +197,7 @@ TEST(Resize, WhileWaitingRedrawsAtTheNewHeight) {
 
   rig.terminal.QueueResize(25);
   ASSERT_TRUE(rig.Keys("<Up>"));
-  EXPECT_EQ(rig.core.page.TopLine, 89);
+  EXPECT_EQ(rig.core.page.TopLine(), 89);
   EXPECT_EQ(RowText(rig.console(), 25, 1, 14), " L:  100 100% ");
   EXPECT_EQ(RowText(rig.console(), 13, 1, 8), "Line 100");
   EXPECT_EQ(RowText(rig.console(), 14), std::string(80, ' '));
@@ -222,7 +222,7 @@ TEST(Resize, FiftyRowsShowFortyEightLines) {
   EXPECT_EQ(RowText(rig.console(), 49, 1, 7), "Line 48");
   EXPECT_EQ(RowText(rig.console(), 50, 1, 14), " L:   48  48% ");
   rig.Keys("<PgDn>");
-  EXPECT_EQ(rig.core.page.TopLine, 48);
+  EXPECT_EQ(rig.core.page.TopLine(), 48);
 }
 
 }  // namespace
