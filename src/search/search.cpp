@@ -58,27 +58,27 @@ std::string_view FailureMessage(bool repeat, bool global) {
 
 }  // namespace
 
-void Search::FindText(bool repeat) {
+bool Search::FindText(bool repeat) {
   core_.screen.keyboard.PromptKey = 0;
   int first = SearchResumeLine;
   if (!repeat) {
     if (!AskForText()) {
       core_.DrawStatusRows();
-      return;
+      return false;
     }
     SearchKey = UpperCased(SearchText);
     const bool confirmed = AskScope();
     TakeRange();
     if (!confirmed) {
       core_.DrawStatusRows();
-      return;
+      return true;
     }
     first = SearchGlobal ? 1 : SearchFirstLine;
   }
   const ScanResult result = Scan(first);
   switch (result.end) {
     case ScanResult::End::Stopped:
-      return;
+      return !repeat;
     case ScanResult::End::Found:
       ShowMatch(result.line, result.position);
       break;
@@ -87,13 +87,13 @@ void Search::FindText(bool repeat) {
       break;
   }
   core_.DrawStatusRows();
+  return !repeat;
 }
 
 bool Search::AskForText() {
   Keyboard& keyboard = core_.screen.keyboard;
   SearchText = keyboard.AskLine("Text to find: ", SearchText).substr(0, kMaxSearchText);
-  core_.loop.EnterRepeats = keyboard.PromptKey != kEsc;
-  return core_.loop.EnterRepeats;
+  return keyboard.PromptKey != kEsc;
 }
 
 bool Search::AskScope() {

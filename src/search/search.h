@@ -15,8 +15,9 @@ class Search {
  public:
   explicit Search(ViewerCore& core) : core_(core) {}
 
-  // "F" (repeat false), or "R", Ctrl-L and a repeating Enter (repeat true).
-  void FindText(bool repeat);
+  // "F" (repeat false), or "R", Ctrl-L and a repeating Enter (repeat true). True when a find
+  // got its text at the prompt (Enter then repeats it); a repeat gives false.
+  bool FindText(bool repeat);
 
   // The search state; it lasts as long as the program runs.
   std::string SearchText;  // as typed, at most 80 characters

@@ -33,9 +33,9 @@ bool MainLoop::Step() {
   if (keyboard.ExtendedKey && key == scan::kF10) {
     keyboard.ExtendedKey = false;
     key = 'M';
-  } else if (EnterRepeats) {
-    EnterRepeats = !keyboard.ExtendedKey && key == kEnter;
-    if (EnterRepeats) key = 'R';
+  } else if (enterRepeats_) {
+    enterRepeats_ = !keyboard.ExtendedKey && key == kEnter;
+    if (enterRepeats_) key = 'R';
   }
   bool extended = keyboard.ExtendedKey;
   if (extended) {
@@ -169,7 +169,7 @@ void MainLoop::RunPlainKey(uint8_t key) {
       break;
     case 'F':
     case '/':
-      if (commands) commands->FindText(false);
+      if (commands) enterRepeats_ = commands->FindText(false);
       break;
     case 'H':
     case '?':

@@ -30,8 +30,9 @@ class MainLoop {
   void SavePlace();
   // True while the loop waits for its next key (a resize then redraws the screen at once).
   bool Waiting() const { return waiting_; }
+  // True while Enter repeats the find: from a find with a text given until another key.
+  bool EnterRepeats() const { return enterRepeats_; }
 
-  bool EnterRepeats = false;
   uint16_t CurrentSection = 0;
   uint16_t SavedTop = 0;
   uint16_t SavedHOffset = 0;
@@ -56,6 +57,7 @@ class MainLoop {
 
   ViewerCore& core_;
   bool waiting_ = false;
+  bool enterRepeats_ = false;
   // The place last handed to the place store; none at first (no line 0), so that every run
   // records where it ended, also one that never moved.
   ReadingPlace handedPlace_{0, 0};

@@ -206,7 +206,7 @@ TEST(FindText, EscAtThePromptChangesNothing) {
   viewer.search.SearchText = "old";
   viewer.Find("new<Esc>");
   EXPECT_EQ(viewer.search.SearchText, "old");
-  EXPECT_FALSE(viewer.core.loop.EnterRepeats);
+  EXPECT_FALSE(viewer.enterRepeats);
   EXPECT_EQ(viewer.search.SearchFirstLine, 0);
   EXPECT_FALSE(viewer.terminal.Showed(" Searching (", 1));
   EXPECT_TRUE(viewer.terminal.delays.empty());
@@ -218,7 +218,7 @@ TEST(FindText, UpOrDownAtThePromptConfirmsTheText) {
     SCOPED_TRACE(key);
     FindHarness viewer(FillerBook(40, {{30, "needle"}}));
     viewer.Find(std::string("needle") + key + "<Enter>");
-    EXPECT_TRUE(viewer.core.loop.EnterRepeats);
+    EXPECT_TRUE(viewer.enterRepeats);
     EXPECT_EQ(viewer.search.SearchResumeLine, 31);
   }
 }
@@ -231,7 +231,7 @@ TEST(FindText, EscAtTheScopeQuestionKeepsTheTextAndTheRangeButSearchesNothing) {
   const Search& search = viewer.search;
   EXPECT_EQ(search.SearchText, "needle");
   EXPECT_EQ(search.SearchKey, "NEEDLE");
-  EXPECT_TRUE(viewer.core.loop.EnterRepeats);
+  EXPECT_TRUE(viewer.enterRepeats);
   EXPECT_EQ(viewer.core.screen.keyboard.PromptKey, 27);
   EXPECT_EQ(search.SearchFirstLine, 30);
   EXPECT_EQ(search.SearchLastLine, 59);
@@ -264,7 +264,7 @@ TEST(FindText, EmptyTextScansTheRangeAndFails) {
   FindHarness viewer(FillerBook(40));
   viewer.Find("<Enter><Enter>");
   EXPECT_TRUE(viewer.search.SearchText.empty());
-  EXPECT_TRUE(viewer.core.loop.EnterRepeats);
+  EXPECT_TRUE(viewer.enterRepeats);
   ASSERT_EQ(viewer.terminal.delays.size(), 1u);
   EXPECT_EQ(MessageRow(viewer), Centred("- Global search unsuccessful -"));
 }

@@ -266,15 +266,16 @@ TEST(MainLoop, RepeatFind) {
   rig.Keys("r<C-L><Enter>");
   EXPECT_EQ(rig.commands.calls, (std::vector<std::string>{"repeat find", "repeat find"}));
 
+  rig.commands.findTextGiven = true;
+  rig.Keys("f");
   rig.commands.calls.clear();
-  rig.core.loop.EnterRepeats = true;
   rig.Keys("<Enter><Enter><F10><Enter>");
   EXPECT_EQ(rig.commands.calls, std::vector<std::string>(3, "repeat find"))
       << "F10 leaves the repeat in force";
   rig.Keys("z<Enter>");
   EXPECT_EQ(rig.commands.calls.size(), 3u) << "any other key ends the repeat";
-  EXPECT_FALSE(rig.core.loop.EnterRepeats);
-  rig.core.loop.EnterRepeats = true;
+  EXPECT_FALSE(rig.core.loop.EnterRepeats());
+  rig.Keys("f");
   EXPECT_FALSE(rig.Keys("q"));
 }
 
