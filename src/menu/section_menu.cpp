@@ -42,9 +42,10 @@ MenuColours SectionMenu::ChooseColours() {
 }
 
 void SectionMenu::OpenSectionMenu() {
-  core_.screen.output.EnableBrightBackground(core_.AdapterKind);
+  core_.screen.output.EnableBrightBackground(core_.AdapterKind());
   const MenuColours colours = ChooseColours();
-  core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows, colours.fg, colours.bg, ' ');
+  core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows(), colours.fg, colours.bg,
+                               ' ');
   pickList_.RunPickList(colours, SelectedSection);
   const bool chosen = core_.screen.keyboard.PromptKey != kCancelled;
   PageView& page = core_.page;

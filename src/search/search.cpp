@@ -122,7 +122,7 @@ void Search::TakeRange() {
 }
 
 Search::ScanResult Search::Scan(int first) {
-  core_.screen.output.PutText(1, core_.ScreenRows, core_.PromptColour(), " Searching (    ) ");
+  core_.screen.output.PutText(1, core_.ScreenRows(), core_.PromptColour(), " Searching (    ) ");
   for (int n = first; n <= SearchLastLine; ++n) {
     if (n % kPollInterval == 0) {
       if (EscPressed()) {
@@ -154,7 +154,7 @@ void Search::ShowProgress(int line) {
   const long percent = span > 0 ? std::min(100L, (200 * done + span) / (2L * span)) : 0;
   char figure[8];
   std::snprintf(figure, sizeof figure, "%3ld%%", percent);
-  core_.screen.output.PutText(kProgressColumn, core_.ScreenRows, core_.PromptColour(), figure);
+  core_.screen.output.PutText(kProgressColumn, core_.ScreenRows(), core_.PromptColour(), figure);
 }
 
 void Search::ShowMatch(int line, int position) {
@@ -170,7 +170,7 @@ void Search::ShowMatch(int line, int position) {
 // once more and tells the column of each of its characters. Characters it does not show (hidden
 // prefix, page-break mark, outside the window) are left alone.
 void Search::HighlightMatch(int line, int position, int row) {
-  if (row < 2 || row > core_.ScreenRows - 1) return;
+  if (row < 2 || row > core_.ScreenRows() - 1) return;
   TextColumns columns;
   core_.page.DrawLine(static_cast<uint16_t>(line), row, columns);
   for (size_t k = 0; k < SearchText.size(); ++k) {
@@ -178,13 +178,13 @@ void Search::HighlightMatch(int line, int position, int row) {
     if (index >= columns.size() || columns[index] == 0) continue;
     const int column = columns[index];
     const char shown = static_cast<char>(core_.screen.popups.CharAt(column, row));
-    core_.screen.output.PutText(column, row, core_.FindColour, std::string_view(&shown, 1));
+    core_.screen.output.PutText(column, row, core_.FindColour(), std::string_view(&shown, 1));
   }
 }
 
 void Search::ShowFailure(bool repeat) {
   core_.screen.keyboard.ClearBottomLine();
-  core_.screen.output.PutCentred(1, kScreenColumns, core_.ScreenRows, kMessageFore, kMessageBack,
+  core_.screen.output.PutCentred(1, kScreenColumns, core_.ScreenRows(), kMessageFore, kMessageBack,
                                  FailureMessage(repeat, SearchGlobal));
   core_.screen.console.DelayMs(kMessageMs);
 }

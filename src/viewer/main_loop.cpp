@@ -44,7 +44,7 @@ bool MainLoop::Step() {
     RunPlainKey(key);
   }
   core_.status.ShowPosition();
-  if (core_.ResizePending) core_.RedrawAfterResize();
+  if (core_.ResizePending()) core_.RedrawAfterResize();
   return extended || key != 'Q';
 }
 
@@ -56,7 +56,7 @@ uint8_t MainLoop::ReadCommandKey() {
   for (;;) {
     const uint8_t key = keyboard.ReadKeyOrClick();
     if (!keyboard.Click) return key;
-    if (keyboard.Click->row != core_.ScreenRows) continue;
+    if (keyboard.Click->row != core_.ScreenRows()) continue;
     if (std::optional<KeyPress> hint = core_.status.CommandHintAt(keyboard.Click->column)) {
       keyboard.ExtendedKey = hint->extended;
       return hint->code;
@@ -188,8 +188,8 @@ void MainLoop::RunPlainKey(uint8_t key) {
       if (commands && core_.Allows(PrintPermission::kPrintAndFile)) commands->SendToFile();
       break;
     case 'S':
-      SavedTop = core_.page.TopLine();
-      SavedHOffset = core_.page.HOffset();
+      savedTop_ = core_.page.TopLine();
+      savedHOffset_ = core_.page.HOffset();
       break;
     case 'X':
       if (commands) commands->OpenLauncher();
@@ -204,10 +204,10 @@ uint16_t MainLoop::SectionStart() {
   const int n = book.StartCount();
   const uint16_t top = core_.page.TopLine();
   if (n > 0 && top < book.SectionStarts(1)) return book.SectionStarts(1);
-  CurrentSection = static_cast<uint16_t>(n);
+  currentSection_ = static_cast<uint16_t>(n);
   for (int i = 1; i < n; ++i) {
     if (book.SectionStarts(i) <= top && top < book.SectionStarts(i + 1)) {
-      CurrentSection = static_cast<uint16_t>(i);
+      currentSection_ = static_cast<uint16_t>(i);
       return book.SectionStarts(i);
     }
   }
@@ -249,7 +249,7 @@ void MainLoop::QuitQuestion() {
 }
 
 void MainLoop::PageDown() {
-  const int step = core_.ScreenRows - 3;
+  const int step = core_.ScreenRows() - 3;
   if (core_.page.TopLine() + step < core_.book.LineCount()) {
     MoveTo(static_cast<uint16_t>(core_.page.TopLine() + step));
   }
@@ -258,7 +258,7 @@ void MainLoop::PageDown() {
 void MainLoop::PageUp() {
   const uint16_t top = core_.page.TopLine();
   if (top <= 1) return;
-  MoveTo(top < core_.ScreenRows - 2 ? 1 : static_cast<uint16_t>(top - (core_.ScreenRows - 3)));
+  MoveTo(top < core_.ScreenRows() - 2 ? 1 : static_cast<uint16_t>(top - (core_.ScreenRows() - 3)));
 }
 
 void MainLoop::ToTop() {
@@ -267,7 +267,7 @@ void MainLoop::ToTop() {
 
 void MainLoop::ToEnd() {
   const int lines = core_.book.LineCount();
-  if (lines > core_.ScreenRows - 2) MoveTo(static_cast<uint16_t>(lines - core_.ScreenRows + 3));
+  if (lines > core_.ScreenRows() - 2) MoveTo(static_cast<uint16_t>(lines - core_.ScreenRows() + 3));
 }
 
 // "+": the next section; from lines before the first section, the first section.
@@ -279,7 +279,7 @@ void MainLoop::NextSection() {
     return;
   }
   SectionStart();
-  if (CurrentSection < book.StartCount()) MoveTo(book.SectionStarts(CurrentSection + 1));
+  if (currentSection_ < book.StartCount()) MoveTo(book.SectionStarts(currentSection_ + 1));
 }
 
 // "-": the start of the section in view, or the previous section when the view is at its start;
@@ -292,11 +292,11 @@ void MainLoop::ThisOrPreviousSection() {
     return;
   }
   SectionStart();
-  uint16_t start = book.SectionStarts(CurrentSection);
+  uint16_t start = book.SectionStarts(currentSection_);
   if (start != top) {
     MoveTo(start);
-  } else if (CurrentSection > 1) {
-    MoveTo(book.SectionStarts(CurrentSection - 1));
+  } else if (currentSection_ > 1) {
+    MoveTo(book.SectionStarts(currentSection_ - 1));
   } else {
     MoveTo(top);
   }
@@ -319,9 +319,9 @@ void MainLoop::RepeatFind() {
 }
 
 void MainLoop::GoToBookmark() {
-  if (SavedTop == 0) return;
-  core_.page.MoveTo(SavedTop, BlockMove::kStays);
-  core_.page.ShiftTo(static_cast<uint8_t>(SavedHOffset));
+  if (savedTop_ == 0) return;
+  core_.page.MoveTo(savedTop_, BlockMove::kStays);
+  core_.page.ShiftTo(savedHOffset_);
   core_.page.RedrawPage();
 }
 

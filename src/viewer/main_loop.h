@@ -32,10 +32,8 @@ class MainLoop {
   bool Waiting() const { return waiting_; }
   // True while Enter repeats the find: from a find with a text given until another key.
   bool EnterRepeats() const { return enterRepeats_; }
-
-  uint16_t CurrentSection = 0;
-  uint16_t SavedTop = 0;
-  uint16_t SavedHOffset = 0;
+  // The section that the last SectionStart found the top line in.
+  uint16_t CurrentSection() const { return currentSection_; }
 
  private:
   uint8_t ReadCommandKey();
@@ -58,6 +56,10 @@ class MainLoop {
   ViewerCore& core_;
   bool waiting_ = false;
   bool enterRepeats_ = false;
+  uint16_t currentSection_ = 0;
+  // The bookmark ("S"); no line 0, so none at first.
+  uint16_t savedTop_ = 0;
+  uint8_t savedHOffset_ = 0;
   // The place last handed to the place store; none at first (no line 0), so that every run
   // records where it ended, also one that never moved.
   ReadingPlace handedPlace_{0, 0};

@@ -74,9 +74,9 @@ class LineDrawer {
   LineDrawer(ViewerCore& core, uint16_t line, bool marked, uint8_t hOffset)
       : core_(core),
         hOffset_(hOffset),
-        colours_(core.Scheme),
+        colours_(core.Scheme()),
         marked_(marked),
-        colour_(marked ? core.MarkColour : core.Scheme.TextColour),
+        colour_(marked ? core.MarkColour() : core.Scheme().TextColour),
         row_(colour_),
         pageBreak_(core.book.PageBreakChar()) {
     pos_ = core.text.LineStart(line);
@@ -98,7 +98,7 @@ class LineDrawer {
       FinishRow();
       return row_;
     }
-    if (!picture_) row_.Repeat(1, static_cast<int>(core_.MarginText.size()), ' ', colour_);
+    if (!picture_) row_.Repeat(1, static_cast<int>(core_.MarginText().size()), ' ', colour_);
     DrawItems();
     FinishRow();
     return row_;
@@ -173,7 +173,7 @@ class LineDrawer {
 
   PictureRun ReadRun(size_t& pos) const {
     PictureRun run = core_.text.ReadRun(pos, head_.colours, colours_.TextColour);
-    if (marked_) run.attribute = core_.MarkColour;
+    if (marked_) run.attribute = core_.MarkColour();
     return run;
   }
 
@@ -300,7 +300,7 @@ void DrawRow(ViewerCore& core, uint16_t line, int row, const LineOptions& option
   bool drawn = line >= 1 && line <= kMaxLines &&
                (line <= book.LineCount() || (options.backdrop && line <= lastStored));
   if (!drawn) {
-    RowCells<false>(marked ? core.MarkColour : core.Scheme.TextColour).CopyTo(console, row);
+    RowCells<false>(marked ? core.MarkColour() : core.Scheme().TextColour).CopyTo(console, row);
     return;
   }
   LineDrawer<kFollow> drawer(core, line, marked, options.hOffset);
@@ -337,14 +337,14 @@ void PageView::DrawLine(uint16_t line, int row, TextColumns& shown) {
 }
 
 void PageView::RedrawPage() {
-  for (int row = 2; row <= core_.ScreenRows - 1; ++row) {
+  for (int row = 2; row <= core_.ScreenRows() - 1; ++row) {
     int line = topLine_ + row - 2;
     DrawLine(static_cast<uint16_t>(std::min(line, 0xFFFF)), row);
   }
 }
 
 uint16_t PageView::WindowLastLine() const {
-  int last = topLine_ + core_.ScreenRows - 3;
+  int last = topLine_ + core_.ScreenRows() - 3;
   return static_cast<uint16_t>(std::min<int>(last, core_.book.LineCount()));
 }
 
@@ -358,27 +358,27 @@ void PageView::FollowBlock() {
 void PageView::ScrollWindow(bool down) {
   Console& console = core_.screen.console;
   core_.UseNormalColour();
-  console.SetConsoleWindow(1, 2, kScreenColumns, core_.ScreenRows - 1);
+  console.SetConsoleWindow(1, 2, kScreenColumns, core_.ScreenRows() - 1);
   if (down) {
     console.InsertConsoleLine();
   } else {
     console.DeleteConsoleLine();
   }
-  if (core_.CgaAdapter) core_.screen.output.EnableBrightBackground(2);
-  console.SetConsoleWindow(1, 1, kScreenColumns, core_.ScreenRows);
+  if (core_.CgaAdapter()) core_.screen.output.EnableBrightBackground(2);
+  console.SetConsoleWindow(1, 1, kScreenColumns, core_.ScreenRows());
 }
 
 // One line down. When the block runs from the window's last line down to its anchor, the line
 // that leaves the block is drawn again, so that no line stays shown as marked outside it.
 void PageView::LineDown() {
-  if (topLine_ + core_.ScreenRows - 3 >= core_.book.LineCount()) return;
+  if (topLine_ + core_.ScreenRows() - 3 >= core_.book.LineCount()) return;
   uint16_t oldLast = WindowLastLine();
   ScrollWindow(false);
   ++topLine_;
   FollowBlock();
-  DrawLine(static_cast<uint16_t>(topLine_ + core_.ScreenRows - 3), core_.ScreenRows - 1);
+  DrawLine(static_cast<uint16_t>(topLine_ + core_.ScreenRows() - 3), core_.ScreenRows() - 1);
   if (block_.BlockOn && block_.BlockFollows && block_.BlockAnchor > oldLast)
-    DrawLine(oldLast, core_.ScreenRows - 2);
+    DrawLine(oldLast, core_.ScreenRows() - 2);
 }
 
 void PageView::LineUp() {

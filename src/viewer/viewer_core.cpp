@@ -51,27 +51,26 @@ ViewerCore::ViewerCore(Terminal& terminal, BookImage& bookImage, ViewerSettings 
 }
 
 void ViewerCore::StartViewer() {
-  StartAttribute = screen.console.ConsoleAttribute;
+  startAttribute_ = screen.console.ConsoleAttribute;
   ResetTextScreen();
-  loop.SavedTop = 0;
   text.SelectBlock(1);
   ApplyStartColours();
-  StartAttribute = screen.console.ConsoleAttribute;
+  startAttribute_ = screen.console.ConsoleAttribute;
   page.ShiftTo(0);
   UseNormalColour();
   if (screen.output.IsColourDisplay()) {
-    FindColour = 0x30;
+    findColour_ = 0x30;
     SetPromptColour();
   } else {
-    FindColour = 0x70;
-    PromptColourValue = 0x0F;
+    findColour_ = 0x70;
+    promptColour_ = 0x0F;
   }
-  if ((MarkColour & 0xF0) == (Scheme.TextColour & 0xF0)) MarkColour = 0x07;
+  if ((markColour_ & 0xF0) == (scheme_.TextColour & 0xF0)) markColour_ = 0x07;
   FindHelpFile();
-  screen.output.FillRect(1, 1, kScreenColumns, ScreenRows, 7, 0, ' ');
+  screen.output.FillRect(1, 1, kScreenColumns, screenRows_, 7, 0, ' ');
   screen.popups.HideCursor();
   page.MoveTo(1, BlockMove::kStays);
-  MarginText.assign(book.Margin(), ' ');
+  marginText_.assign(book.Margin(), ' ');
   PadSectionTitles();
   if (book.SectionCount() >= 2 && settings.menuAtStart && commands_ != nullptr) {
     commands_->OpenSectionMenu();
@@ -90,7 +89,7 @@ void ViewerCore::ResumeViewer() {
 }
 
 void ViewerCore::ApplyColourScheme(int n) {
-  Scheme = SchemeFor(n, book, screen.output.IsColourDisplay());
+  scheme_ = SchemeFor(n, book, screen.output.IsColourDisplay());
 }
 
 void ViewerCore::ApplyStartColours() {
@@ -106,31 +105,31 @@ void ViewerCore::ApplyStartColours() {
 
 void ViewerCore::SetPromptColour() {
   uint8_t scheme = book.SchemeNumber();
-  PromptColourValue = (scheme == 4 || scheme == 7) ? 0x0F : 0x1F;
+  promptColour_ = (scheme == 4 || scheme == 7) ? 0x0F : 0x1F;
 }
 
 void ViewerCore::SetBrightBackground() {
   if (!screen.output.IsColourDisplay()) {
-    AdapterKind = 1;
+    adapterKind_ = 1;
   } else if (!screen.output.EgaOrVgaPresent()) {
-    AdapterKind = 2;
+    adapterKind_ = 2;
   } else {
-    AdapterKind = 3;
+    adapterKind_ = 3;
   }
-  CgaAdapter = AdapterKind == 2;
-  screen.output.EnableBrightBackground(AdapterKind);
+  cgaAdapter_ = adapterKind_ == 2;
+  screen.output.EnableBrightBackground(adapterKind_);
 }
 
 void ViewerCore::ResetTextScreen() {
-  ScreenRows = screen.console.ScreenRows();
+  screenRows_ = screen.console.ScreenRows();
   SetBrightBackground();
   screen.popups.HideCursor();
 }
 
 void ViewerCore::RestoreDosScreen() {
-  screen.output.EnableBlink(AdapterKind);
+  screen.output.EnableBlink(adapterKind_);
   screen.popups.ShowCursor();
-  screen.console.ConsoleAttribute = StartAttribute;
+  screen.console.ConsoleAttribute = startAttribute_;
   screen.console.ClearConsoleWindow();
 }
 
@@ -139,14 +138,22 @@ void ViewerCore::PadSectionTitles() {
   for (int i = 1; i <= book.SectionCount(); ++i) {
     titles.push_back(WithoutTrailingBlanks(book.SectionTitles(i)));
   }
-  TitleWidth = 0;
+  titleWidth_ = 0;
   for (const std::string& title : titles) {
-    TitleWidth = std::max(TitleWidth, static_cast<int>(title.size()));
+    titleWidth_ = std::max(titleWidth_, static_cast<int>(title.size()));
   }
   for (size_t i = 0; i < titles.size(); ++i) {
-    titles[i].resize(TitleWidth, ' ');
+    titles[i].resize(titleWidth_, ' ');
     book.SetSectionTitle(static_cast<int>(i) + 1, titles[i]);
   }
+}
+
+void ViewerCore::CutSectionTitles(int width) {
+  for (int i = 1; i <= book.SectionCount(); ++i) {
+    const std::string title = book.SectionTitles(i);
+    if (std::ssize(title) > width) book.SetSectionTitle(i, title.substr(0, width));
+  }
+  titleWidth_ = std::min(titleWidth_, width);
 }
 
 void ViewerCore::WindowColours(int& fore, int& back) const {
@@ -165,13 +172,16 @@ void ViewerCore::EndProgram(int code) {
 }
 
 void ViewerCore::UseNormalColour() {
-  screen.console.ConsoleAttribute = Scheme.TextColour;
+  screen.console.ConsoleAttribute = scheme_.TextColour;
 }
 
 void ViewerCore::FindHelpFile() {
-  std::optional<std::string> found = SearchDirectoryList(settings.helpDirectories, "HELP.DOC");
-  HelpFound = found.has_value();
-  HelpPath = found.value_or(std::string());
+  UseHelpFile(SearchDirectoryList(settings.helpDirectories, "HELP.DOC"));
+}
+
+void ViewerCore::UseHelpFile(std::optional<std::string> path) {
+  helpFound_ = path.has_value();
+  helpPath_ = std::move(path).value_or(std::string());
 }
 
 PrintPermission PrintPermissionOf(const BookImage& book) {
@@ -190,7 +200,7 @@ bool ViewerCore::Allows(PrintPermission wanted) const {
 }
 
 void ViewerCore::RedrawAfterResize() {
-  ResizePending = false;
+  resizePending_ = false;
   ResetTextScreen();
   page.FollowBlock();
   status.DrawStatusRows();
@@ -205,9 +215,9 @@ void ViewerCore::TakeNewHeight() {
     RedrawAfterResize();
     return;
   }
-  ScreenRows = screen.console.ScreenRows();
-  ResizePending = true;
-  if (CommandRedraw) CommandRedraw();
+  screenRows_ = screen.console.ScreenRows();
+  resizePending_ = true;
+  if (commandRedraw_) commandRedraw_();
 }
 
 }  // namespace quire

@@ -70,10 +70,12 @@ class ViewerCore : public ScreenHost {
   void ApplyColourScheme(int n);
   void ApplyStartColours();
   void SetPromptColour();
-  void SetBrightBackground();
+  // ScreenRows read again from the console, the bright background set, the cursor hidden.
   void ResetTextScreen();
   void RestoreDosScreen();
   void PadSectionTitles();
+  // Cuts the stored section titles to at most `width` characters, for good.
+  void CutSectionTitles(int width);
   // The help and info windows: white on blue, or light grey on black on monochrome.
   void WindowColours(int& fore, int& back) const;
   // RestoreDosScreen, then ends the program with code (throws ProgramEnd).
@@ -85,19 +87,37 @@ class ViewerCore : public ScreenHost {
   void RedrawAfterResize();
   // The terminal changed its height while a command was busy; the main loop redraws once the
   // command has ended.
-  bool ResizePending = false;
-  // Set while a command waits for keys (through ResizeRedraw): a resize then redraws the screen
-  // at once at the new height.
-  std::function<void()> CommandRedraw;
+  bool ResizePending() const { return resizePending_; }
+
+  // Colour state.
+  const ColourScheme& Scheme() const { return scheme_; }
+  uint8_t MarkColour() const { return markColour_; }
+  uint8_t FindColour() const { return findColour_; }
+  // The console attribute found at start, given back by RestoreDosScreen.
+  uint8_t StartAttribute() const { return startAttribute_; }
+
+  // Screen state.
+  int ScreenRows() const { return screenRows_; }
+  int AdapterKind() const { return adapterKind_; }
+  bool CgaAdapter() const { return cgaAdapter_; }
+
+  // HELP.DOC: found at start in the help directories, or the file given here (none: not found).
+  bool HelpFound() const { return helpFound_; }
+  const std::string& HelpPath() const { return helpPath_; }
+  void UseHelpFile(std::optional<std::string> path);
+
+  // The book's margin as blanks, and the width of the padded section titles.
+  const std::string& MarginText() const { return marginText_; }
+  int TitleWidth() const { return titleWidth_; }
 
   // ScreenHost
-  uint8_t PromptColour() const override { return PromptColourValue; }
-  uint8_t TextColour() const override { return Scheme.TextColour; }
+  uint8_t PromptColour() const override { return promptColour_; }
+  uint8_t TextColour() const override { return scheme_.TextColour; }
   void UseNormalColour() override;
   void DrawStatusRows() override { status.DrawStatusRows(); }
   void RedrawScreen() override { RedrawAfterResize(); }
   std::function<void()> ExchangeResizeRedraw(std::function<void()> redraw) override {
-    return std::exchange(CommandRedraw, std::move(redraw));
+    return std::exchange(commandRedraw_, std::move(redraw));
   }
 
   Screen screen;
@@ -105,33 +125,36 @@ class ViewerCore : public ScreenHost {
   TextDecoder text;
   ViewerSettings settings;
 
-  // Colour state.
-  ColourScheme Scheme;
-  uint8_t MarkColour = 0x70;
-  uint8_t PromptColourValue = 0x1F;
-  uint8_t FindColour = 0x30;
-  uint8_t StartAttribute = 0x07;
-
-  // Screen state.
-  int ScreenRows = 25;
-  int AdapterKind = 3;
-  bool CgaAdapter = false;
-
-  // Other state set at start.
-  std::string HelpPath;
-  bool HelpFound = false;
-  std::string MarginText;
-  int TitleWidth = 0;
-
   PageView page;
   StatusRows status;
   MainLoop loop;
 
  private:
+  void SetBrightBackground();
   void FindHelpFile();
   void TakeNewHeight();
 
   Commands* commands_ = nullptr;
+
+  ColourScheme scheme_;
+  uint8_t markColour_ = 0x70;
+  uint8_t promptColour_ = 0x1F;
+  uint8_t findColour_ = 0x30;
+  uint8_t startAttribute_ = 0x07;
+
+  int screenRows_ = 25;
+  int adapterKind_ = 3;
+  bool cgaAdapter_ = false;
+
+  std::string helpPath_;
+  bool helpFound_ = false;
+  std::string marginText_;
+  int titleWidth_ = 0;
+
+  bool resizePending_ = false;
+  // Set while a command waits for keys (through ResizeRedraw): a resize then redraws the screen
+  // at once at the new height.
+  std::function<void()> commandRedraw_;
 };
 
 }  // namespace quire

@@ -239,7 +239,7 @@ TEST(Launcher, AChildThatResizesTheTerminalGetsTheViewerAtTheNewSize) {
   LauncherRig rig(BookBuilder().Line("[X -p :prog]x").Line("second"));
   rig.runner.duringRun = [&rig] { rig.terminal.rows = 30; };
   rig.launcher.OpenLauncher();
-  EXPECT_EQ(rig.core.ScreenRows, 30);
+  EXPECT_EQ(rig.core.ScreenRows(), 30);
   EXPECT_EQ(rig.console().ScreenRows(), 30);
   EXPECT_EQ(RowText(rig.console(), 30, 1, 4), " L: ");
   EXPECT_EQ(RowText(rig.console(), 3, 1, 6), "second");

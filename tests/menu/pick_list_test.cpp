@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PickList, ThreeColumnCutStaysInTheBook) {
   MenuRig m(SectionBook(40, 30));
   m.Open("<Enter>");
-  EXPECT_EQ(m.rig.core.TitleWidth, 22);
+  EXPECT_EQ(m.rig.core.TitleWidth(), 22);
   EXPECT_EQ(m.rig.book.SectionTitles(40), SectionTitle(40, 22));
   m.OpenUntilWaiting("");
   EXPECT_EQ(RowText(m.console(), 8, 6, 28), SectionTitle(1, 22) + " ");

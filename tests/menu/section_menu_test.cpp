@@ -95,7 +95,7 @@ TEST(SectionMenu, CancelKeepsTheViewAndRedraws) {
   const Console& c = m.console();
   EXPECT_EQ(RowText(c, 2, 1, 9), "S2 line 2") << ScreenDump(c);
   EXPECT_EQ(RowText(c, 25, 1, 4), " L: ");
-  EXPECT_EQ(AttrAt(c, 1, 25), m.rig.core.Scheme.BarColour);
+  EXPECT_EQ(AttrAt(c, 1, 25), m.rig.core.Scheme().BarColour);
 }
 
 TEST(SectionMenu, OpensOnTheSectionLastHighlighted) {

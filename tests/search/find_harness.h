@@ -123,7 +123,7 @@ class FindHarness {
 
   Console& console() { return core.screen.console; }
   std::string Row(int row) { return RowText(console(), row); }
-  int BottomRow() const { return core.ScreenRows; }
+  int BottomRow() const { return core.ScreenRows(); }
 
   // Columns of the row drawn in the find colour of the screen.
   std::vector<int> FoundColumns(int row) {

@@ -245,7 +245,7 @@ inline std::optional<std::string> BrokenInvariant(Viewer& viewer) {
     return std::to_string(core.screen.popups.PopupCount()) + " popups open in the main loop";
   }
   const Console& console = core.screen.console;
-  const int last = core.ScreenRows;
+  const int last = core.ScreenRows();
   const std::string title = RowText(console, 1), command = RowText(console, last);
   const std::string titleAttrs = RowAttributes(console, 1);
   const std::string commandAttrs = RowAttributes(console, last);

@@ -120,7 +120,7 @@ TEST(MainLoop, SectionLookups) {
   for (const auto& c : cases) {
     rig.core.page.MoveTo(static_cast<uint16_t>(c.top), BlockMove::kStays);
     EXPECT_EQ(loop.SectionStart(), c.start) << c.top;
-    EXPECT_EQ(loop.CurrentSection, c.current) << c.top;
+    EXPECT_EQ(loop.CurrentSection(), c.current) << c.top;
     EXPECT_EQ(loop.SectionEnd(), c.end) << c.top;
   }
   rig.core.page.MoveTo(2, BlockMove::kStays);
@@ -162,14 +162,14 @@ TEST(MainLoop, Bookmark) {
 TEST(MainLoop, ColourCycling) {
   ViewerRig rig(BookBuilder().Scheme(18).Line("text"));
   rig.Start();
-  EXPECT_EQ(rig.core.Scheme.TextColour, 0xF0);
+  EXPECT_EQ(rig.core.Scheme().TextColour, 0xF0);
   rig.Keys("<A-C>");
   EXPECT_EQ(rig.book.SchemeNumber(), 0);
-  EXPECT_EQ(rig.core.Scheme.TextColour, 0x07);
+  EXPECT_EQ(rig.core.Scheme().TextColour, 0x07);
   EXPECT_EQ(AttrAt(rig.console(), 1, 2), 0x07) << "page redrawn";
   rig.Keys("<A-C><A-C><A-C><A-C>");
   EXPECT_EQ(rig.book.SchemeNumber(), 4);
-  EXPECT_EQ(rig.core.Scheme.BarColour, 0x1E);
+  EXPECT_EQ(rig.core.Scheme().BarColour, 0x1E);
   EXPECT_EQ(AttrAt(rig.console(), 1, 1), 0x1E) << "status rows redrawn";
   EXPECT_EQ(rig.core.PromptColour(), 0x0F) << "scheme 4 prompts white on black";
   rig.Keys("<A-C>");
@@ -300,7 +300,7 @@ TEST(InfoScreen, BoxOverThePage) {
   const std::string before = ScreenDump(closing.console());
   EXPECT_TRUE(closing.Keys("I<F1>"));
   EXPECT_EQ(ScreenDump(closing.console()), before) << "any key closes it, the screen comes back";
-  EXPECT_EQ(closing.core.screen.console.ConsoleAttribute, closing.core.Scheme.TextColour);
+  EXPECT_EQ(closing.core.screen.console.ConsoleAttribute, closing.core.Scheme().TextColour);
 }
 
 TEST(InfoScreen, EmptyAndMonochrome) {
