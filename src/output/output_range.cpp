@@ -43,10 +43,12 @@ void OutputLines::SetLines(uint8_t answer) {
       OutputFirstLine = 1;
       OutputLastLine = core_.book.LineCount();
       break;
-    case 'S':
-      OutputFirstLine = core_.loop.SectionStart();
-      OutputLastLine = core_.loop.SectionEnd();
+    case 'S': {
+      const SectionSpan section = page.SectionInView();
+      OutputFirstLine = section.first;
+      OutputLastLine = section.last;
       break;
+    }
     case 'C':
       OutputFirstLine = page.TopLine();
       OutputLastLine = page.WindowLastLine();

@@ -116,8 +116,9 @@ void Search::TakeRange() {
     SearchFirstLine = 1;
     SearchLastLine = core_.book.LineCount();
   } else {
-    SearchFirstLine = core_.loop.SectionStart();
-    SearchLastLine = core_.loop.SectionEnd();
+    const SectionSpan section = core_.page.SectionInView();
+    SearchFirstLine = section.first;
+    SearchLastLine = section.last;
   }
 }
 

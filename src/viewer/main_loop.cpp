@@ -199,35 +199,6 @@ void MainLoop::RunPlainKey(uint8_t key) {
   }
 }
 
-uint16_t MainLoop::SectionStart() {
-  const BookImage& book = core_.book;
-  const int n = book.StartCount();
-  const uint16_t top = core_.page.TopLine();
-  if (n > 0 && top < book.SectionStarts(1)) return book.SectionStarts(1);
-  currentSection_ = static_cast<uint16_t>(n);
-  for (int i = 1; i < n; ++i) {
-    if (book.SectionStarts(i) <= top && top < book.SectionStarts(i + 1)) {
-      currentSection_ = static_cast<uint16_t>(i);
-      return book.SectionStarts(i);
-    }
-  }
-  return n > 0 ? book.SectionStarts(n) : 1;
-}
-
-uint16_t MainLoop::SectionEnd() {
-  const BookImage& book = core_.book;
-  const int n = book.StartCount();
-  const uint16_t top = core_.page.TopLine();
-  if (n > 0 && top < book.SectionStarts(1)) {
-    return n > 1 ? static_cast<uint16_t>(book.SectionStarts(2) - 1) : book.LineCount();
-  }
-  for (int i = 1; i < n; ++i) {
-    if (book.SectionStarts(i + 1) > top)
-      return static_cast<uint16_t>(book.SectionStarts(i + 1) - 1);
-  }
-  return book.LineCount();
-}
-
 void MainLoop::ShiftLeft8() {
   PageView& page = core_.page;
   page.ShiftTo(page.HOffset() < 8 ? 0 : static_cast<uint8_t>(page.HOffset() - 8));
@@ -278,8 +249,8 @@ void MainLoop::NextSection() {
     MoveTo(book.SectionStarts(1));
     return;
   }
-  SectionStart();
-  if (currentSection_ < book.StartCount()) MoveTo(book.SectionStarts(currentSection_ + 1));
+  const int current = core_.page.SectionInView().number;
+  if (current < book.StartCount()) MoveTo(book.SectionStarts(current + 1));
 }
 
 // "-": the start of the section in view, or the previous section when the view is at its start;
@@ -291,12 +262,11 @@ void MainLoop::ThisOrPreviousSection() {
     MoveTo(1);
     return;
   }
-  SectionStart();
-  uint16_t start = book.SectionStarts(currentSection_);
-  if (start != top) {
-    MoveTo(start);
-  } else if (currentSection_ > 1) {
-    MoveTo(book.SectionStarts(currentSection_ - 1));
+  const SectionSpan section = core_.page.SectionInView();
+  if (section.first != top) {
+    MoveTo(section.first);
+  } else if (section.number > 1) {
+    MoveTo(book.SectionStarts(section.number - 1));
   } else {
     MoveTo(top);
   }

@@ -1,5 +1,5 @@
 // The main loop: one key at a time, upper-cased and dispatched through the extended and the plain
-// key table; the section lookups, the horizontal shifts, the bookmark, the quit question, and the
+// key table; the section moves, the horizontal shifts, the bookmark, the quit question, and the
 // reader's place kept for the next run.
 #pragma once
 
@@ -21,8 +21,6 @@ class MainLoop {
   // when the key was "Q".
   bool Step();
 
-  uint16_t SectionStart();
-  uint16_t SectionEnd();
   void ShiftLeft8();
   void ShiftRight8();
   void QuitQuestion();
@@ -32,8 +30,6 @@ class MainLoop {
   bool Waiting() const { return waiting_; }
   // True while Enter repeats the find: from a find with a text given until another key.
   bool EnterRepeats() const { return enterRepeats_; }
-  // The section that the last SectionStart found the top line in.
-  uint16_t CurrentSection() const { return currentSection_; }
 
  private:
   uint8_t ReadCommandKey();
@@ -56,7 +52,6 @@ class MainLoop {
   ViewerCore& core_;
   bool waiting_ = false;
   bool enterRepeats_ = false;
-  uint16_t currentSection_ = 0;
   // The bookmark ("S"); no line 0, so none at first.
   uint16_t savedTop_ = 0;
   uint8_t savedHOffset_ = 0;

@@ -348,6 +348,20 @@ uint16_t PageView::WindowLastLine() const {
   return static_cast<uint16_t>(std::min<int>(last, core_.book.LineCount()));
 }
 
+SectionSpan PageView::SectionInView() const {
+  const BookImage& book = core_.book;
+  const int n = book.StartCount();
+  if (n == 0) return {0, 1, book.LineCount()};
+  int i = 1;
+  if (topLine_ >= book.SectionStarts(1)) {
+    while (i < n && book.SectionStarts(i + 1) <= topLine_)
+      ++i;
+  }
+  const uint16_t last =
+      i < n ? static_cast<uint16_t>(book.SectionStarts(i + 1) - 1) : book.LineCount();
+  return {static_cast<uint16_t>(i), book.SectionStarts(i), last};
+}
+
 void PageView::FollowBlock() {
   if (!block_.BlockOn || !block_.BlockFollows) return;
   uint16_t last = WindowLastLine();

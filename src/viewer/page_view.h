@@ -1,5 +1,6 @@
-// The page view: the view position (TopLine, HOffset), the marked block, and the drawing of book
-// lines into the text window (rows 2 to ScreenRows − 1) straight from their stored bytes.
+// The page view: the view position (TopLine, HOffset), the marked block, the section in view, and
+// the drawing of book lines into the text window (rows 2 to ScreenRows − 1) straight from their
+// stored bytes.
 #pragma once
 
 #include <array>
@@ -33,6 +34,13 @@ struct LineOptions {
   bool backdrop = false;  // the backdrop lines stored after the book's last line are drawn too
 };
 
+// A section of the book: its number and its first and last lines.
+struct SectionSpan {
+  uint16_t number = 0;
+  uint16_t first = 1;
+  uint16_t last = 0;
+};
+
 // Whether the block follows a move of the view, as it does after a movement key, or stays.
 enum class BlockMove { kFollows, kStays };
 
@@ -61,6 +69,9 @@ class PageView {
   void DrawLine(uint16_t line, int row, TextColumns& shown);
   void RedrawPage();
   uint16_t WindowLastLine() const;
+  // The section that holds the top line. Lines before the first section count as section 1; a
+  // book without sections is all one section, number 0.
+  SectionSpan SectionInView() const;
   void FollowBlock();
   void ScrollWindow(bool down);
   void LineDown();

@@ -113,19 +113,19 @@ TEST(MainLoop, SectionKeys) {
 TEST(MainLoop, SectionLookups) {
   ViewerRig rig(ThreeSections());
   rig.Start();
-  MainLoop& loop = rig.core.loop;
+  const PageView& page = rig.core.page;
   const struct {
     int top, start, end, current;
   } cases[] = {{5, 5, 19, 1}, {19, 5, 19, 1}, {20, 20, 39, 2}, {45, 40, 60, 3}, {60, 40, 60, 3}};
   for (const auto& c : cases) {
     rig.core.page.MoveTo(static_cast<uint16_t>(c.top), BlockMove::kStays);
-    EXPECT_EQ(loop.SectionStart(), c.start) << c.top;
-    EXPECT_EQ(loop.CurrentSection(), c.current) << c.top;
-    EXPECT_EQ(loop.SectionEnd(), c.end) << c.top;
+    EXPECT_EQ(page.SectionInView().first, c.start) << c.top;
+    EXPECT_EQ(page.SectionInView().number, c.current) << c.top;
+    EXPECT_EQ(page.SectionInView().last, c.end) << c.top;
   }
   rig.core.page.MoveTo(2, BlockMove::kStays);
-  EXPECT_EQ(loop.SectionStart(), 5) << "lines before the first section count as section 1";
-  EXPECT_EQ(loop.SectionEnd(), 19);
+  EXPECT_EQ(page.SectionInView().first, 5) << "lines before the first section count as section 1";
+  EXPECT_EQ(page.SectionInView().last, 19);
 }
 
 TEST(MainLoop, MinusWithoutSectionsGoesToLineOne) {
