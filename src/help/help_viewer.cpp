@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/text_reader.h"
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "screen/keyboard.h"
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
@@ -17,7 +17,7 @@ constexpr size_t kShownTag = 48;
 
 }  // namespace
 
-Launcher::Launcher(ViewerCore& core, ProcessRunner& runner, SwapServices services)
+Launcher::Launcher(ViewerContext& core, ProcessRunner& runner, SwapServices services)
     : core_(core), swap_(core.book.SwapRegion(), services, runner) {}
 
 int Launcher::LastWindowLine() const {

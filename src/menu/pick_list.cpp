@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {

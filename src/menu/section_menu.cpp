@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {

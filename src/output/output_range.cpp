@@ -1,6 +1,6 @@
 #include "output/output_range.h"
 
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "output/output_range.h"
 #include "platform/printer_port.h"
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {

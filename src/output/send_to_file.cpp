@@ -3,7 +3,7 @@
 #include "book/text_decoder.h"
 #include "output/output_range.h"
 #include "platform/text_file.h"
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {

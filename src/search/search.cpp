@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {

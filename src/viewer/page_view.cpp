@@ -9,7 +9,7 @@
 #include <array>
 
 #include "book/fragment_table.h"
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
@@ -71,7 +71,7 @@ enum class Item { Tab, Fragment, AttributeCode, PageBreak, Character };
 template <bool kFollow>
 class LineDrawer {
  public:
-  LineDrawer(ViewerCore& core, uint16_t line, bool marked, uint8_t hOffset)
+  LineDrawer(ViewerContext& core, uint16_t line, bool marked, uint8_t hOffset)
       : core_(core),
         hOffset_(hOffset),
         colours_(core.Scheme()),
@@ -271,7 +271,7 @@ class LineDrawer {
     if (hOffset_ > 0) row_.Put(1, kLeftMark, colour_);
   }
 
-  ViewerCore& core_;
+  ViewerContext& core_;
   const uint8_t hOffset_;
   const ColourScheme& colours_;
   const bool marked_;
@@ -291,7 +291,7 @@ class LineDrawer {
 // DrawLine with or without following the text. The two are separate functions, so that the plain
 // redraw is compiled on its own.
 template <bool kFollow>
-void DrawRow(ViewerCore& core, uint16_t line, int row, const LineOptions& options, bool marked,
+void DrawRow(ViewerContext& core, uint16_t line, int row, const LineOptions& options, bool marked,
              TextColumns* shown) {
   Console& console = core.screen.console;
   if (row < 1 || row > console.ScreenRows()) return;

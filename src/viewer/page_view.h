@@ -16,7 +16,7 @@ namespace quire {
 // beyond column 80, under the "«" or "»" mark).
 using TextColumns = std::array<uint8_t, kMaxLineText>;
 
-class ViewerCore;
+class ViewerContext;
 
 // The marked block: lines BlockFirst to BlockLast while BlockOn. While it follows the view, it
 // runs from BlockAnchor (the window's last line when marking began) to the window's last line.
@@ -46,7 +46,7 @@ enum class BlockMove { kFollows, kStays };
 
 class PageView {
  public:
-  explicit PageView(ViewerCore& core) : core_(core) {}
+  explicit PageView(ViewerContext& core) : core_(core) {}
 
   uint16_t TopLine() const { return topLine_; }
   uint8_t HOffset() const { return hOffset_; }
@@ -81,7 +81,7 @@ class PageView {
  private:
   bool Marked(uint16_t line) const;
 
-  ViewerCore& core_;
+  ViewerContext& core_;
   uint16_t topLine_ = 1;
   uint8_t hOffset_ = 0;
   MarkedBlock block_;

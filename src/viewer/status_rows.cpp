@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
