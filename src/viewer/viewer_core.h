@@ -42,7 +42,6 @@ class ViewerCore : public ViewerContext {
   // Back to a book left before: the screen taken again at the terminal's present height and
   // drawn with the view, the colours and the bookmark as they were left.
   void ResumeViewer();
-  void ApplyStartColours();
   using ViewerContext::ApplyColourScheme;
   using ViewerContext::PadSectionTitles;
   using ViewerContext::SetPromptColour;
@@ -52,6 +51,8 @@ class ViewerCore : public ViewerContext {
   MainLoop loop;
 
  private:
+  // The book's scheme, or the one the colour parameter names; a bad parameter ends the program.
+  void ApplyStartColours();
   void FindHelpFile();
   void TakeNewHeight();
 
