@@ -42,6 +42,8 @@ class ViewerCore : public ViewerContext {
   // Back to a book left before: the screen taken again at the terminal's present height and
   // drawn with the view, the colours and the bookmark as they were left.
   void ResumeViewer();
+  // The changes of the context that only the core's side makes: a colour scheme (Alt-C), the
+  // padded titles (a shelf's list), the HELP.DOC in use.
   using ViewerContext::ApplyColourScheme;
   using ViewerContext::PadSectionTitles;
   using ViewerContext::SetPromptColour;
