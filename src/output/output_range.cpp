@@ -43,12 +43,10 @@ void OutputLines::SetLines(uint8_t answer) {
       OutputFirstLine = 1;
       OutputLastLine = core_.book.LineCount();
       break;
-    case 'S': {
-      const SectionSpan section = page.SectionInView();
-      OutputFirstLine = section.first;
-      OutputLastLine = section.last;
+    case 'S':
+      OutputFirstLine = page.SectionStart();
+      OutputLastLine = page.SectionEnd();
       break;
-    }
     case 'C':
       OutputFirstLine = page.TopLine();
       OutputLastLine = page.WindowLastLine();

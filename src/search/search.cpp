@@ -116,9 +116,8 @@ void Search::TakeRange() {
     SearchFirstLine = 1;
     SearchLastLine = core_.book.LineCount();
   } else {
-    const SectionSpan section = core_.page.SectionInView();
-    SearchFirstLine = section.first;
-    SearchLastLine = section.last;
+    SearchFirstLine = core_.page.SectionStart();
+    SearchLastLine = core_.page.SectionEnd();
   }
 }
 

@@ -249,7 +249,7 @@ void MainLoop::NextSection() {
     MoveTo(book.SectionStarts(1));
     return;
   }
-  const int current = core_.page.SectionInView().number;
+  const int current = core_.page.CurrentSection();
   if (current < book.StartCount()) MoveTo(book.SectionStarts(current + 1));
 }
 
@@ -262,11 +262,12 @@ void MainLoop::ThisOrPreviousSection() {
     MoveTo(1);
     return;
   }
-  const SectionSpan section = core_.page.SectionInView();
-  if (section.first != top) {
-    MoveTo(section.first);
-  } else if (section.number > 1) {
-    MoveTo(book.SectionStarts(section.number - 1));
+  const uint16_t start = core_.page.SectionStart();
+  const int current = core_.page.CurrentSection();
+  if (start != top) {
+    MoveTo(start);
+  } else if (current > 1) {
+    MoveTo(book.SectionStarts(current - 1));
   } else {
     MoveTo(top);
   }

@@ -348,18 +348,32 @@ uint16_t PageView::WindowLastLine() const {
   return static_cast<uint16_t>(std::min<int>(last, core_.book.LineCount()));
 }
 
-SectionSpan PageView::SectionInView() const {
+int PageView::SectionIndex() const {
   const BookImage& book = core_.book;
   const int n = book.StartCount();
-  if (n == 0) return {0, 1, book.LineCount()};
+  if (n == 0) return 0;
   int i = 1;
   if (topLine_ >= book.SectionStarts(1)) {
     while (i < n && book.SectionStarts(i + 1) <= topLine_)
       ++i;
   }
-  const uint16_t last =
-      i < n ? static_cast<uint16_t>(book.SectionStarts(i + 1) - 1) : book.LineCount();
-  return {static_cast<uint16_t>(i), book.SectionStarts(i), last};
+  return i;
+}
+
+uint16_t PageView::SectionStart() const {
+  const int i = SectionIndex();
+  return i == 0 ? 1 : core_.book.SectionStarts(i);
+}
+
+uint16_t PageView::SectionEnd() const {
+  const BookImage& book = core_.book;
+  const int i = SectionIndex();
+  if (i == 0 || i == book.StartCount()) return book.LineCount();
+  return static_cast<uint16_t>(book.SectionStarts(i + 1) - 1);
+}
+
+uint16_t PageView::CurrentSection() const {
+  return static_cast<uint16_t>(SectionIndex());
 }
 
 void PageView::FollowBlock() {

@@ -34,13 +34,6 @@ struct LineOptions {
   bool backdrop = false;  // the backdrop lines stored after the book's last line are drawn too
 };
 
-// A section of the book: its number and its first and last lines.
-struct SectionSpan {
-  uint16_t number = 0;
-  uint16_t first = 1;
-  uint16_t last = 0;
-};
-
 // Whether the block follows a move of the view, as it does after a movement key, or stays.
 enum class BlockMove { kFollows, kStays };
 
@@ -69,9 +62,11 @@ class PageView {
   void DrawLine(uint16_t line, int row, TextColumns& shown);
   void RedrawPage();
   uint16_t WindowLastLine() const;
-  // The section that holds the top line. Lines before the first section count as section 1; a
-  // book without sections is all one section, number 0.
-  SectionSpan SectionInView() const;
+  // The first and the last line of the section that holds TopLine, and its number. Lines before
+  // the first section count with section 1; a book without sections is one range, number 0.
+  uint16_t SectionStart() const;
+  uint16_t SectionEnd() const;
+  uint16_t CurrentSection() const;
   void FollowBlock();
   void ScrollWindow(bool down);
   void LineDown();
@@ -80,6 +75,8 @@ class PageView {
 
  private:
   bool Marked(uint16_t line) const;
+  // The number of the section that holds TopLine; 0 without sections.
+  int SectionIndex() const;
 
   ViewerContext& core_;
   uint16_t topLine_ = 1;

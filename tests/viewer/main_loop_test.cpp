@@ -119,13 +119,13 @@ TEST(MainLoop, SectionLookups) {
   } cases[] = {{5, 5, 19, 1}, {19, 5, 19, 1}, {20, 20, 39, 2}, {45, 40, 60, 3}, {60, 40, 60, 3}};
   for (const auto& c : cases) {
     rig.core.page.MoveTo(static_cast<uint16_t>(c.top), BlockMove::kStays);
-    EXPECT_EQ(page.SectionInView().first, c.start) << c.top;
-    EXPECT_EQ(page.SectionInView().number, c.current) << c.top;
-    EXPECT_EQ(page.SectionInView().last, c.end) << c.top;
+    EXPECT_EQ(page.SectionStart(), c.start) << c.top;
+    EXPECT_EQ(page.CurrentSection(), c.current) << c.top;
+    EXPECT_EQ(page.SectionEnd(), c.end) << c.top;
   }
   rig.core.page.MoveTo(2, BlockMove::kStays);
-  EXPECT_EQ(page.SectionInView().first, 5) << "lines before the first section count as section 1";
-  EXPECT_EQ(page.SectionInView().last, 19);
+  EXPECT_EQ(page.SectionStart(), 5) << "lines before the first section count as section 1";
+  EXPECT_EQ(page.SectionEnd(), 19);
 }
 
 TEST(MainLoop, MinusWithoutSectionsGoesToLineOne) {
