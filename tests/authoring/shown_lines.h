@@ -39,7 +39,7 @@ inline std::vector<std::string> ShownLines(const std::vector<uint8_t>& image) {
   core.StartViewer();
   std::vector<std::string> shown;
   for (uint16_t line = 1; line <= book.LineCount(); ++line) {
-    core.page.TopLine = line;
+    core.page.MoveTo(line, BlockMove::kStays);
     core.page.RedrawPage();
     shown.push_back(ShownAsUtf8(RowText(core.screen.console, 2)));
   }

@@ -67,7 +67,7 @@ class RecordingTerminal : public MemoryTerminal {
 class FindCommands : public Commands {
  public:
   explicit FindCommands(Search& search) : search_(search) {}
-  void FindText(bool repeat) override { search_.FindText(repeat); }
+  bool FindText(bool repeat) override { return search_.FindText(repeat); }
   bool HasSearchText() const override { return !search_.SearchText.empty(); }
   void PrintText() override {}
   void SendToFile() override {}
@@ -110,7 +110,7 @@ class FindHarness {
   // A new find with the keys of `script` typed at the prompts, e.g. "word<Enter><Enter>".
   void Find(std::string_view script) {
     terminal.QueueKeys(script);
-    search.FindText(false);
+    enterRepeats = search.FindText(false);
   }
   void Repeat() { search.FindText(true); }
 
@@ -123,7 +123,7 @@ class FindHarness {
 
   Console& console() { return core.screen.console; }
   std::string Row(int row) { return RowText(console(), row); }
-  int BottomRow() const { return core.ScreenRows; }
+  int BottomRow() const { return core.ScreenRows(); }
 
   // Columns of the row drawn in the find colour of the screen.
   std::vector<int> FoundColumns(int row) {
@@ -147,6 +147,7 @@ class FindHarness {
   BookImage book;
   ViewerCore core;
   Search search;
+  bool enterRepeats = false;  // what the last Find gave: Enter repeats it
 
  private:
   FindCommands commands_;

@@ -20,7 +20,7 @@ std::string Padded(std::string text) {
 std::string FirstRow(const BookBuilder& builder, int hOffset) {
   ViewerRig rig(builder);
   rig.Start();
-  rig.core.page.HOffset = static_cast<uint8_t>(hOffset);
+  rig.core.page.ShiftTo(static_cast<uint8_t>(hOffset));
   rig.core.page.RedrawPage();
   return RowText(rig.console(), 2);
 }
@@ -61,9 +61,9 @@ TEST(DrawLineEdges, MarksTakeTheCurrentColour) {
       << "a code past column 80 still sets the colour of the mark";
 
   // A marked picture line shifted into its first run: fill, "«" and the rest in MarkColour.
-  rig.core.page.TopLine = 2;
+  rig.core.page.MoveTo(2, BlockMove::kStays);
   rig.core.page.SwitchMarking();
-  rig.core.page.HOffset = 2;
+  rig.core.page.ShiftTo(2);
   rig.core.page.RedrawPage();
   EXPECT_EQ(RowText(rig.console(), 2, 1, 4), kLeft + "## ");
   EXPECT_EQ(RowAttributes(rig.console(), 2, 1, 4), "70707070");

@@ -28,7 +28,7 @@ TEST(ScreenGivenBack, InTheAttributeFoundAtStart) {
   ViewerRig quit(NumberedBook(40).Scheme(10));
   quit.core.screen.console.ConsoleAttribute = kShellAttribute;
   quit.Start();
-  EXPECT_EQ(quit.core.StartAttribute, kShellAttribute);
+  EXPECT_EQ(quit.core.StartAttribute(), kShellAttribute);
   EXPECT_EQ(quit.console().ConsoleAttribute, 0x1F) << "the text colour while the viewer runs";
   EXPECT_THROW(quit.Keys("<Esc>y"), ProgramEnd);
   ExpectScreenGivenBack(quit.console(), "quit question");

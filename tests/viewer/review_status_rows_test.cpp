@@ -20,7 +20,7 @@ TEST(StatusRowsReview, SectionTitleWidenedWithHelp) {
   builder.Title(std::string(20, 'B')).Section(std::string(40, 'T')).Line("x");
   ViewerRig rig(builder);
   rig.Start();
-  rig.core.HelpFound = true;
+  rig.core.UseHelpFile("HELP.DOC");
   rig.core.status.DrawStatusRows();
   // L = 23 widens to 22 against R = 60; the text runs over " F1" of the right part.
   EXPECT_EQ(RowText(rig.console(), 1),
