@@ -41,12 +41,14 @@ void ScreenPainter::MakeStyles(bool blink) {
     CellLook look = LookOf(static_cast<uint8_t>(attr), blink, depth_);
     Style& style = styles_[attr];
     style.pen = Pen{look.fg, look.bg, {look.bold, look.underline, look.reverse, look.blink}};
-    // A pair of colours and the same pair exchanged (text and its bar) are one reverse-video
-    // change apart when the darker-numbered foreground is drawn as the reversed background.
-    if (caps_.sgrParameters && !caps_.modeParameters[2].empty() && !look.reverse && look.fg >= 0 &&
-        look.bg >= 0 && look.fg < look.bg) {
-      std::swap(style.pen.fg, style.pen.bg);
-      style.pen.modes[2] = true;
+    style.exchanged.reset();
+    // Only colours are exchanged: a terminal may brighten a bold or blinking look's colours
+    // before it exchanges them.
+    const bool modes = look.bold || look.underline || look.reverse || look.blink;
+    if (caps_.sgrParameters && !caps_.modeParameters[2].empty() && !modes && look.fg >= 0 &&
+        look.bg >= 0) {
+      style.exchanged = Pen{look.bg, look.fg, style.pen.modes};
+      style.exchanged->modes[2] = true;
     }
     style.blank = look.hidden;
     // Without bce only the terminal's own background is erased to.
@@ -161,15 +163,39 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
         ++column;
       continue;
     }
-    if (!RewriteGap(row, column, cells, out)) MoveTo(row, area_.left + column, out);
+    ReachCell(row, column, cells, out);
     // The changed cells that follow go out as they are, up to a blank that might start a run
     // worth erasing.
     do {
-      DrawCell(row, column, cells[column], out);
+      DrawCell(row, column, cells, out);
       ++column;
     } while (column < kScreenColumns && Shown(row, column) != Packed(cells[column]) &&
              !IsBlank(cells[column]) && !wrapPending_ && line_ == row);
   }
+}
+
+// Brings the cursor to a cell that a glyph is drawn in next: by the wrap of the row above, by
+// writing again the unchanged cells before it, or by the cheapest move.
+void ScreenPainter::ReachCell(int row, int column, std::span<const ScreenCell> cells,
+                              std::string& out) {
+  if (WrapTo(row, column) || RewriteGap(row, column, cells, out) ||
+      RewriteFromRowStart(row, column, cells, out)) {
+    return;
+  }
+  MoveTo(row, area_.left + column, out);
+}
+
+// After the last column of a row the next glyph goes to the start of the row below, where the
+// terminal wraps without scrolling.
+bool ScreenPainter::WrapTo(int row, int column) {
+  if (!wrapPending_ || !caps_.am || column != 0 || area_.left != 0 || row != line_ + 1 ||
+      line_ == regionBottom_ || row >= area_.lines) {
+    return false;
+  }
+  line_ = row;
+  column_ = 0;
+  wrapPending_ = false;
+  return true;
 }
 
 bool ScreenPainter::IsBlank(ScreenCell cell) const {
@@ -182,24 +208,88 @@ bool ScreenPainter::Erasable(ScreenCell cell) const {
   return IsBlank(cell) && styles_[cell.attr].erasable;
 }
 
-bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> cells,
-                             std::string& out) {
+// Blanks from `column` on of one erasable look, as many as follow; where nothing after them
+// that the terminal already shows rightly would be lost, they are erased to the line's end.
+ScreenPainter::Erase ScreenPainter::PlanErase(int row, int column,
+                                              std::span<const ScreenCell> cells) {
   constexpr int kShortestRun = 4;  // an erase costs three bytes at the least
-  if (column + kShortestRun > kScreenColumns || !Erasable(cells[column])) return false;
+  constexpr int kMoveAfter = 4;    // about what a move past the erased cells costs
+  Erase plan;
+  if (column + kShortestRun > kScreenColumns || !Erasable(cells[column])) return plan;
+  const int blank = Packed(cells[column]);
   int end = column + 1;
-  while (end < kScreenColumns && Packed(cells[end]) == Packed(cells[column]))
+  while (end < kScreenColumns && Packed(cells[end]) == blank)
     ++end;
   const int count = end - column;
-  if (count < kShortestRun) return false;
-  const bool toLineEnd = end == kScreenColumns && area_.left + kScreenColumns == area_.columns;
-  const std::string& erase = toLineEnd && !caps_.el.empty() ? caps_.el : Parameter(kEch, count);
-  // Writing the blanks costs a byte each; erasing costs its sequence and a move past the run.
-  if (erase.empty() || static_cast<int>(erase.size()) + (toLineEnd ? 0 : 4) >= count) return false;
+  if (count < kShortestRun) return plan;
+  bool toLineEnd = area_.left + kScreenColumns == area_.columns && !caps_.el.empty();
+  bool drawnAfterEl = false, drawnAfterEch = false;
+  for (int c = end; c < kScreenColumns; ++c) {
+    const bool shown = Shown(row, c) == Packed(cells[c]);
+    drawnAfterEch = drawnAfterEch || !shown;
+    if (Packed(cells[c]) == blank) continue;
+    toLineEnd = toLineEnd && !shown;
+    drawnAfterEl = true;
+  }
+  const std::string& ech = Parameter(kEch, count);
+  const int echCost =
+      ech.empty() ? count : static_cast<int>(ech.size()) + (drawnAfterEch ? kMoveAfter : 0);
+  const int elCost = static_cast<int>(caps_.el.size()) + (drawnAfterEl ? kMoveAfter : 0);
+  if (toLineEnd && elCost <= echCost) {
+    plan = Erase{count - elCost, &caps_.el, kScreenColumns};
+  } else if (!ech.empty()) {
+    plan = Erase{count - echCost, &ech, end};
+  }
+  return plan;
+}
+
+// Erases the run of blanks at `column` where that saves more than the change to the pen that
+// erases costs beyond the one that would draw them.
+bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> cells,
+                             std::string& out) {
+  const Erase plan = PlanErase(row, column, cells);
+  if (plan.gain <= 0) return false;
+  const Style& style = styles_[cells[column].attr];
+  if (style.exchanged) {
+    const int erasing = ChangeCost(style.pen);
+    if (plan.gain <= erasing - std::min(erasing, ChangeCost(*style.exchanged))) return false;
+  }
   MoveTo(row, area_.left + column, out);
-  SetPen(styles_[cells[column].attr].pen, acs_, out);
-  out += erase;
-  for (int c = column; c < end; ++c)
-    Shown(row, c) = Packed(cells[c]);
+  SetPen(style.pen, acs_, out);
+  out += *plan.bytes;
+  for (int c = column; c < plan.end; ++c)
+    Shown(row, c) = Packed(cells[column]);
+  return true;
+}
+
+// The gain of erasing a later run of blanks of the look of the cell at `column` that the cells
+// drawn before it in the same look lead to; 0 when there is none.
+int ScreenPainter::ErasedLater(int row, int column, std::span<const ScreenCell> cells) {
+  const uint8_t attr = cells[column].attr;
+  for (int c = column + 1; c < kScreenColumns;) {
+    if (Shown(row, c) == Packed(cells[c])) {
+      ++c;
+      continue;
+    }
+    if (cells[c].attr != attr) return 0;
+    const Erase plan = PlanErase(row, c, cells);
+    if (plan.gain > 0) return plan.gain;
+    ++c;
+  }
+  return 0;
+}
+
+// Whether the unchanged cells from..to can be written again as they are, in the current
+// attributes; their bytes in `bytes`.
+bool ScreenPainter::GapDrawable(int from, int to, std::span<const ScreenCell> cells,
+                                size_t& bytes) const {
+  bytes = 0;
+  for (int c = from; c < to; ++c) {
+    const Glyph& glyph = glyphs_[cells[c].ch];
+    const Style& style = styles_[cells[c].attr];
+    if (!penKnown_ || !style.Draws(pen_) || glyph.acs != acs_ || style.blank) return false;
+    bytes += glyph.length;
+  }
   return true;
 }
 
@@ -211,15 +301,10 @@ bool ScreenPainter::RewriteGap(int row, int to, std::span<const ScreenCell> cell
   constexpr int kLongestGap = 8;
   constexpr size_t kShortestMove = 3;  // a move forward: "\x1b[C"
   const int from = column_ - area_.left;
-  if (line_ != row || from < 0 || from >= to || to - from > kLongestGap || wrapPending_) {
-    return false;
-  }
   size_t bytes = 0;
-  for (int c = from; c < to; ++c) {
-    const Glyph& glyph = glyphs_[cells[c].ch];
-    const Style& style = styles_[cells[c].attr];
-    if (style.pen != pen_ || glyph.acs != acs_ || style.blank) return false;
-    bytes += glyph.length;
+  if (line_ != row || from < 0 || from >= to || to - from > kLongestGap || wrapPending_ ||
+      !GapDrawable(from, to, cells, bytes)) {
+    return false;
   }
   if (bytes >= kShortestMove) {
     std::optional<std::string> move = HorizontalMove(column_, area_.left + to);
@@ -231,7 +316,42 @@ bool ScreenPainter::RewriteGap(int row, int to, std::span<const ScreenCell> cell
   return true;
 }
 
-void ScreenPainter::DrawCell(int row, int column, ScreenCell cell, std::string& out) {
+// From another row, the move to the row's start and the unchanged cells up to `to` written
+// again may be shorter than the move to `to` (an indented line: a return, a line feed and two
+// blanks).
+bool ScreenPainter::RewriteFromRowStart(int row, int to, std::span<const ScreenCell> cells,
+                                        std::string& out) {
+  constexpr int kLongestGap = 4;  // the moves to the start of a row and into it differ by less
+  size_t bytes = 0;
+  if (line_ == row || to == 0 || to > kLongestGap || !GapDrawable(0, to, cells, bytes) ||
+      BestMove(row, area_.left).size() + bytes >= BestMove(row, area_.left + to).size()) {
+    return false;
+  }
+  MoveTo(row, area_.left, out);
+  for (int c = 0; c < to; ++c)
+    out.append(glyphs_[cells[c].ch].bytes, glyphs_[cells[c].ch].length);
+  column_ = area_.left + to;
+  return true;
+}
+
+// Of the two forms of a look the one that costs less to change to, counting a run of its blanks
+// further on that the erasable form would erase.
+const ScreenPainter::Pen& ScreenPainter::DrawingPen(int row, int column,
+                                                    std::span<const ScreenCell> cells) {
+  const Style& style = styles_[cells[column].attr];
+  if (!style.exchanged) return style.pen;
+  const int plain = ChangeCost(style.pen), exchanged = ChangeCost(*style.exchanged);
+  if (exchanged >= plain) return style.pen;
+  if (!style.erasable) return *style.exchanged;
+  const int gain = ErasedLater(row, column, cells);
+  if (gain <= 0) return *style.exchanged;
+  const int later = static_cast<int>(SgrBetween(*style.exchanged, true, style.pen).size());
+  return plain - gain < exchanged - std::max(0, gain - later) ? style.pen : *style.exchanged;
+}
+
+void ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> cells,
+                             std::string& out) {
+  const ScreenCell cell = cells[column];
   Shown(row, column) = Packed(cell);
   const Style& style = styles_[cell.attr];
   const Glyph& glyph = style.blank ? glyphs_[' '] : glyphs_[cell.ch];
@@ -242,7 +362,7 @@ void ScreenPainter::DrawCell(int row, int column, ScreenCell cell, std::string& 
   if (wrapsAtOnce && (caps_.rmam.empty() || caps_.smam.empty())) return;
   // Most cells have the attribute of the one before: then nothing of the pen can differ.
   if (cell.attr != penAttr_ || glyph.acs != acs_) {
-    SetPen(style.pen, glyph.acs, out);
+    SetPen(DrawingPen(row, column, cells), glyph.acs, out);
     penAttr_ = cell.attr;
   }
   if (wrapsAtOnce) out += caps_.rmam;

@@ -30,10 +30,18 @@ const std::string& ScreenPainter::Parameter(Counted which, int count) {
 
 void ScreenPainter::MoveTo(int line, int column, std::string& out) {
   if (line == line_ && column == column_ && !wrapPending_) return;
+  out += BestMove(line, column);
+  line_ = line;
+  column_ = column;
+  wrapPending_ = false;
+}
+
+std::string ScreenPainter::BestMove(int line, int column) {
   std::optional<std::string> best;
   auto consider = [&best](const std::string& move) {
     if (!best || move.size() < best->size()) best = move;
   };
+  if (line == line_ && column == column_ && !wrapPending_) return {};
   if (line == 0 && column == 0 && !caps_.home.empty()) consider(caps_.home);
   if (line_ != kUnknown) {
     std::optional<std::string> vertical = VerticalMove(line_, line);
@@ -47,10 +55,7 @@ void ScreenPainter::MoveTo(int line, int column, std::string& out) {
   // Addressing costs four bytes at the least: a move that short needs no comparison with it.
   constexpr size_t kShortestAddress = 4;
   if (!best || best->size() > kShortestAddress) consider(WithParameters(caps_.cup, line, column));
-  out += *best;
-  line_ = line;
-  column_ = column;
-  wrapPending_ = false;
+  return *best;
 }
 
 std::optional<std::string> ScreenPainter::HorizontalMove(int from, int to) {
@@ -79,7 +84,7 @@ std::optional<std::string> ScreenPainter::VerticalMove(int from, int to) {
   };
   if (to > from) {
     if (from <= regionBottom_ && to > regionBottom_) return std::nullopt;
-    if (to - from <= 2 && to <= regionBottom_) consider(Repeated(caps_.lf, to - from));
+    if (to - from <= 3 && to <= regionBottom_) consider(Repeated(caps_.lf, to - from));
     consider(Parameter(kCud, to - from));
   } else {
     if (from >= regionTop_ && to < regionTop_) return std::nullopt;
@@ -105,15 +110,21 @@ void ScreenPainter::SetPen(const Pen& pen, bool acs, std::string& out) {
   }
 }
 
-// One SGR sequence from the current pen with only what changes; a mode that has no code of its
-// own to turn it off starts the sequence from plain (0).
-std::string ScreenPainter::SgrFor(const Pen& pen) const {
+// The bytes SetPen sends for this pen, leaving the character set aside; for terminals whose
+// strings are plain SGR, the only ones where a look has two forms to choose from.
+int ScreenPainter::ChangeCost(const Pen& pen) const {
+  return penKnown_ && pen == pen_ ? 0 : static_cast<int>(SgrFor(pen).size());
+}
+
+// One SGR sequence from a pen (`fromKnown`: the terminal's attributes are that pen) with only
+// what changes; a mode that has no code of its own to turn it off starts it from plain (0).
+std::string ScreenPainter::SgrBetween(const Pen& from, bool fromKnown, const Pen& to) const {
   // Bold, underline, reverse and blink in their ECMA-48 form also have one to turn each off.
   static constexpr std::array<const char*, 4> kOn = {"1", "4", "7", "5"};
   static constexpr std::array<const char*, 4> kOff = {"22", "24", "27", "25"};
-  bool reset = !penKnown_;
-  for (size_t i = 0; i < pen.modes.size(); ++i) {
-    reset = reset || (pen_.modes[i] && !pen.modes[i] && caps_.modeParameters[i] != kOn[i]);
+  bool reset = !fromKnown;
+  for (size_t i = 0; i < to.modes.size(); ++i) {
+    reset = reset || (from.modes[i] && !to.modes[i] && caps_.modeParameters[i] != kOn[i]);
   }
   std::string parameters;
   auto add = [&parameters](const std::string& more) {
@@ -122,14 +133,14 @@ std::string ScreenPainter::SgrFor(const Pen& pen) const {
     parameters += more;
   };
   if (reset) add("0");
-  for (size_t i = 0; i < pen.modes.size(); ++i) {
-    if (pen.modes[i] && (reset || !pen_.modes[i])) add(caps_.modeParameters[i]);
-    if (!pen.modes[i] && !reset && pen_.modes[i]) add(kOff[i]);
+  for (size_t i = 0; i < to.modes.size(); ++i) {
+    if (to.modes[i] && (reset || !from.modes[i])) add(caps_.modeParameters[i]);
+    if (!to.modes[i] && !reset && from.modes[i]) add(kOff[i]);
   }
-  if (pen.fg >= 0 && (reset || pen.fg != pen_.fg)) add(caps_.foreground[pen.fg]);
-  if (pen.fg < 0 && !reset && pen_.fg >= 0) add("39");
-  if (pen.bg >= 0 && (reset || pen.bg != pen_.bg)) add(caps_.background[pen.bg]);
-  if (pen.bg < 0 && !reset && pen_.bg >= 0) add("49");
+  if (to.fg >= 0 && (reset || to.fg != from.fg)) add(caps_.foreground[to.fg]);
+  if (to.fg < 0 && !reset && from.fg >= 0) add("39");
+  if (to.bg >= 0 && (reset || to.bg != from.bg)) add(caps_.background[to.bg]);
+  if (to.bg < 0 && !reset && from.bg >= 0) add("49");
   return parameters.empty() ? std::string() : "\x1b[" + parameters + "m";
 }
 

@@ -69,6 +69,9 @@ class InProcessTerminal : public ::testing::Test {
     return cells;
   }
 
+  // Every cell's glyph and colours as seen (the attributes use no bright background).
+  static std::vector<ScreenCell> ViewerScreen(int first, const std::string& position);
+
   void ExpectShown(const std::vector<ScreenCell>& cells, const std::string& what) {
     for (int row = 1; row <= kRows; ++row) {
       std::string expected;
@@ -76,7 +79,13 @@ class InProcessTerminal : public ::testing::Test {
         expected += static_cast<char>(cells[(row - 1) * kScreenColumns + col].ch);
       }
       ASSERT_EQ(screen_->RowText(row), expected) << what << ", row " << row;
-      ASSERT_EQ(screen_->Cell(1, row).bg, cells[(row - 1) * kScreenColumns].attr >> 4) << what;
+      for (int col = 1; col <= kScreenColumns; ++col) {
+        const uint8_t attr = cells[(row - 1) * kScreenColumns + col - 1].attr;
+        const CellInfo cell = screen_->Cell(col, row);
+        ASSERT_EQ(cell.bg, attr >> 4) << what << ", row " << row << ", column " << col;
+        if (cells[(row - 1) * kScreenColumns + col - 1].ch == ' ') continue;
+        ASSERT_EQ(cell.fg, attr & 0x0F) << what << ", row " << row << ", column " << col;
+      }
     }
   }
 
@@ -143,6 +152,58 @@ TEST_F(InProcessTerminal, BlanksAreErasedOnlyWhereTheTerminalHasBce) {
     ExpectShown(page, term);
     const bool erased = std::regex_search(sent_, std::regex("\x1b\\[[0-9]*[KX]"));
     EXPECT_EQ(erased, bce) << term;
+  }
+}
+
+// A screen as the viewer draws it, from line `first` of a text: bars above and below with words
+// at both ends and long blanks between, lines of the text in another pair of the same colours
+// (some indented, some filling the row, some empty, a highlighted word) and the bar's position
+// field. Only dark colours: the same on terminals of 8 colours.
+std::vector<ScreenCell> InProcessTerminal::ViewerScreen(int first, const std::string& position) {
+  std::vector<ScreenCell> cells(kScreenColumns * kRows, ScreenCell{' ', 0x07});
+  auto put = [&cells](int row, int column, const std::string& text, uint8_t attr) {
+    for (size_t i = 0; i < text.size() && column + i < kScreenColumns; ++i)
+      cells[row * kScreenColumns + column + i] = {static_cast<uint8_t>(text[i]), attr};
+  };
+  put(0, 0, std::string(kScreenColumns, ' '), 0x70);
+  put(0, 0, "Title of the book", 0x70);
+  put(0, 64, "<H>elp, <I>nfo", 0x70);
+  for (int row = 1; row < kRows - 1; ++row) {
+    const int line = first + row;
+    if (line % 5 == 2) continue;
+    const std::string words = "line " + std::to_string(line) + " of the text";
+    if (line % 7 == 4) {
+      put(row, 0, std::string(kScreenColumns, 'w'), 0x07);
+    } else {
+      put(row, line % 3 == 0 ? 2 : 0, words, 0x07);
+      put(row, 40, "more words", line % 4 == 0 ? 0x02 : 0x07);
+    }
+  }
+  const int last = kRows - 1;
+  put(last, 0, std::string(kScreenColumns, ' '), 0x70);
+  put(last, 0, position + " lines", 0x70);
+  put(last, 20, "<F>ind, <R>epeat,", 0x70);
+  put(last, 73, "<Q>uit", 0x74);
+  return cells;
+}
+
+// The first screen, a page on (scrolled), a line on (scrolled by one), a page back: every cell
+// as presented on each terminal of the table. Where the terminal erases in the current
+// background, no long run of blanks is written out.
+TEST_F(InProcessTerminal, ViewerScreensShowEveryCellOnEachTerminal) {
+  for (const char* term : {"xterm-256color", "xterm", "screen-256color", "rxvt", "linux"}) {
+    Open(term);
+    sent_.clear();
+    for (auto [first, position] :
+         {std::pair{0, "23"}, std::pair{22, "45"}, std::pair{23, "56"}, std::pair{1, "24"}}) {
+      if (first == 23) terminal_->NoteScroll(2, kRows - 1, 1);
+      Show(ViewerScreen(first, position));
+      ExpectShown(ViewerScreen(first, position),
+                  std::string(term) + " from " + std::to_string(first));
+    }
+    if (std::string(term) != "screen-256color") {
+      EXPECT_EQ(sent_.find("        "), std::string::npos) << term;
+    }
   }
 }
 
