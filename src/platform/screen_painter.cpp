@@ -69,7 +69,7 @@ void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
   penAttr_ = -1;
   if (acs_) out += caps_.rmacs;
   acs_ = false;
-  if (!caps_.csr.empty()) out += WithParameters(caps_.csr, 0, area.lines - 1);
+  if (!caps_.csr.empty()) out += Region(0, area.lines - 1);
   regionTop_ = 0;
   regionBottom_ = area.lines - 1;
   line_ = column_ = kUnknown;
@@ -392,7 +392,7 @@ void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out, int fi
   if (caps_.csr.empty() || step.empty()) return;
   const int first = top - 1, last = bottom - 1;
   if (regionTop_ != first || regionBottom_ != last) {
-    out += WithParameters(caps_.csr, first, last);
+    out += Region(first, last);
     regionTop_ = first;
     regionBottom_ = last;
     line_ = column_ = kUnknown;  // setting the region homes the cursor
@@ -425,11 +425,20 @@ void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out, int fi
   }
 }
 
+// The whole screen as scroll region in its short form where the entry's string is the standard
+// one, whose parameters then stand for the first and the last line.
+std::string ScreenPainter::Region(int first, int last) const {
+  std::string region = WithParameters(caps_.csr, first, last);
+  const bool whole = first == 0 && last == area_.lines - 1;
+  if (whole && region == "\x1b[1;" + std::to_string(area_.lines) + "r") return "\x1b[r";
+  return region;
+}
+
 void ScreenPainter::Release(std::string& out) {
   out += caps_.sgr0;
   if (acs_) out += caps_.rmacs;
   if (!caps_.csr.empty() && (regionTop_ != 0 || regionBottom_ != area_.lines - 1)) {
-    out += WithParameters(caps_.csr, 0, area_.lines - 1);
+    out += Region(0, area_.lines - 1);
   }
   out += WithParameters(caps_.cup, area_.lines - 1, 0);
   out += caps_.cnorm;

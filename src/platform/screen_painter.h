@@ -102,6 +102,7 @@ class ScreenPainter {
   bool RewriteFromRowStart(int row, int to, std::span<const ScreenCell> cells, std::string& out);
   bool WrapTo(int row, int column);
   std::string BestMove(int line, int column);
+  std::string Region(int first, int last) const;
   void MoveTo(int line, int column, std::string& out);
   enum Counted { kEch, kCub, kCuf, kHpa, kCud, kCuu, kCountedKinds };
   const std::string& Parameter(Counted which, int count);
