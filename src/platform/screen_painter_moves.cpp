@@ -68,6 +68,7 @@ std::optional<std::string> ScreenPainter::HorizontalMove(int from, int to) {
     if (from - to <= 4) consider(Repeated(caps_.cub1, from - to));
     consider(Parameter(kCub, from - to));
   } else {
+    if (to - from == 1) consider(caps_.cuf1);
     consider(Parameter(kCuf, to - from));
   }
   consider(Parameter(kHpa, to));
@@ -88,6 +89,7 @@ std::optional<std::string> ScreenPainter::VerticalMove(int from, int to) {
     consider(Parameter(kCud, to - from));
   } else {
     if (from >= regionTop_ && to < regionTop_) return std::nullopt;
+    if (from - to == 1) consider(caps_.cuu1);
     consider(Parameter(kCuu, from - to));
   }
   return best;
