@@ -279,15 +279,19 @@ int ScreenPainter::ErasedLater(int row, int column, std::span<const ScreenCell> 
   return 0;
 }
 
-// Whether the unchanged cells from..to can be written again as they are, in the current
-// attributes; their bytes in `bytes`.
-bool ScreenPainter::GapDrawable(int from, int to, std::span<const ScreenCell> cells,
+// Whether the cells from..to of a row, unchanged, can be written again as they are in the
+// current attributes; their bytes in `bytes`.
+bool ScreenPainter::GapDrawable(int row, int from, int to, std::span<const ScreenCell> cells,
                                 size_t& bytes) const {
   bytes = 0;
   for (int c = from; c < to; ++c) {
     const Glyph& glyph = glyphs_[cells[c].ch];
     const Style& style = styles_[cells[c].attr];
-    if (!penKnown_ || !style.Draws(pen_) || glyph.acs != acs_ || style.blank) return false;
+    const int shown = grid_[static_cast<size_t>(row) * kScreenColumns + c];
+    if (shown != Packed(cells[c]) || !penKnown_ || !style.Draws(pen_) || glyph.acs != acs_ ||
+        style.blank) {
+      return false;
+    }
     bytes += glyph.length;
   }
   return true;
@@ -303,7 +307,7 @@ bool ScreenPainter::RewriteGap(int row, int to, std::span<const ScreenCell> cell
   const int from = column_ - area_.left;
   size_t bytes = 0;
   if (line_ != row || from < 0 || from >= to || to - from > kLongestGap || wrapPending_ ||
-      !GapDrawable(from, to, cells, bytes)) {
+      !GapDrawable(row, from, to, cells, bytes)) {
     return false;
   }
   if (bytes >= kShortestMove) {
@@ -323,7 +327,7 @@ bool ScreenPainter::RewriteFromRowStart(int row, int to, std::span<const ScreenC
                                         std::string& out) {
   constexpr int kLongestGap = 4;  // the moves to the start of a row and into it differ by less
   size_t bytes = 0;
-  if (line_ == row || to == 0 || to > kLongestGap || !GapDrawable(0, to, cells, bytes) ||
+  if (line_ == row || to == 0 || to > kLongestGap || !GapDrawable(row, 0, to, cells, bytes) ||
       BestMove(row, area_.left).size() + bytes >= BestMove(row, area_.left + to).size()) {
     return false;
   }

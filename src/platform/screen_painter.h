@@ -97,7 +97,8 @@ class ScreenPainter {
   bool Erasable(ScreenCell cell) const;
   const Pen& DrawingPen(int row, int column, std::span<const ScreenCell> cells);
   void DrawCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
-  bool GapDrawable(int from, int to, std::span<const ScreenCell> cells, size_t& bytes) const;
+  bool GapDrawable(int row, int from, int to, std::span<const ScreenCell> cells,
+                   size_t& bytes) const;
   bool RewriteGap(int row, int to, std::span<const ScreenCell> cells, std::string& out);
   bool RewriteFromRowStart(int row, int to, std::span<const ScreenCell> cells, std::string& out);
   bool WrapTo(int row, int column);
