@@ -7,14 +7,6 @@
 #include "platform/scroll_match.h"
 
 namespace quire {
-namespace {
-
-int Packed(ScreenCell cell) {
-  return cell.ch | cell.attr << 8;
-}
-
-}  // namespace
-
 ScreenPainter::ScreenPainter(const TerminalCapabilities& caps, bool utf8, ColourDepth depth)
     : caps_(caps), utf8_(utf8), depth_(depth) {
   MakeGlyphs();
@@ -174,30 +166,6 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
   }
 }
 
-// Brings the cursor to a cell that a glyph is drawn in next: by the wrap of the row above, by
-// writing again the unchanged cells before it, or by the cheapest move.
-void ScreenPainter::ReachCell(int row, int column, std::span<const ScreenCell> cells,
-                              std::string& out) {
-  if (WrapTo(row, column) || RewriteGap(row, column, cells, out) ||
-      RewriteFromRowStart(row, column, cells, out)) {
-    return;
-  }
-  MoveTo(row, area_.left + column, out);
-}
-
-// After the last column of a row the next glyph goes to the start of the row below, where the
-// terminal wraps without scrolling.
-bool ScreenPainter::WrapTo(int row, int column) {
-  if (!wrapPending_ || !caps_.am || column != 0 || area_.left != 0 || row != line_ + 1 ||
-      line_ == regionBottom_ || row >= area_.lines) {
-    return false;
-  }
-  line_ = row;
-  column_ = 0;
-  wrapPending_ = false;
-  return true;
-}
-
 bool ScreenPainter::IsBlank(ScreenCell cell) const {
   return cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF || styles_[cell.attr].blank;
 }
@@ -262,8 +230,8 @@ bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> ce
   return true;
 }
 
-// The gain of erasing a later run of blanks of the look of the cell at `column` that the cells
-// drawn before it in the same look lead to; 0 when there is none.
+// What erasing saves at the first run worth erasing further on in the row, where every cell to
+// draw before it has the look of the cell at `column`; 0 when there is none.
 int ScreenPainter::ErasedLater(int row, int column, std::span<const ScreenCell> cells) {
   const uint8_t attr = cells[column].attr;
   for (int c = column + 1; c < kScreenColumns;) {
@@ -277,65 +245,6 @@ int ScreenPainter::ErasedLater(int row, int column, std::span<const ScreenCell> 
     ++c;
   }
   return 0;
-}
-
-// Whether the cells from..to of a row, unchanged, can be written again as they are in the
-// current attributes; their bytes in `bytes`.
-bool ScreenPainter::GapDrawable(int row, int from, int to, std::span<const ScreenCell> cells,
-                                size_t& bytes) const {
-  bytes = 0;
-  for (int c = from; c < to; ++c) {
-    const Glyph& glyph = glyphs_[cells[c].ch];
-    const Style& style = styles_[cells[c].attr];
-    const int shown = grid_[static_cast<size_t>(row) * kScreenColumns + c];
-    if (shown != Packed(cells[c]) || !penKnown_ || !style.Draws(pen_) || glyph.acs != acs_ ||
-        style.blank) {
-      return false;
-    }
-    bytes += glyph.length;
-  }
-  return true;
-}
-
-// With the cursor on this row before `to`, the unchanged cells in between may be written again
-// in the current attributes where that is shorter than moving over them.
-bool ScreenPainter::RewriteGap(int row, int to, std::span<const ScreenCell> cells,
-                               std::string& out) {
-  // A move costs a few bytes, cup at most about eight: longer gaps are never worth writing.
-  constexpr int kLongestGap = 8;
-  constexpr size_t kShortestMove = 3;  // a move forward: "\x1b[C"
-  const int from = column_ - area_.left;
-  size_t bytes = 0;
-  if (line_ != row || from < 0 || from >= to || to - from > kLongestGap || wrapPending_ ||
-      !GapDrawable(row, from, to, cells, bytes)) {
-    return false;
-  }
-  if (bytes >= kShortestMove) {
-    std::optional<std::string> move = HorizontalMove(column_, area_.left + to);
-    if (move && bytes >= move->size()) return false;
-  }
-  for (int c = from; c < to; ++c)
-    out.append(glyphs_[cells[c].ch].bytes, glyphs_[cells[c].ch].length);
-  column_ = area_.left + to;
-  return true;
-}
-
-// From another row, the move to the row's start and the unchanged cells up to `to` written
-// again may be shorter than the move to `to` (an indented line: a return, a line feed and two
-// blanks).
-bool ScreenPainter::RewriteFromRowStart(int row, int to, std::span<const ScreenCell> cells,
-                                        std::string& out) {
-  constexpr int kLongestGap = 4;  // the moves to the start of a row and into it differ by less
-  size_t bytes = 0;
-  if (line_ == row || to == 0 || to > kLongestGap || !GapDrawable(row, 0, to, cells, bytes) ||
-      BestMove(row, area_.left).size() + bytes >= BestMove(row, area_.left + to).size()) {
-    return false;
-  }
-  MoveTo(row, area_.left, out);
-  for (int c = 0; c < to; ++c)
-    out.append(glyphs_[cells[c].ch].bytes, glyphs_[cells[c].ch].length);
-  column_ = area_.left + to;
-  return true;
 }
 
 // Of the two forms of a look the one that costs less to change to, counting a run of its blanks

@@ -83,6 +83,7 @@ class ScreenPainter {
   };
 
   static constexpr int kUnknown = -1;
+  static int Packed(ScreenCell cell) { return cell.ch | cell.attr << 8; }
   static std::string Repeated(const std::string& text, int count);
   void MakeGlyphs();
   void ClearScreen(const ScreenImage* image, std::string& out);
