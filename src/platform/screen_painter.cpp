@@ -204,9 +204,9 @@ ScreenPainter::Erase ScreenPainter::PlanErase(int row, int column,
       ech.empty() ? count : static_cast<int>(ech.size()) + (drawnAfterEch ? kMoveAfter : 0);
   const int elCost = static_cast<int>(caps_.el.size()) + (drawnAfterEl ? kMoveAfter : 0);
   if (toLineEnd && elCost <= echCost) {
-    plan = Erase{count - elCost, &caps_.el, kScreenColumns};
+    plan = Erase{count - elCost, caps_.el, kScreenColumns};
   } else if (!ech.empty()) {
-    plan = Erase{count - echCost, &ech, end};
+    plan = Erase{count - echCost, ech, end};
   }
   return plan;
 }
@@ -224,7 +224,7 @@ bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> ce
   }
   MoveTo(row, area_.left + column, out);
   SetPen(style.pen, acs_, out);
-  out += *plan.bytes;
+  out += plan.bytes;
   for (int c = column; c < plan.end; ++c)
     Shown(row, c) = Packed(cells[column]);
   return true;

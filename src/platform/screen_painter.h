@@ -73,7 +73,7 @@ class ScreenPainter {
   // it needs (at most 0: not worth it), its bytes and the end of the cells it clears.
   struct Erase {
     int gain = 0;
-    const std::string* bytes = nullptr;
+    std::string bytes;
     int end = 0;
   };
   struct Glyph {
