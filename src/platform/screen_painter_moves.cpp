@@ -120,12 +120,13 @@ void ScreenPainter::MoveTo(int line, int column, std::string& out) {
   wrapPending_ = false;
 }
 
+// The shortest of the moves from the cursor to a cell of the terminal.
 std::string ScreenPainter::BestMove(int line, int column) {
+  if (line == line_ && column == column_ && !wrapPending_) return {};
   std::optional<std::string> best;
   auto consider = [&best](const std::string& move) {
     if (!best || move.size() < best->size()) best = move;
   };
-  if (line == line_ && column == column_ && !wrapPending_) return {};
   if (line == 0 && column == 0 && !caps_.home.empty()) consider(caps_.home);
   if (line_ != kUnknown) {
     std::optional<std::string> vertical = VerticalMove(line_, line);
