@@ -230,25 +230,30 @@ bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> ce
   return true;
 }
 
-// What erasing saves at the first run worth erasing further on in the row, where every cell to
-// draw before it has the look of the cell at `column`; 0 when there is none.
+// What erasing saves at the runs worth erasing further on in the row, up to the first cell to
+// draw in another look than the cell at `column`; 0 when there are none.
 int ScreenPainter::ErasedLater(int row, int column, std::span<const ScreenCell> cells) {
   const uint8_t attr = cells[column].attr;
+  int gain = 0;
   for (int c = column + 1; c < kScreenColumns;) {
     if (Shown(row, c) == Packed(cells[c])) {
       ++c;
       continue;
     }
-    if (cells[c].attr != attr) return 0;
+    if (cells[c].attr != attr) break;
     const Erase plan = PlanErase(row, c, cells);
-    if (plan.gain > 0) return plan.gain;
-    ++c;
+    if (plan.gain <= 0) {
+      ++c;
+      continue;
+    }
+    gain += plan.gain;
+    c = plan.end;
   }
-  return 0;
+  return gain;
 }
 
-// Of the two forms of a look the one that costs less to change to, counting a run of its blanks
-// further on that the erasable form would erase.
+// Of the two forms of a look the one that costs less to change to, counting the runs of its
+// blanks further on that the erasable form would erase.
 const ScreenPainter::Pen& ScreenPainter::DrawingPen(int row, int column,
                                                     std::span<const ScreenCell> cells) {
   const Style& style = styles_[cells[column].attr];

@@ -23,16 +23,17 @@ class InProcessTerminal : public ::testing::Test {
   static constexpr int kRows = 25;
 
   void SetUp() override { Open("xterm-256color"); }
-  void Open(const char* term) {
+  void Open(const char* term, int columns = kScreenColumns) {
     terminal_.reset();
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
-    screen_.emplace(kRows, kScreenColumns);
+    columns_ = columns;
+    screen_.emplace(kRows, columns);
     setenv("TERM", term, 1);
     setenv("LC_CTYPE", "C.UTF-8", 1);
     winsize size{};
     size.ws_row = kRows;
-    size.ws_col = kScreenColumns;
+    size.ws_col = static_cast<unsigned short>(columns);
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     terminal_ = std::make_unique<TtyTerminal>(slave_);
   }
@@ -69,27 +70,35 @@ class InProcessTerminal : public ::testing::Test {
     return cells;
   }
 
-  // Every cell's glyph and colours as seen (the attributes use no bright background).
   static std::vector<ScreenCell> ViewerScreen(int first, const std::string& position);
 
+  // Every cell's glyph and colours as seen (the attributes use no bright background), in the
+  // 80 columns centred on the terminal; beside them the terminal's own background.
   void ExpectShown(const std::vector<ScreenCell>& cells, const std::string& what) {
+    const int left = (columns_ - kScreenColumns) / 2;
     for (int row = 1; row <= kRows; ++row) {
       std::string expected;
       for (int col = 0; col < kScreenColumns; ++col) {
         expected += static_cast<char>(cells[(row - 1) * kScreenColumns + col].ch);
       }
-      ASSERT_EQ(screen_->RowText(row), expected) << what << ", row " << row;
-      for (int col = 1; col <= kScreenColumns; ++col) {
-        const uint8_t attr = cells[(row - 1) * kScreenColumns + col - 1].attr;
+      ASSERT_EQ(screen_->RowText(row, left + 1, left + kScreenColumns), expected)
+          << what << ", row " << row;
+      for (int col = 1; col <= columns_; ++col) {
+        if (col <= left || col > left + kScreenColumns) {
+          ASSERT_EQ(screen_->Cell(col, row).bg, -1) << what << ", row " << row << ", margin";
+          continue;
+        }
+        const uint8_t attr = cells[(row - 1) * kScreenColumns + col - left - 1].attr;
         const CellInfo cell = screen_->Cell(col, row);
         ASSERT_EQ(cell.bg, attr >> 4) << what << ", row " << row << ", column " << col;
-        if (cells[(row - 1) * kScreenColumns + col - 1].ch == ' ') continue;
+        if (cells[(row - 1) * kScreenColumns + col - left - 1].ch == ' ') continue;
         ASSERT_EQ(cell.fg, attr & 0x0F) << what << ", row " << row << ", column " << col;
       }
     }
   }
 
   int master_ = -1, slave_ = -1;
+  int columns_ = kScreenColumns;
   std::unique_ptr<TtyTerminal> terminal_;
   std::optional<VtScreen> screen_;
   std::string sent_;  // everything the terminal was sent
@@ -188,18 +197,21 @@ std::vector<ScreenCell> InProcessTerminal::ViewerScreen(int first, const std::st
 }
 
 // The first screen, a page on (scrolled), a line on (scrolled by one), a page back: every cell
-// as presented on each terminal of the table. Where the terminal erases in the current
-// background, no long run of blanks is written out.
+// as presented on each terminal of the table, and in wider terminals. Where the terminal erases
+// in the current background, no long run of blanks is written out.
 TEST_F(InProcessTerminal, ViewerScreensShowEveryCellOnEachTerminal) {
-  for (const char* term : {"xterm-256color", "xterm", "screen-256color", "rxvt", "linux"}) {
-    Open(term);
+  for (auto [term, columns] :
+       {std::pair{"xterm-256color", 80}, std::pair{"xterm", 80}, std::pair{"screen-256color", 80},
+        std::pair{"rxvt", 80}, std::pair{"linux", 80}, std::pair{"xterm-256color", 101},
+        std::pair{"screen-256color", 100}}) {
+    Open(term, columns);
     sent_.clear();
     for (auto [first, position] :
          {std::pair{0, "23"}, std::pair{22, "45"}, std::pair{23, "56"}, std::pair{1, "24"}}) {
       if (first == 23) terminal_->NoteScroll(2, kRows - 1, 1);
       Show(ViewerScreen(first, position));
-      ExpectShown(ViewerScreen(first, position),
-                  std::string(term) + " from " + std::to_string(first));
+      ExpectShown(ViewerScreen(first, position), std::string(term) + " " + std::to_string(columns) +
+                                                     " from " + std::to_string(first));
     }
     if (std::string(term) != "screen-256color") {
       EXPECT_EQ(sent_.find("        "), std::string::npos) << term;
