@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -215,6 +216,54 @@ TEST_F(InProcessTerminal, ViewerScreensShowEveryCellOnEachTerminal) {
     }
     if (std::string(term) != "screen-256color") {
       EXPECT_EQ(sent_.find("        "), std::string::npos) << term;
+    }
+  }
+}
+
+// Screens changed at random from one to the next, as the viewer's moves change them: rows of
+// words, blanks and lines in several looks rewritten, the window moved up or down (with the
+// hint or without), single cells changed. Each ends as presented, cell by cell.
+TEST_F(InProcessTerminal, ScreensChangedAtRandomEndAsPresented) {
+  static constexpr uint8_t kLooks[] = {0x07, 0x70, 0x02, 0x74, 0x17, 0x40};
+  static constexpr uint8_t kGlyphs[] = {' ', ' ', ' ', 'a', 'b', 'Q', '<', 0xC4, 0xB3, ' '};
+  for (auto [term, columns] : {std::pair{"xterm-256color", 80}, std::pair{"screen-256color", 80},
+                               std::pair{"linux", 80}, std::pair{"xterm-256color", 100}}) {
+    Open(term, columns);
+    std::mt19937 random(7);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<ScreenCell> cells = ViewerScreen(0, "23");
+    Show(cells);
+    for (int step = 0; step < 24; ++step) {
+      const int what = pick(3);
+      if (what == 0) {
+        for (int rows = pick(6) + 1; rows > 0; --rows) {
+          const int row = pick(kRows), look = pick(6);
+          for (int col = 0, run = 0; col < kScreenColumns; ++col, --run) {
+            const uint8_t glyph = kGlyphs[pick(10)];
+            if (run <= 0) run = pick(2) == 0 ? pick(30) : 0;
+            cells[row * kScreenColumns + col] = {run > 0 ? uint8_t{' '} : glyph, kLooks[look]};
+          }
+        }
+      } else if (what == 1) {
+        const int by = pick(2) == 0 ? 1 + pick(3) : -1 - pick(3);
+        std::vector<ScreenCell> moved = cells;
+        for (int row = 1; row < kRows - 1; ++row) {
+          const int from = row + by;
+          for (int col = 0; col < kScreenColumns; ++col) {
+            moved[row * kScreenColumns + col] = from >= 1 && from < kRows - 1
+                                                    ? cells[from * kScreenColumns + col]
+                                                    : ScreenCell{' ', 0x07};
+          }
+        }
+        cells = moved;
+        if (pick(2) == 0) terminal_->NoteScroll(2, kRows - 1, by);
+      } else {
+        for (int n = pick(8) + 1; n > 0; --n)
+          cells[pick(kRows * kScreenColumns)] = {kGlyphs[pick(10)], kLooks[pick(6)]};
+      }
+      Show(cells);
+      ExpectShown(cells, std::string(term) + " " + std::to_string(columns) + ", step " +
+                             std::to_string(step));
     }
   }
 }
