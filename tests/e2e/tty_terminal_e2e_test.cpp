@@ -1,5 +1,6 @@
 // The terminal backend in this process on a pseudo-terminal read by libvterm: scrolling hints
-// of every direction and size, and hints that make no sense, always end in the presented image.
+// of every direction and size, hints that make no sense, the viewer's screens on each terminal
+// of the table and screens changed at random always end in the presented image, cell by cell.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
