@@ -232,7 +232,7 @@ int Main(int repetitions) {
   }
   const std::string book = (dir / "comparison").string();
   Run(std::string(QUIRE_BOOK_PATH) + " build " + (dir / "comparison.qb").string() + " -o " + book +
-      " --viewer " + QUIRE_PATH + " > /dev/null");
+      " --viewer " + QUIRE_VIEWER_PATH + " > /dev/null");
 
   Program quire{"quire",   {},       "<Home>",
                 "<PgDn>",  "<Down>", std::string("F") + kRareWord + "<Enter>",
