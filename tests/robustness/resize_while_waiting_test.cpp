@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/viewer.h"
 #include "book/book_builder.h"
 #include "platform/memory_terminal.h"
 #include "support/robustness_fakes.h"
-#include "viewer.h"
 
 namespace quire::testing {
 namespace {

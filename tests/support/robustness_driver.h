@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "app/viewer.h"
 #include "book/book_builder.h"
 #include "platform/memory_terminal.h"
 #include "support/robustness_fakes.h"
 #include "support/screen_text.h"
-#include "viewer.h"
 
 namespace quire::testing {
 

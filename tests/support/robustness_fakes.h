@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/viewer.h"
 #include "platform/printer_port.h"
 #include "platform/process.h"
 #include "platform/swap_store.h"
 #include "platform/text_file.h"
-#include "viewer.h"
 
 namespace quire::testing {
 

@@ -13,19 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "app/shelf.h"
+#include "app/usage.h"
 #include "book/book_loader.h"
 #if QUIRE_GENERAL_READER
+#include "app/open_files.h"
 #include "book/default_book.h"
-#include "open_files.h"
 #else
 #include "book/viewer_mark.h"
-#include "viewer.h"
 #endif
 #include "platform/files.h"
 #include "platform/place_store.h"
 #include "platform/tty_terminal.h"
-#include "shelf.h"
-#include "usage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shelf.h"
+#include "app/shelf.h"
 
 #include "book/book_builder.h"
 

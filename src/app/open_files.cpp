@@ -1,4 +1,4 @@
-#include "open_files.h"
+#include "app/open_files.h"
 
 #include <algorithm>
 #include <cstdio>
