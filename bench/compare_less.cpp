@@ -170,14 +170,13 @@ double LineDownBytes(PtySession& session, const Program& p) {
 }
 
 void MeasureOnce(const Program& p, const References& r, Figures& f) {
-  Clock::time_point start = Clock::now();
   PtySession session(p.options);
-  f.startMs.push_back(TimeUntil(session, r.first, start));
+  f.startMs.push_back(TimeUntil(session, r.first, session.Started()));
   session.WaitSettled(150);
   f.firstBytes.push_back(static_cast<double>(session.BytesReceived()));
 
   const size_t before = session.BytesReceived();
-  start = Clock::now();
+  Clock::time_point start = Clock::now();
   session.Type(p.pageDown);
   f.pageMs.push_back(TimeUntil(session, r.paged, start));
   session.WaitSettled(150);
