@@ -168,8 +168,17 @@ void ViewerCore::UseNormalColour() {
   screen.console.ConsoleAttribute = Scheme.TextColour;
 }
 
+HelpSearch SearchForHelp(std::string directories, std::launch policy) {
+  return std::async(policy,
+                    [directories = std::move(directories)] {
+                      return SearchDirectoryList(directories, "HELP.DOC");
+                    })
+      .share();
+}
+
 void ViewerCore::FindHelpFile() {
-  std::optional<std::string> found = SearchDirectoryList(settings.helpDirectories, "HELP.DOC");
+  const std::optional<std::string> found =
+      settings.help.valid() ? settings.help.get() : std::nullopt;
   HelpFound = found.has_value();
   HelpPath = found.value_or(std::string());
 }
