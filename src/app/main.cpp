@@ -94,12 +94,11 @@ int main(int argc, char** argv) {
     std::fputs("quire " QUIRE_VERSION "\n", stdout);
     return 0;
   }
-  quire::ViewerSettings settings;
-  settings.parameters = parameters;
-  settings.help = quire::SearchForHelp(HelpDirectories(), std::launch::async);
   bool carriesBooks = false;
   std::optional<std::vector<quire::AttachedBook>> loaded = LoadBooks(carriesBooks);
   if (!loaded) return 1;
+  quire::ViewerSettings settings;
+  settings.parameters = parameters;
   bool openFirst = false;
 #if QUIRE_GENERAL_READER
   if (!carriesBooks && !quire::OpenGivenFiles(settings, *loaded, openFirst)) return 1;
@@ -114,6 +113,8 @@ int main(int argc, char** argv) {
     const uint64_t digest = placesDirectory ? quire::ImageDigest(image) : 0;
     return std::make_unique<quire::DiskPlaceStore>(placesDirectory, digest);
   };
+
+  settings.helpDirectories = HelpDirectories();
 
   // A refused colour parameter ends the program before the terminal is touched, so the message
   // also reaches a reader without a terminal.

@@ -168,17 +168,8 @@ void ViewerCore::UseNormalColour() {
   screen.console.ConsoleAttribute = Scheme.TextColour;
 }
 
-HelpSearch SearchForHelp(std::string directories, std::launch policy) {
-  return std::async(policy,
-                    [directories = std::move(directories)] {
-                      return SearchDirectoryList(directories, "HELP.DOC");
-                    })
-      .share();
-}
-
 void ViewerCore::FindHelpFile() {
-  const std::optional<std::string> found =
-      settings.help.valid() ? settings.help.get() : std::nullopt;
+  std::optional<std::string> found = SearchDirectoryList(settings.helpDirectories, "HELP.DOC");
   HelpFound = found.has_value();
   HelpPath = found.value_or(std::string());
 }

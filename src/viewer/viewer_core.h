@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,16 +41,9 @@ std::optional<int> ParseSchemeParameter(std::string_view parameter);
 bool ColourParameterRefused(const std::vector<std::string>& parameters);
 
 // What the entry block passes to the viewer from the outside world.
-// Where HELP.DOC lies (nothing when it is not found), looked for once at start-up along a list
-// of directories: "." then ";" and PATH. The program runs the search on a thread of its own
-// (std::launch::async), so that on a long PATH it goes on while the books are read and the
-// terminal is set up; the viewer waits for the answer when it first needs it.
-using HelpSearch = std::shared_future<std::optional<std::string>>;
-HelpSearch SearchForHelp(std::string directories, std::launch policy);
-
 struct ViewerSettings {
   std::vector<std::string> parameters;  // command-line parameters, program name excluded
-  HelpSearch help;                      // none: no HELP.DOC
+  std::string helpDirectories;          // where HELP.DOC is searched: "." then ";" and PATH
   PlaceStore* places = nullptr;         // where the reader's place is kept between runs, if at all
   bool menuAtStart = true;              // a book of two or more sections starts on its section menu
 };

@@ -81,8 +81,7 @@ Shown WaitingScreen(const Place& place, int rows, int resizeTo) {
   terminal.QueueKeys(place.keys);
   if (resizeTo != 0) terminal.QueueResize(resizeTo);
   terminal.QueueKeys(place.after);
-  ViewerSettings settings{
-      {}, place.help ? SearchForHelp(QUIRE_HELP_DIRECTORY, std::launch::deferred) : HelpSearch()};
+  ViewerSettings settings{{}, place.help ? QUIRE_HELP_DIRECTORY : ""};
   Viewer viewer(terminal, book, settings, services.services());
   RunUntilKeysRunOut(viewer, place.name);
   const ScreenImage& image = terminal.LastImage();

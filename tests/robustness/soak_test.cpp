@@ -113,7 +113,7 @@ struct Session {
         printer(PrinterTargetFor(dir.Path("printer.out"))),
         disk(dir.Root()),
         book(SoakBook().BuildImage()),
-        viewer(terminal, book, {{}, SearchForHelp(QUIRE_HELP_DIRECTORY, std::launch::deferred)},
+        viewer(terminal, book, {{}, QUIRE_HELP_DIRECTORY},
                {printer, files, runner, {store, disk, memory}}) {
     viewer.core.screen.Start();
     terminal.QueueKeys("<Enter>");  // the section menu at the start: the first section

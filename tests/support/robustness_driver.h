@@ -283,9 +283,7 @@ inline FuzzOutcome RunFuzzInput(std::span<const uint8_t> data, const std::string
   BookImage book(std::move(image));
   MemoryTerminal terminal(setup.rows, setup.colour);
   QueueFuzzKeys(in, terminal);
-  ViewerSettings settings{
-      setup.parameters,
-      setup.helpFound ? SearchForHelp(helpDirectories, std::launch::deferred) : HelpSearch()};
+  ViewerSettings settings{setup.parameters, setup.helpFound ? helpDirectories : std::string()};
   Viewer viewer(terminal, book, settings, services.services());
   try {
     viewer.core.screen.Start();

@@ -147,8 +147,7 @@ class HelpFile : public ::testing::Test {
   void Write(const std::string& relative) { std::ofstream(root_ / relative) << "F1: help\n"; }
   ViewerSettings Directories() const {
     ViewerSettings settings;
-    settings.help = SearchForHelp((root_ / "here").string() + ";" + (root_ / "path").string(),
-                                  std::launch::deferred);
+    settings.helpDirectories = (root_ / "here").string() + ";" + (root_ / "path").string();
     return settings;
   }
   std::filesystem::path root_;
