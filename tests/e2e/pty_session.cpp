@@ -337,6 +337,7 @@ PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.c
   }
   std::vector<std::string> args = options.args;
   args.insert(args.begin(), options.program);
+  started_ = std::chrono::steady_clock::now();
   child_ = fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
