@@ -5,14 +5,8 @@
 namespace quire {
 namespace {
 
-std::string WithoutTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ')
-    text.pop_back();
-  return text;
-}
-
 std::string ListTitle(const ShelfBook& book, size_t index) {
-  if (std::string title = WithoutTrailingBlanks(book.image.BookTitle()); !title.empty())
+  if (std::string title(WithoutTrailingBlanks(book.image.BookTitle())); !title.empty())
     return title;
   if (!book.name.empty()) return book.name;
   return "Book " + std::to_string(index + 1);

@@ -29,12 +29,6 @@ std::string_view OnRow(std::string_view text, int col) {
   return text.substr(0, static_cast<size_t>(std::max(0, kScreenColumns + 1 - col)));
 }
 
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ')
-    text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 void StatusRows::DrawStatusRows() {

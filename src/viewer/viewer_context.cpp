@@ -5,15 +5,6 @@
 #include <algorithm>
 
 namespace quire {
-namespace {
-
-std::string WithoutTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ')
-    text.pop_back();
-  return text;
-}
-
-}  // namespace
 
 ViewerContext::ViewerContext(Terminal& terminal, BookImage& bookImage)
     : screen(terminal), book(bookImage), text(bookImage), page(*this), status(*this) {
@@ -75,7 +66,7 @@ void ViewerContext::RestoreDosScreen() {
 void ViewerContext::PadSectionTitles() {
   std::vector<std::string> titles;
   for (int i = 1; i <= book.SectionCount(); ++i) {
-    titles.push_back(WithoutTrailingBlanks(book.SectionTitles(i)));
+    titles.emplace_back(WithoutTrailingBlanks(book.SectionTitles(i)));
   }
   titleWidth_ = 0;
   for (const std::string& title : titles) {
