@@ -44,7 +44,11 @@ void ViewerCore::StartViewer() {
   page.ShiftTo(0);
   UseNormalColour();
   TakeDisplayColours();
-  FindHelpFile();
+  // The title row of a book without sections reads the same whether HELP.DOC is there or not:
+  // its first screen goes out first, and the search along PATH, the longest step of the start,
+  // follows before any key is read.
+  const bool titleShowsHelp = book.SectionCount() > 0;
+  if (titleShowsHelp) FindHelpFile();
   screen.output.FillRect(1, 1, kScreenColumns, ScreenRows(), 7, 0, ' ');
   screen.popups.HideCursor();
   page.MoveTo(1, BlockMove::kStays);
@@ -55,6 +59,10 @@ void ViewerCore::StartViewer() {
   } else {
     status.DrawStatusRows();
     page.RedrawPage();
+  }
+  if (!titleShowsHelp) {
+    screen.console.Flush();
+    FindHelpFile();
   }
 }
 
