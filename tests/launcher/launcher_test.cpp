@@ -6,9 +6,10 @@
 #include <iterator>
 
 #include "book/book_builder.h"
-#include "launcher_fakes.h"
 #include "platform/memory_terminal.h"
+#include "support/fakes.h"
 #include "support/screen_text.h"
+#include "support/temp_dir.h"
 #include "viewer/viewer_core.h"
 
 namespace quire {

@@ -8,7 +8,8 @@
 
 #include <numeric>
 
-#include "launcher_fakes.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
 #include "viewer/viewer_core.h"
 
 namespace quire {
