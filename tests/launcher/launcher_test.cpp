@@ -6,11 +6,10 @@
 #include <iterator>
 
 #include "book/book_builder.h"
-#include "platform/memory_terminal.h"
 #include "support/fakes.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
-#include "viewer/viewer_core.h"
+#include "support/viewer_rig.h"
 
 namespace quire {
 namespace {
@@ -22,27 +21,16 @@ using testing::FakeStore;
 using testing::RowText;
 using testing::ScreenDump;
 using testing::TempDir;
+using testing::ViewerRig;
 
-// An in-memory terminal whose height a child program can change.
-class SizedTerminal : public MemoryTerminal {
- public:
-  using MemoryTerminal::MemoryTerminal;
-  int Rows() const override { return rows > 0 ? rows : MemoryTerminal::Rows(); }
-  int rows = 0;
-};
-
-// A viewer core over the in-memory terminal, started, with the launcher over fakes.
-struct LauncherRig {
+// The viewer rig, started, with the launcher over fakes.
+struct LauncherRig : ViewerRig {
   explicit LauncherRig(const BookBuilder& builder, bool colour = true,
                        ProcessRunner* realRunner = nullptr)
-      : terminal(25, colour),
-        book(builder.BuildImage()),
-        core(terminal, book, {}),
+      : ViewerRig(builder, 25, colour),
         launcher(core, realRunner ? *realRunner : runner, SwapServices{store, disk, memory}) {
-    core.screen.Start();
-    core.StartViewer();
+    Start();
   }
-  const Console& console() const { return core.screen.console; }
   // A row of what the terminal last showed, that is, at the last wait for a key.
   std::string ShownRow(int row) const {
     std::string text;
@@ -54,9 +42,6 @@ struct LauncherRig {
     return terminal.PresentedCells()[static_cast<size_t>((row - 1) * 80 + col - 1)];
   }
 
-  SizedTerminal terminal;
-  BookImage book;
-  ViewerCore core;
   FakeStore store;
   FakeDisk disk;
   FakeMemory memory;

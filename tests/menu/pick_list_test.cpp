@@ -148,32 +148,17 @@ TEST(PickList, EnterAcceptsAndCancelLeavesTheChoice) {
   EXPECT_EQ(m.rig.core.screen.keyboard.PromptKey, 27);
 }
 
-// The pointer mode in force at every wait for input.
-class ModeRecordingTerminal : public MemoryTerminal {
- public:
-  InputEvent ReadInput() override {
-    modes.push_back(CurrentPointerMode());
-    return MemoryTerminal::ReadInput();
-  }
-  std::vector<PointerMode> modes;
-};
-
 TEST(PickList, TheMainLoopAndTheMenuLetTheWheelScrollTheQuitBoxDoesNot) {
   constexpr PointerMode kWheel = PointerMode::kWheelScrolls, kOff = PointerMode::kOff;
   BookBuilder book;
   book.Section("One").Line("a").Line("b").Section("Two").Line("c");
-  ModeRecordingTerminal terminal;
-  BookImage image(book.BuildImage());
-  ViewerCore core(terminal, image, {});
-  SectionMenu menu(core);
-  RecordingCommands commands;
-  core.SetCommands(&commands);
-  core.screen.Start();
-  core.StartViewer();
-  terminal.QueueKeys("<Down>");
-  core.loop.Step();
-  terminal.QueueKeys("<Esc>N<Enter>");  // the menu's quit box, answered no; then a title
+  ViewerRig rig(book);
+  SectionMenu menu(rig.core);
+  rig.WithCommands().Start();
+  rig.Keys("<Down>");
+  rig.terminal.QueueKeys("<Esc>N<Enter>");  // the menu's quit box, answered no; then a title
   menu.OpenSectionMenu();
+  const RigTerminal& terminal = rig.terminal;
   EXPECT_EQ(terminal.modes, (std::vector<PointerMode>{kWheel, kWheel, kOff, kWheel}));
   EXPECT_EQ(terminal.CurrentPointerMode(), kOff) << "nothing asked for between the waits";
 }

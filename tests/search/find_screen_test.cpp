@@ -135,7 +135,7 @@ TEST(FindScreen, ProgressIsShownEveryEightiethLine) {
   // The figure is drawn in the prompt colour, inside the label's parentheses.
   bool coloured = false;
   for (const auto& row : terminal.bottomRows) {
-    if (testing::RecordingTerminal::CellsText(row).substr(11, 6) == "( 20%)") {
+    if (testing::RigTerminal::CellsText(row).substr(11, 6) == "( 20%)") {
       coloured = row[12].attr == viewer.core.PromptColour();
     }
   }
@@ -180,7 +180,7 @@ TEST(FindScreen, ProgressOfARepeatBeforeItsRangeStaysWithinZeroToHundred) {
   EXPECT_TRUE(viewer.terminal.Showed("(  0%)", 12));
   EXPECT_TRUE(viewer.terminal.Showed("( 20%)", 12));
   for (const auto& row : viewer.terminal.bottomRows) {
-    const std::string text = testing::RecordingTerminal::CellsText(row);
+    const std::string text = testing::RigTerminal::CellsText(row);
     if (text.starts_with(" Searching (")) {
       EXPECT_EQ(text.substr(12, 4).find('-'), std::string::npos) << text;
     }

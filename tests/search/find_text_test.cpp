@@ -13,13 +13,13 @@ namespace {
 
 using testing::FillerBook;
 using testing::FindHarness;
-using testing::RecordingTerminal;
+using testing::RigTerminal;
 
 constexpr uint8_t kMessageColour = 0x0E;  // yellow on black
 
 // The command row while the find waited, as text.
 std::string MessageRow(const FindHarness& viewer, size_t delay = 0) {
-  return RecordingTerminal::CellsText(viewer.terminal.delays.at(delay).bottomRow);
+  return RigTerminal::CellsText(viewer.terminal.delays.at(delay).bottomRow);
 }
 
 std::string Centred(const std::string& message) {
@@ -140,12 +140,12 @@ TEST(FindText, PromptsOnTheCommandRow) {
   viewer.search.SearchText = "old";
   const std::string statusRow = viewer.Row(25);
   viewer.Find("<Enter>L");
-  const RecordingTerminal& terminal = viewer.terminal;
+  const RigTerminal& terminal = viewer.terminal;
   EXPECT_TRUE(terminal.Showed(" Text to find: old", 1));  // the last text is the default
   const std::string question = " <G>lobal or <L>ocal search? G ";
   bool asked = false;
   for (size_t i = 0; i < terminal.bottomRows.size(); ++i) {
-    const std::string text = RecordingTerminal::CellsText(terminal.bottomRows[i]);
+    const std::string text = RigTerminal::CellsText(terminal.bottomRows[i]);
     if (!text.starts_with(question)) continue;
     asked = true;
     EXPECT_EQ(text.substr(question.size()), statusRow.substr(question.size()));  // not cleared
