@@ -1,0 +1,53 @@
+// Checks of the screen as whole rows: ScreenShows compares rows of glyphs, AttributesShow rows of
+// attribute runs. A failure names the rows that differ and prints the rows as they stand, ready
+// to paste as the expectation; PrintScreen prints them so for a test being written.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/screen_text.h"
+
+namespace quire::testing {
+
+inline ::testing::AssertionResult RowsAre(const std::vector<std::string>& actual,
+                                          const std::vector<std::string>& expected, int firstRow) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  for (size_t i = 0; i < std::max(actual.size(), expected.size()); ++i) {
+    const std::string shown = i < actual.size() ? actual[i] : "(no row)";
+    const std::string wanted = i < expected.size() ? expected[i] : "(no row)";
+    if (shown == wanted) continue;
+    failure << "row " << firstRow + static_cast<int>(i) << "\n  expected: " << wanted
+            << "\n  shown:    " << shown << "\n";
+  }
+  return failure << "the rows shown from row " << firstRow << ":\n" << AsExpectation(actual);
+}
+
+// Rows firstRow.. of the screen, as many as expected, against glyph rows ended by "|".
+inline ::testing::AssertionResult ScreenShows(const Console& console,
+                                              const std::vector<std::string>& expected,
+                                              int firstRow = 1) {
+  const int last = std::min(firstRow + static_cast<int>(expected.size()) - 1, console.ScreenRows());
+  return RowsAre(ScreenGlyphs(console, firstRow, last), expected, firstRow);
+}
+
+// Rows firstRow.. of the screen, as many as expected, against attribute runs.
+inline ::testing::AssertionResult AttributesShow(const Console& console,
+                                                 const std::vector<std::string>& expected,
+                                                 int firstRow = 1) {
+  const int last = std::min(firstRow + static_cast<int>(expected.size()) - 1, console.ScreenRows());
+  return RowsAre(ScreenAttributes(console, firstRow, last), expected, firstRow);
+}
+
+// Prints the whole screen, glyphs and attribute runs, as expectations to paste.
+inline void PrintScreen(const Console& console) {
+  std::printf("%s%s", AsExpectation(ScreenGlyphs(console)).c_str(),
+              AsExpectation(ScreenAttributes(console)).c_str());
+}
+
+}  // namespace quire::testing
