@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -34,15 +35,27 @@ inline uint8_t AttrAt(const Console& console, int col, int row) {
   return console.Cell(col, row).attr;
 }
 
-// The glyphs of columns first..last of a row in UTF-8, as a PC screen shows them: "┌──", "§ Title".
-// 00h and FFh, which show as blanks, are written "␀" and "␣" so that they are told from a space.
-inline std::string GlyphRow(const Console& console, int row, int first = 1, int last = 80) {
+// Code page 437 bytes as the glyphs a PC screen shows for them, in UTF-8: "┌──", "§ Title". 00h and
+// FFh, which show as blanks, are written "␀" and "␣" so that they are told from a space.
+inline std::string Glyphs(std::string_view bytes) {
   std::string text;
-  for (int col = first; col <= last; ++col) {
-    const uint8_t ch = console.Cell(col, row).ch;
+  for (const char c : bytes) {
+    const auto ch = static_cast<uint8_t>(c);
     AppendUtf8(text, ch == 0x00 ? U'\u2400' : ch == 0xFF ? U'\u2423' : Cp437Glyph(ch));
   }
   return text;
+}
+
+// The glyphs of columns first..last of a row.
+inline std::string GlyphRow(const Console& console, int row, int first = 1, int last = 80) {
+  return Glyphs(RowText(console, row, first, last));
+}
+
+// The bytes padded with blanks to a whole row, as glyphs ended by "|": a row as ScreenShows
+// expects it, for rows whose text a test computes.
+inline std::string AsRow(std::string bytes) {
+  bytes.resize(kScreenColumns, ' ');
+  return Glyphs(bytes) + "|";
 }
 
 // Attribute bytes of columns first..last of a row as runs of equal bytes: "1F*10 70*5 1F*65".
