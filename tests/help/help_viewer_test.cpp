@@ -45,9 +45,9 @@ TEST(HelpViewer, WindowFrameAndClosingLine) {
   screen.back() =
       "└─────────────────────────────── Press any key ────────────────────────────────┘|";
   EXPECT_TRUE(ScreenShows(c, screen));
-  EXPECT_TRUE(AttributesShow(c, {"1F*37 1E*6 1F*37"}, 1));
-  EXPECT_TRUE(AttributesShow(c, {"1F*80"}, 12));
-  EXPECT_TRUE(AttributesShow(c, {"1F*32 1E*15 1F*33"}, 25));
+  EXPECT_EQ(AttributeRuns(c, 1), "1F*37 1E*6 1F*37");
+  EXPECT_EQ(AttributeRuns(c, 12), "1F*80");
+  EXPECT_EQ(AttributeRuns(c, 25), "1F*32 1E*15 1F*33");
 }
 
 TEST(HelpViewer, TextUpToTheFirstColonIsYellow) {
@@ -87,7 +87,7 @@ TEST(HelpViewer, ShowsAtMostScreenRowsLessFourLines) {
     const Console& c = h.console();
     EXPECT_EQ(GlyphRow(c, 3, 2, 8), "Line 1 ") << rows;
     EXPECT_EQ(GlyphRow(c, rows - 2, 2, 9), "Line " + std::to_string(rows - 4) + " ") << rows;
-    EXPECT_TRUE(ScreenShows(c, {kEmptyRow}, rows - 1)) << rows;
+    EXPECT_EQ(ShownRow(c, rows - 1), kEmptyRow) << rows;
   }
 }
 
@@ -105,7 +105,7 @@ TEST(HelpViewer, LongLineRunsOnOverTheFrameAndIsCutAt255) {
           "vvvvvvvvvvvvvvvv                                                               │|",
       },
       3));
-  EXPECT_TRUE(AttributesShow(c, {"1F*80"}, 4));
+  EXPECT_EQ(AttributeRuns(c, 4), "1F*80");
 }
 
 TEST(HelpViewer, LongLastLineStopsAtTheScreensEnd) {
@@ -132,7 +132,7 @@ TEST(HelpViewer, MonochromeWindow) {
   h.UseFile("Key: what it does\n");
   h.ShowUntilWaiting();
   EXPECT_TRUE(AttributesShow(h.console(), {"07*37 0E*6 07*37", "07*80", "07*1 0E*4 07*75"}));
-  EXPECT_TRUE(AttributesShow(h.console(), {"07*80"}, 10));
+  EXPECT_EQ(AttributeRuns(h.console(), 10), "07*80");
 }
 
 TEST(HelpViewer, AnyKeyGivesThePageBack) {

@@ -123,8 +123,8 @@ TEST(PickList, FrameHelpLineAndNoPanelWithoutHeadings) {
              kFrameRow,
              kHelpRow,
          }));
-  EXPECT_TRUE(AttributesShow(c, {"9F*80"}, 20));
-  EXPECT_TRUE(AttributesShow(c, {"9F*80"}, 25));
+  EXPECT_EQ(AttributeRuns(c, 20), "9F*80");
+  EXPECT_EQ(AttributeRuns(c, 25), "9F*80");
   EXPECT_EQ(c.ConsoleAttribute, kNormal);
 }
 
@@ -135,8 +135,8 @@ TEST(PickList, AResizeWhileTheMenuWaitsRedrawsItAtTheNewHeight) {
     m.rig.terminal.QueueResize(43);
     m.OpenUntilWaiting("");
     const Console& c = m.console();
-    EXPECT_TRUE(ScreenShows(c, {kHelpRow}, 43)) << keys;
-    EXPECT_TRUE(ScreenShows(c, {kFrameRow}, 30)) << keys;
+    EXPECT_EQ(ShownRow(c, 43), kHelpRow) << keys;
+    EXPECT_EQ(ShownRow(c, 30), kFrameRow) << keys;
     // The quit box of a 43-row screen: r = 43 div 2 − 1, the question on row r + 2.
     const bool quitBoxShown = GlyphRow(c, 22, 35, 46) == "Quit ? (Y/N)";
     EXPECT_EQ(quitBoxShown, std::string(keys) == "<Esc>") << ScreenDump(c);
@@ -160,7 +160,7 @@ TEST(PickList, TitlePanelWithThreeLongHeadings) {
              "│    T01abcdefghijklmnopqrs  T20abcdefghijklmnopqrs  T39abcdefghijklmnopqrs    │|",
          }));
   // The headings yellow on the panel's light blue; the frame goes on below the panel.
-  EXPECT_TRUE(AttributesShow(c, {"9F*20 9E*40 9F*20"}, 2));
+  EXPECT_EQ(AttributeRuns(c, 2), "9F*20 9E*40 9F*20");
 }
 
 TEST(PickList, EnterAcceptsAndCancelLeavesTheChoice) {
@@ -249,7 +249,7 @@ TEST(PickList, QuitBoxRowWithThreeHeadings) {
   MenuRig m(book, 43);
   m.OpenUntilWaiting("<Esc>");
   EXPECT_EQ(GlyphRow(m.console(), 23, 35, 46), "Quit ? (Y/N)") << ScreenDump(m.console());
-  EXPECT_TRUE(ScreenShows(m.console(), {kHelpRow}, 43)) << "the frame follows the screen's height";
+  EXPECT_EQ(ShownRow(m.console(), 43), kHelpRow) << "the frame follows the screen's height";
 }
 
 TEST(PickList, QuitKeysEndTheProgram) {
@@ -285,13 +285,9 @@ TEST(PickList, ShortBackdropLeavesTheBottomRowBlank) {
   MenuRig m(book);
   m.OpenUntilWaiting("");
   EXPECT_EQ(GlyphRow(m.console(), 1, 1, 8), "Only row");
-  EXPECT_TRUE(ScreenShows(
-      m.console(),
-      {
-          "                                                                                |",
-      },
-      25));
-  EXPECT_TRUE(AttributesShow(m.console(), {"9F*80"}, 25));
+  EXPECT_EQ(ShownRow(m.console(), 25),
+            "                                                                                |");
+  EXPECT_EQ(AttributeRuns(m.console(), 25), "9F*80");
 }
 
 TEST(PickList, EmptyTitlesStillChoose) {

@@ -82,12 +82,16 @@ inline std::string ScreenDump(const Console& console) {
   return dump;
 }
 
-// Rows first..last of the screen (last 0: the bottom row) as glyph rows, each ended by "|" so
-// that blanks at the end are seen.
+// A whole row as glyphs ended by "|", so that blanks at the end are seen.
+inline std::string ShownRow(const Console& console, int row) {
+  return GlyphRow(console, row) + "|";
+}
+
+// Rows first..last of the screen (last 0: the bottom row) as shown rows.
 inline std::vector<std::string> ScreenGlyphs(const Console& console, int first = 1, int last = 0) {
   std::vector<std::string> rows;
   for (int row = first; row <= (last > 0 ? last : console.ScreenRows()); ++row)
-    rows.push_back(GlyphRow(console, row) + "|");
+    rows.push_back(ShownRow(console, row));
   return rows;
 }
 

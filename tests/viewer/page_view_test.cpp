@@ -152,13 +152,9 @@ TEST(DrawLine, MarkedBlockIsAllMarkColour) {
   rig.core.page.SwitchMarking();
   EXPECT_EQ(rig.core.page.BlockFirst, 3);
   EXPECT_EQ(rig.core.page.BlockLast, 3);
-  EXPECT_TRUE(AttributesShow(rig.console(), {"70*80"}, 4));
-  EXPECT_TRUE(ScreenShows(
-      rig.console(),
-      {
-          "  three                                                                         |",
-      },
-      4));
+  EXPECT_EQ(AttributeRuns(rig.console(), 4), "70*80");
+  EXPECT_EQ(ShownRow(rig.console(), 4),
+            "  three                                                                         |");
   EXPECT_EQ(AttrAt(rig.console(), 3, 3), 0x07) << "lines outside the block keep their colours";
   rig.core.page.SwitchMarking();
   EXPECT_EQ(RowAttributes(rig.console(), 4, 3, 5), "070E0E");
@@ -169,20 +165,16 @@ TEST(DrawLine, RowsPastTheEndAndBackdropLines) {
   rig.Start();
   rig.core.page.HOffset = 5;
   rig.core.page.RedrawPage();
-  EXPECT_TRUE(ScreenShows(rig.console(), {kBlankRow}, 3)) << "no mark on rows past the end";
+  EXPECT_EQ(ShownRow(rig.console(), 3), kBlankRow) << "no mark on rows past the end";
   rig.core.page.HOffset = 0;
   rig.core.page.DrawLine(2, 3);
-  EXPECT_TRUE(ScreenShows(rig.console(), {kBlankRow}, 3));
+  EXPECT_EQ(ShownRow(rig.console(), 3), kBlankRow);
   rig.core.page.BackdropDrawing = true;
   rig.core.page.DrawLine(2, 3);
-  EXPECT_TRUE(ScreenShows(
-      rig.console(),
-      {
-          "BACKDROP                                                                        |",
-      },
-      3));
+  EXPECT_EQ(ShownRow(rig.console(), 3),
+            "BACKDROP                                                                        |");
   rig.core.page.DrawLine(3, 3);
-  EXPECT_TRUE(ScreenShows(rig.console(), {kBlankRow}, 3)) << "nothing is stored past the backdrop";
+  EXPECT_EQ(ShownRow(rig.console(), 3), kBlankRow) << "nothing is stored past the backdrop";
 }
 
 TEST(PageView, LineDownAndUpScrollOneRow) {
