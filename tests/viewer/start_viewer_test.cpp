@@ -9,11 +9,15 @@
 #include <fstream>
 #include <random>
 
+#include "support/screen_expect.h"
 #include "support/screen_text.h"
 #include "support/viewer_rig.h"
 
 namespace quire::testing {
 namespace {
+
+const std::string kBlankRow =
+    "                                                                                |";
 
 ViewerSettings WithParameters(std::vector<std::string> parameters) {
   ViewerSettings settings;
@@ -115,7 +119,7 @@ TEST(StartViewer, FirstScreen) {
   ViewerRig two(BookBuilder().Section("A").Line("a").Section("B").Line("b"));
   two.WithCommands().Start();
   EXPECT_EQ(two.commands.calls, std::vector<std::string>{"menu"});
-  EXPECT_EQ(RowText(two.console(), 2), std::string(80, ' ')) << "the menu draws the page";
+  EXPECT_EQ(ShownRow(two.console(), 2), kBlankRow) << "the menu draws the page";
 }
 
 TEST(StartViewer, SectionTitlesArePadded) {
@@ -192,7 +196,7 @@ TEST(Resize, WhileWaitingRedrawsAtTheNewHeight) {
   EXPECT_EQ(rig.core.page.TopLine, 90) << "the top line is kept past the end";
   EXPECT_EQ(RowText(rig.console(), 2, 1, 7), "Line 90");
   EXPECT_EQ(RowText(rig.console(), 12, 1, 8), "Line 100");
-  EXPECT_EQ(RowText(rig.console(), 49), std::string(80, ' '));
+  EXPECT_EQ(ShownRow(rig.console(), 49), kBlankRow);
   EXPECT_EQ(RowText(rig.console(), 50, 1, 14), " L:  100 100% ");
   EXPECT_EQ(RowText(rig.console(), 1, 1, 4), "Book");
 
@@ -201,7 +205,7 @@ TEST(Resize, WhileWaitingRedrawsAtTheNewHeight) {
   EXPECT_EQ(rig.core.page.TopLine, 89);
   EXPECT_EQ(RowText(rig.console(), 25, 1, 14), " L:  100 100% ");
   EXPECT_EQ(RowText(rig.console(), 13, 1, 8), "Line 100");
-  EXPECT_EQ(RowText(rig.console(), 14), std::string(80, ' '));
+  EXPECT_EQ(ShownRow(rig.console(), 14), kBlankRow);
 }
 
 TEST(Resize, DuringACommandRedrawsWhenItEnds) {
@@ -232,13 +236,9 @@ TEST(Resize, FiftyRowsShowFortyEightLines) {
 constexpr uint8_t kShellAttribute = 0x1E;
 
 void ExpectScreenGivenBack(const Console& console, const std::string& way) {
-  std::string shellRow;
-  for (int column = 1; column <= 80; ++column)
-    shellRow += "1E";
-  for (int row = 1; row <= console.ScreenRows(); ++row) {
-    EXPECT_EQ(RowText(console, row), std::string(80, ' ')) << way << ", row " << row;
-    EXPECT_EQ(RowAttributes(console, row), shellRow) << way << ", row " << row;
-  }
+  EXPECT_TRUE(ScreenShows(console, std::vector<std::string>(25, kBlankRow))) << way;
+  EXPECT_TRUE(AttributesShow(console, std::vector<std::string>(25, "1E*80"))) << way;
+  EXPECT_EQ(console.ScreenRows(), 25) << way;
   EXPECT_EQ(console.ConsoleAttribute, kShellAttribute) << way;
   EXPECT_NE(console.CursorTop(), 0) << way << ": cursor shown";
   EXPECT_TRUE(console.Blink()) << way;
