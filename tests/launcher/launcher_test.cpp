@@ -265,7 +265,7 @@ TEST(Launcher, AMissingProgramIsReportedNotFound) {
   rig.terminal.QueueKeys("<Enter>");
   rig.launcher.OpenLauncher();
   EXPECT_EQ(rig.ShownRow(10),
-            std::string(21, ' ') + "NOSUCHPROG not found.  Press any key." + std::string(22, ' '));
+            "                     NOSUCHPROG not found.  Press any key.                      ");
   EXPECT_EQ(rig.terminal.NormalScreen(), std::vector<std::string>{"Executing NOSUCHPROG"});
 }
 
