@@ -28,26 +28,37 @@ inline ::testing::AssertionResult RowsAre(const std::vector<std::string>& actual
   return failure << "the rows shown from row " << firstRow << ":\n" << AsExpectation(actual);
 }
 
-// Rows firstRow.. of the screen, as many as expected, against glyph rows ended by "|".
+// Rows firstRow.. of the cells (of `rows` rows), as many as expected, against shown rows ("…|").
+inline ::testing::AssertionResult ScreenShows(const Cells& cells, int rows,
+                                              const std::vector<std::string>& expected,
+                                              int firstRow = 1) {
+  const int last = std::min(firstRow + static_cast<int>(expected.size()) - 1, rows);
+  return RowsAre(ScreenGlyphs(cells, firstRow, last), expected, firstRow);
+}
 inline ::testing::AssertionResult ScreenShows(const Console& console,
                                               const std::vector<std::string>& expected,
                                               int firstRow = 1) {
-  const int last = std::min(firstRow + static_cast<int>(expected.size()) - 1, console.ScreenRows());
-  return RowsAre(ScreenGlyphs(console, firstRow, last), expected, firstRow);
+  return ScreenShows(console.Cells(), console.ScreenRows(), expected, firstRow);
 }
 
-// Rows firstRow.. of the screen, as many as expected, against attribute runs.
+// Rows firstRow.. of the cells, as many as expected, against attribute runs.
+inline ::testing::AssertionResult AttributesShow(const Cells& cells, int rows,
+                                                 const std::vector<std::string>& expected,
+                                                 int firstRow = 1) {
+  const int last = std::min(firstRow + static_cast<int>(expected.size()) - 1, rows);
+  return RowsAre(ScreenAttributes(cells, firstRow, last), expected, firstRow);
+}
 inline ::testing::AssertionResult AttributesShow(const Console& console,
                                                  const std::vector<std::string>& expected,
                                                  int firstRow = 1) {
-  const int last = std::min(firstRow + static_cast<int>(expected.size()) - 1, console.ScreenRows());
-  return RowsAre(ScreenAttributes(console, firstRow, last), expected, firstRow);
+  return AttributesShow(console.Cells(), console.ScreenRows(), expected, firstRow);
 }
 
 // Prints the whole screen, glyphs and attribute runs, as expectations to paste.
 inline void PrintScreen(const Console& console) {
-  std::printf("%s%s", AsExpectation(ScreenGlyphs(console)).c_str(),
-              AsExpectation(ScreenAttributes(console)).c_str());
+  const int rows = console.ScreenRows();
+  std::printf("%s%s", AsExpectation(ScreenGlyphs(console.Cells(), 1, rows)).c_str(),
+              AsExpectation(ScreenAttributes(console.Cells(), 1, rows)).c_str());
 }
 
 }  // namespace quire::testing

@@ -46,6 +46,13 @@ inline std::string Glyphs(std::string_view bytes) {
   return text;
 }
 
+// A screen's cells row by row, kScreenColumns to a row: a console's or what a terminal was given.
+using Cells = std::vector<ScreenCell>;
+
+inline const ScreenCell& CellAt(const Cells& cells, int col, int row) {
+  return cells.at(static_cast<size_t>(row - 1) * kScreenColumns + static_cast<size_t>(col - 1));
+}
+
 // The glyphs of columns first..last of a row.
 inline std::string GlyphRow(const Console& console, int row, int first = 1, int last = 80) {
   return Glyphs(RowText(console, row, first, last));
@@ -58,20 +65,34 @@ inline std::string AsRow(std::string bytes) {
   return Glyphs(bytes) + "|";
 }
 
+// A whole row as glyphs ended by "|", so that blanks at the end are seen.
+inline std::string ShownRow(const Cells& cells, int row) {
+  std::string bytes;
+  for (int col = 1; col <= kScreenColumns; ++col)
+    bytes += static_cast<char>(CellAt(cells, col, row).ch);
+  return Glyphs(bytes) + "|";
+}
+inline std::string ShownRow(const Console& console, int row) {
+  return ShownRow(console.Cells(), row);
+}
+
 // Attribute bytes of columns first..last of a row as runs of equal bytes: "1F*10 70*5 1F*65".
-inline std::string AttributeRuns(const Console& console, int row, int first = 1, int last = 80) {
+inline std::string AttributeRuns(const Cells& cells, int row, int first = 1, int last = 80) {
   std::string runs;
   char run[16];
   for (int col = first; col <= last;) {
-    const uint8_t attr = console.Cell(col, row).attr;
+    const uint8_t attr = CellAt(cells, col, row).attr;
     int end = col;
-    while (end < last && console.Cell(end + 1, row).attr == attr)
+    while (end < last && CellAt(cells, end + 1, row).attr == attr)
       ++end;
     std::snprintf(run, sizeof run, "%s%02X*%d", runs.empty() ? "" : " ", attr, end - col + 1);
     runs += run;
     col = end + 1;
   }
   return runs;
+}
+inline std::string AttributeRuns(const Console& console, int row, int first = 1, int last = 80) {
+  return AttributeRuns(console.Cells(), row, first, last);
 }
 
 // The whole screen in glyphs with "|" at both edges of every row, for messages of failed checks.
@@ -82,25 +103,17 @@ inline std::string ScreenDump(const Console& console) {
   return dump;
 }
 
-// A whole row as glyphs ended by "|", so that blanks at the end are seen.
-inline std::string ShownRow(const Console& console, int row) {
-  return GlyphRow(console, row) + "|";
-}
-
-// Rows first..last of the screen (last 0: the bottom row) as shown rows.
-inline std::vector<std::string> ScreenGlyphs(const Console& console, int first = 1, int last = 0) {
+// Rows first..last as shown rows, and as attribute runs.
+inline std::vector<std::string> ScreenGlyphs(const Cells& cells, int first, int last) {
   std::vector<std::string> rows;
-  for (int row = first; row <= (last > 0 ? last : console.ScreenRows()); ++row)
-    rows.push_back(ShownRow(console, row));
+  for (int row = first; row <= last; ++row)
+    rows.push_back(ShownRow(cells, row));
   return rows;
 }
-
-// Rows first..last of the screen as attribute runs.
-inline std::vector<std::string> ScreenAttributes(const Console& console, int first = 1,
-                                                 int last = 0) {
+inline std::vector<std::string> ScreenAttributes(const Cells& cells, int first, int last) {
   std::vector<std::string> rows;
-  for (int row = first; row <= (last > 0 ? last : console.ScreenRows()); ++row)
-    rows.push_back(AttributeRuns(console, row));
+  for (int row = first; row <= last; ++row)
+    rows.push_back(AttributeRuns(cells, row));
   return rows;
 }
 
