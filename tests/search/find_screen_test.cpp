@@ -1,5 +1,6 @@
 // What the find shows: where the matched line stands, which cells are recoloured, and the
 // progress figure while it scans.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 
 namespace quire {
 namespace {
+
+using ::testing::StartsWith;
 
 using testing::FillerBook;
 using testing::FindHarness;
@@ -33,7 +36,7 @@ TEST(FindScreen, MatchStandsOnRowTwelveExceptInTheFirstTenLines) {
     viewer.Find("needle<Enter><Enter>");
     EXPECT_EQ(viewer.core.page.TopLine, c.top);
     EXPECT_EQ(viewer.FoundRows(), std::vector<int>{c.row});
-    EXPECT_EQ(viewer.Row(c.row).substr(0, 6), "needle");
+    EXPECT_THAT(viewer.Row(c.row), StartsWith("needle"));
   }
 }
 

@@ -1,5 +1,6 @@
 // What the find finds: case folding, the first occurrence per line, the repeat, the range, the
 // failure messages and the inputs at the edges.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 
 namespace quire {
 namespace {
+
+using ::testing::StartsWith;
 
 using testing::FillerBook;
 using testing::FindHarness;
@@ -196,8 +199,8 @@ TEST(FindText, FailureMessagesStandInYellowOnBlackForOneAndAHalfSeconds) {
     EXPECT_EQ(cells[first].attr, kMessageColour);
     EXPECT_EQ(cells[first + c.message.size() - 1].attr, kMessageColour);
     EXPECT_EQ(cells[0].attr, viewer.core.TextColour());
-    EXPECT_EQ(viewer.core.page.TopLine, 35);         // where it was, or where the first find put it
-    EXPECT_EQ(viewer.Row(25).substr(0, 4), " L: ");  // the command row is back
+    EXPECT_EQ(viewer.core.page.TopLine, 35);  // where it was, or where the first find put it
+    EXPECT_THAT(viewer.Row(25), StartsWith(" L: "));  // the command row is back
   }
 }
 
@@ -210,7 +213,7 @@ TEST(FindText, EscAtThePromptChangesNothing) {
   EXPECT_EQ(viewer.search.SearchFirstLine, 0);
   EXPECT_FALSE(viewer.terminal.Showed(" Searching (", 1));
   EXPECT_TRUE(viewer.terminal.delays.empty());
-  EXPECT_EQ(viewer.Row(25).substr(0, 4), " L: ");
+  EXPECT_THAT(viewer.Row(25), StartsWith(" L: "));
 }
 
 TEST(FindText, UpOrDownAtThePromptConfirmsTheText) {
@@ -238,7 +241,7 @@ TEST(FindText, EscAtTheScopeQuestionKeepsTheTextAndTheRangeButSearchesNothing) {
   EXPECT_EQ(search.SearchResumeLine, 1);
   EXPECT_EQ(viewer.core.page.TopLine, 35);
   EXPECT_FALSE(viewer.terminal.Showed(" Searching (", 1));
-  EXPECT_EQ(viewer.Row(25).substr(0, 4), " L: ");
+  EXPECT_THAT(viewer.Row(25), StartsWith(" L: "));
 }
 
 TEST(FindText, KeysDuringTheScan) {
@@ -255,8 +258,8 @@ TEST(FindText, KeysDuringTheScan) {
     EXPECT_EQ(viewer.search.SearchResumeLine, c.stops ? 1 : 151);
     EXPECT_EQ(viewer.core.page.TopLine, c.stops ? 1 : 140);
     EXPECT_TRUE(viewer.terminal.delays.empty());
-    EXPECT_EQ(viewer.Row(25).substr(0, 4), " L: ");
-    EXPECT_EQ(viewer.Row(2).substr(0, 22), "plain filler of line 1");
+    EXPECT_THAT(viewer.Row(25), StartsWith(" L: "));
+    EXPECT_THAT(viewer.Row(2), StartsWith("plain filler of line 1"));
   }
 }
 
