@@ -14,6 +14,7 @@
 
 namespace quire::testing {
 
+// The rows as shown against the rows expected, the first of them being row firstRow.
 inline ::testing::AssertionResult RowsAre(const std::vector<std::string>& actual,
                                           const std::vector<std::string>& expected, int firstRow) {
   if (actual == expected) return ::testing::AssertionSuccess();
