@@ -88,7 +88,7 @@ TEST(RecordedPlace, ApostropheGoesBackToIt) {
   EXPECT_EQ(rig.core.page.HOffset, 16);
   EXPECT_EQ(rig.core.page.BlockFirst, 23) << "marking began on the first screen";
   EXPECT_EQ(rig.core.page.BlockLast, 82) << "the block follows the move";
-  EXPECT_EQ(RowText(rig.console(), 2, 1, 2), "\xAE ");
+  EXPECT_EQ(GlyphRow(rig.console(), 2, 1, 2), "« ");
   rig.Keys("<Home>'");
   EXPECT_EQ(rig.core.page.TopLine, 60) << "as often as pressed";
 }
