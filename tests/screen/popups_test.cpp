@@ -12,7 +12,6 @@ namespace {
 
 using testing::AttributeRuns;
 using testing::AttributesShow;
-using testing::RowText;
 using testing::ScreenShows;
 using testing::ShownRow;
 
