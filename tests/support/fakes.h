@@ -1,7 +1,8 @@
-// Stand-ins for the services around the viewer: a printer, text files, a process runner, and the
-// swap store, disk and region memory of a child's run. They never touch the system, record what
-// they are asked, and fail where a test tells them to. The printer, the text files and the runner
-// keep a bounded record, so that a long run of a whole Viewer does not grow without limit.
+// Stand-ins for the services around the viewer: a printer, text files, a process runner, a place
+// store, and the swap store, disk and region memory of a child's run. They never touch the
+// system, record what they are asked, and fail where a test tells them to. The printer, the text
+// files and the runner keep a bounded record, so that a long run of a whole Viewer does not grow
+// without limit.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/place_store.h"
 #include "platform/printer_port.h"
 #include "platform/process.h"
 #include "platform/swap_store.h"
@@ -237,6 +239,17 @@ class FakeDisk : public SwapDisk {
     std::string path_;
     std::shared_ptr<FakeFileState> state_;
   };
+};
+
+// A place store that answers `recorded` and keeps every place handed to it.
+struct FakePlaceStore : PlaceStore {
+  std::optional<ReadingPlace> RecordedPlace() override { return recorded; }
+  void KeepReady(ReadingPlace place) override { ready.push_back(place); }
+  void SaveReadyRecord() override { ++saves; }
+
+  std::optional<ReadingPlace> recorded;
+  std::vector<ReadingPlace> ready;
+  int saves = 0;
 };
 
 // Released memory loses what it held, as the system's does.

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "support/fakes.h"
 #include "support/screen_text.h"
 #include "support/viewer_rig.h"
 
@@ -18,16 +19,6 @@ void PrintTo(const ReadingPlace& place, std::ostream* out) {
 
 namespace testing {
 namespace {
-
-struct FakePlaceStore : PlaceStore {
-  std::optional<ReadingPlace> RecordedPlace() override { return recorded; }
-  void KeepReady(ReadingPlace place) override { ready.push_back(place); }
-  void SaveReadyRecord() override { ++saves; }
-
-  std::optional<ReadingPlace> recorded;
-  std::vector<ReadingPlace> ready;
-  int saves = 0;
-};
 
 ViewerSettings WithPlaces(PlaceStore& places) {
   ViewerSettings settings;
