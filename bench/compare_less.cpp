@@ -25,7 +25,7 @@
 #include "book/book_image.h"
 #include "book/default_book.h"
 #include "book/text_decoder.h"
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "side_by_side.h"
 
 namespace quire::e2e {
@@ -170,14 +170,13 @@ double LineDownBytes(PtySession& session, const Program& p) {
 }
 
 void MeasureOnce(const Program& p, const References& r, Figures& f) {
-  Clock::time_point start = Clock::now();
   PtySession session(p.options);
-  f.startMs.push_back(TimeUntil(session, r.first, start));
+  f.startMs.push_back(TimeUntil(session, r.first, session.Started()));
   session.WaitSettled(150);
   f.firstBytes.push_back(static_cast<double>(session.BytesReceived()));
 
   const size_t before = session.BytesReceived();
-  start = Clock::now();
+  Clock::time_point start = Clock::now();
   session.Type(p.pageDown);
   f.pageMs.push_back(TimeUntil(session, r.paged, start));
   session.WaitSettled(150);
@@ -232,7 +231,7 @@ int Main(int repetitions) {
   }
   const std::string book = (dir / "comparison").string();
   Run(std::string(QUIRE_BOOK_PATH) + " build " + (dir / "comparison.qb").string() + " -o " + book +
-      " --viewer " + QUIRE_PATH + " > /dev/null");
+      " --viewer " + QUIRE_VIEWER_PATH + " > /dev/null");
 
   Program quire{"quire",   {},       "<Home>",
                 "<PgDn>",  "<Down>", std::string("F") + kRareWord + "<Enter>",

@@ -30,7 +30,7 @@ BookImage FullBook() {
 
 class NoCommands : public Commands {
  public:
-  void FindText(bool) override {}
+  bool FindText(bool) override { return false; }
   bool HasSearchText() const override { return false; }
   void PrintText() override {}
   void SendToFile() override {}

@@ -45,7 +45,7 @@ int Main(int repetitions) {
     sources += " " + path;
   }
   const std::string tool = std::string(QUIRE_BOOK_PATH) + " build ";
-  const std::string tail = std::string(" --viewer ") + QUIRE_PATH + " > /dev/null";
+  const std::string tail = std::string(" --viewer ") + QUIRE_VIEWER_PATH + " > /dev/null";
   const std::string one = (dir / "one").string(), shelf = (dir / "shelf").string();
   if (std::system((tool + (dir / "book1.qb").string() + " -o " + one + tail).c_str()) != 0 ||
       std::system((tool + sources + " -o " + shelf + tail).c_str()) != 0) {

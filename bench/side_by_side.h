@@ -43,11 +43,11 @@ inline Screen Reference(const SessionOptions& options, const std::string& quit) 
   return rows;
 }
 
-// Milliseconds from the start of a program to the screen `want`; `quit` then ends it.
+// Milliseconds from the start of a program (its fork, after the harness has made the terminal)
+// to the screen `want`; `quit` then ends it.
 inline double StartMs(const SessionOptions& options, const Screen& want, const std::string& quit) {
-  const Clock::time_point start = Clock::now();
   PtySession session(options);
-  const double ms = TimeUntil(session, want, start);
+  const double ms = TimeUntil(session, want, session.Started());
   session.Send(quit);
   session.WaitExit();
   return ms;

@@ -49,7 +49,7 @@ void BM_RedrawPage48Rows(benchmark::State& state) {
   core.StartViewer();
   uint16_t top = 1;
   for (auto _ : state) {
-    core.page.TopLine = top;
+    core.page.MoveTo(top, BlockMove::kStays);
     core.page.RedrawPage();
     benchmark::DoNotOptimize(core.screen.console.Cells().data());
     top = top > 1900 ? 1 : static_cast<uint16_t>(top + 47);

@@ -14,8 +14,9 @@ case $action in
 install)
   # The directories install may create, each after its parent; removed in the reverse order.
   created=
-  for dir in "$root" "$root/bin" "$root/share" "$root/share/quire" "$root/share/man" \
-      "$root/share/man/man1" "$root/share/man/man5" "$root/share/doc" "$root/share/doc/quire"; do
+  for dir in "$root" "$root/bin" "$root/libexec" "$root/libexec/quire" "$root/share" \
+      "$root/share/quire" "$root/share/man" "$root/share/man/man1" "$root/share/man/man5" \
+      "$root/share/doc" "$root/share/doc/quire"; do
     [ -d "$dir" ] || created="d $dir
 $created"
   done

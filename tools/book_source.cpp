@@ -12,7 +12,7 @@
 #include "book/book_builder.h"
 #include "book/book_image.h"
 #include "book/text_decoder.h"
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "tools/header_fields.h"
 #include "tools/picture_notation.h"
 #include "tools/source_error.h"
@@ -25,6 +25,15 @@ namespace quire::tools {
 namespace {
 
 constexpr int kScreenWidth = 80;
+
+// True when a source line begins as a screen-only or a program line. The kind depends on the
+// first three characters alone; one outside ASCII begins no prefix.
+bool BeginsWithPrefix(std::u32string_view chars) {
+  std::string start;
+  for (const char32_t c : chars.substr(0, 3))
+    start += c < 0x80 ? static_cast<char>(c) : '?';
+  return ReadLinePrefix(start).kind != LineKind::Text;
+}
 
 // A directive line "@name value": the name and the column where the value begins.
 struct Directive {
@@ -352,8 +361,8 @@ void Compiler::TextLine(const SourceLine& line) {
     return;
   }
   BeginText();
-  const bool standsAlone = blank || c[0] == U' ' || c[0] == U'\t' || c.starts_with(U"-C-") ||
-                           c.starts_with(U"[X") || c.find(U'\t') != std::u32string::npos;
+  const bool standsAlone = blank || c[0] == U' ' || c[0] == U'\t' || BeginsWithPrefix(c) ||
+                           c.find(U'\t') != std::u32string::npos;
   const size_t from = c.starts_with(U"@@") ? 1 : 0;
   if (standsAlone) {
     FlushParagraph();

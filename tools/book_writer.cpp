@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "book/text_decoder.h"
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "tools/source_error.h"
 #include "tools/source_text.h"
 #include "tools/typography.h"

@@ -11,7 +11,7 @@
 
 #include "book/book_image.h"
 #include "book/book_loader.h"
-#include "platform/message_text.h"
+#include "codec/message_text.h"
 #include "platform/whole_file.h"
 #include "tools/authoring.h"
 #include "tools/book_source.h"
@@ -36,7 +36,8 @@ constexpr const char* kUsage =
 constexpr const char* kHelp =
     "build makes a book executable from a source, image a raw book image; attach makes a book\n"
     "executable from a raw image, extract takes the image out of one, dump lists every header\n"
-    "field and line. The viewer is the quire beside quire-book unless --viewer names one.\n"
+    "field and line. The viewer is quire-viewer, the viewer without the readers and the manual\n"
+    "that quire carries (else quire beside quire-book), unless --viewer names one.\n"
     "Several sources or images make a shelf: one executable that offers its books in a list;\n"
     "extract --all writes them to DIR/book01.img, DIR/book02.img, ... With --volumes a source too\n"
     "long for one book becomes as many books as it needs.\n"
@@ -150,11 +151,19 @@ Arguments Parse(const std::vector<std::string>& args) {
   return a;
 }
 
+// The viewer that books are attached to unless --viewer names one: quire-viewer beside this
+// program (a build tree), else where it is installed relative to this program, else quire beside
+// this program, which is a viewer too (larger: it also carries the readers and the manual).
 std::string DefaultViewer(const char* argv0) {
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) self = argv0;
-  return (self.parent_path() / "quire").string();
+  const std::filesystem::path directory = self.parent_path();
+  for (const std::filesystem::path& viewer :
+       {directory / "quire-viewer", directory / QUIRE_VIEWER_FROM_BINDIR}) {
+    if (std::filesystem::is_regular_file(viewer, error)) return viewer.string();
+  }
+  return (directory / "quire").string();
 }
 
 // The input as messages name it.

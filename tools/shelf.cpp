@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "book/book_image.h"
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "platform/whole_file.h"
 #include "tools/book_dump.h"
 #include "tools/source_error.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "book/text_decoder.h"
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "tools/markdown_inlines.h"
 #include "tools/source_error.h"
 #include "tools/source_text.h"

@@ -8,7 +8,7 @@
 
 #include "book/fragment_table.h"
 #include "book/text_decoder.h"
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "tools/source_error.h"
 #include "tools/typography.h"
 
@@ -213,7 +213,10 @@ std::optional<std::string> TextLineFault(const std::string& text) {
   if (!text.empty() && (text[0] == code::kColourPicture || text[0] == code::kPlainPicture)) {
     return "a text line cannot begin with \u2190 (1Bh), which marks a picture line";
   }
-  if (text.starts_with("[X") && text.find(']', 2) == std::string::npos) {
+  // A stored text line holds no line end, so the prefix of a program line without "]" runs to
+  // the line's end.
+  const LinePrefix prefix = ReadLinePrefix(text);
+  if (prefix.kind == LineKind::Program && text[prefix.length - 1] != ']') {
     return "a program line needs a ] after its program";
   }
   if (DecodedLength(text) > kMaxLineLength) {

@@ -5,7 +5,7 @@
 #include <regex>
 #include <stdexcept>
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "tools/source_error.h"
 #include "tools/source_text.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "tools/source_text.h"
 
 namespace quire::tools {

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "book/book_image.h"
 #include "book/default_book.h"
 
 namespace quire::tools {
 
-bool IsQuireViewer(std::span<const uint8_t> program) {
+namespace {
+
+// quire: the mark followed by a sound image, its default book.
+bool CarriesDefaultBook(std::span<const uint8_t> program) {
   const std::boyer_moore_horspool_searcher mark(kViewerMark.begin(), kViewerMark.end());
   for (auto at = program.begin();;) {
     at = std::search(at, program.end(), mark);
@@ -19,6 +23,20 @@ bool IsQuireViewer(std::span<const uint8_t> program) {
       return true;
     }
   }
+}
+
+// quire-viewer: the text it prints when it is run without a book.
+bool SaysNoBookAttached(std::span<const uint8_t> program) {
+  static constexpr auto kReversed = NoBookAttachedReversed();
+  const std::string text(kReversed.rbegin(), kReversed.rend());
+  return std::search(program.begin(), program.end(),
+                     std::boyer_moore_horspool_searcher(text.begin(), text.end())) != program.end();
+}
+
+}  // namespace
+
+bool IsQuireViewer(std::span<const uint8_t> program) {
+  return CarriesDefaultBook(program) || SaysNoBookAttached(program);
 }
 
 }  // namespace quire::tools

@@ -6,8 +6,8 @@
 
 namespace quire::tools {
 
-// True when the bytes hold the viewer mark followed by a sound book image (the default book
-// that every viewer carries).
+// True for quire (the viewer mark followed by a sound book image, its default book) and for
+// quire-viewer (the text it prints when it is run without a book; see book/viewer_mark.h).
 bool IsQuireViewer(std::span<const uint8_t> program);
 
 }  // namespace quire::tools

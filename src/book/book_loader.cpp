@@ -9,7 +9,7 @@
 #include "book/book_image.h"
 #include "book/crc32.h"
 #include "book/elf_attachment.h"
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "platform/file_reader.h"
 
 namespace quire {

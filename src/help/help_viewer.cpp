@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/text_reader.h"
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
@@ -22,13 +22,13 @@ constexpr int kRowsAroundLines = 4;
 }  // namespace
 
 void HelpViewer::ShowHelp() {
-  if (!core_.HelpFound) {
+  if (!core_.HelpFound()) {
     core_.status.MessageAndWait(kNotFound);
     return;
   }
   int fore = 15, back = 1;
   core_.WindowColours(fore, back);
-  const auto lines = ReadTextLines(core_.HelpPath, core_.ScreenRows - kRowsAroundLines);
+  const auto lines = ReadTextLines(core_.HelpPath(), core_.ScreenRows() - kRowsAroundLines);
   if (!lines) {
     core_.status.MessageAndWait(kNotFound);
     return;
@@ -36,10 +36,11 @@ void HelpViewer::ShowHelp() {
   // Lines past the window's height (read at an earlier height) are left out.
   auto show = [&](const std::vector<std::string>& shown) {
     DrawWindow(fore, back);
-    const int lastRow = kFirstLineRow + core_.ScreenRows - kRowsAroundLines - 1;
+    const int lastRow = kFirstLineRow + core_.ScreenRows() - kRowsAroundLines - 1;
     for (int row = kFirstLineRow; row <= lastRow && row - kFirstLineRow < std::ssize(shown); ++row)
       DrawHelpLine(row, shown[static_cast<size_t>(row - kFirstLineRow)], fore, back);
-    core_.screen.output.PutCentred(1, kScreenColumns, core_.ScreenRows, kYellow, back, kCloseHint);
+    core_.screen.output.PutCentred(1, kScreenColumns, core_.ScreenRows(), kYellow, back,
+                                   kCloseHint);
   };
   show(*lines);
   {
@@ -47,7 +48,7 @@ void HelpViewer::ShowHelp() {
     // cannot be read now keeps the lines already shown.
     ResizeRedraw onResize(core_, [&] {
       core_.ResetTextScreen();
-      const auto again = ReadTextLines(core_.HelpPath, core_.ScreenRows - kRowsAroundLines);
+      const auto again = ReadTextLines(core_.HelpPath(), core_.ScreenRows() - kRowsAroundLines);
       show(again ? *again : *lines);
     });
     core_.screen.keyboard.ReadKeyCode();
@@ -58,15 +59,15 @@ void HelpViewer::ShowHelp() {
 
 void HelpViewer::DrawWindow(int fore, int back) {
   ScreenOutput& out = core_.screen.output;
-  out.FillRect(1, 1, kScreenColumns, core_.ScreenRows, fore, back, ' ');
-  out.DrawFrame(1, 1, kScreenColumns, core_.ScreenRows, fore, back, 1);
+  out.FillRect(1, 1, kScreenColumns, core_.ScreenRows(), fore, back, ' ');
+  out.DrawFrame(1, 1, kScreenColumns, core_.ScreenRows(), fore, back, 1);
   out.PutCentred(1, kScreenColumns, 1, kYellow, back, kTitle);
 }
 
 // A long line runs on over the frame into the rows below, as far as the screen's last cell.
 void HelpViewer::DrawHelpLine(int row, const std::string& line, int fore, int back) {
   const int firstCell = (row - 1) * kScreenColumns + kTextColumn - 1;
-  const int screenCells = core_.ScreenRows * kScreenColumns;
+  const int screenCells = core_.ScreenRows() * kScreenColumns;
   const std::string_view text =
       std::string_view(line).substr(0, static_cast<size_t>(screenCells - firstCell));
   const size_t colon = text.find(':');

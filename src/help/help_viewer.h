@@ -6,11 +6,11 @@
 
 namespace quire {
 
-class ViewerCore;
+class ViewerContext;
 
 class HelpViewer {
  public:
-  explicit HelpViewer(ViewerCore& core) : core_(core) {}
+  explicit HelpViewer(ViewerContext& core) : core_(core) {}
 
   // Shows the help window until a key is pressed, then the status rows and the page again; or
   // "Cannot find HELP.DOC" when the file was not found at start or cannot be read now.
@@ -20,7 +20,7 @@ class HelpViewer {
   void DrawWindow(int fore, int back);
   void DrawHelpLine(int row, const std::string& line, int fore, int back);
 
-  ViewerCore& core_;
+  ViewerContext& core_;
 };
 
 }  // namespace quire

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "screen/keyboard.h"
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
@@ -17,11 +17,11 @@ constexpr size_t kShownTag = 48;
 
 }  // namespace
 
-Launcher::Launcher(ViewerCore& core, ProcessRunner& runner, SwapServices services)
+Launcher::Launcher(ViewerContext& core, ProcessRunner& runner, SwapServices services)
     : core_(core), swap_(core.book.SwapRegion(), services, runner) {}
 
 int Launcher::LastWindowLine() const {
-  return core_.page.TopLine + core_.ScreenRows - 3;
+  return core_.page.TopLine() + core_.ScreenRows() - 3;
 }
 
 bool Launcher::IsProgramLine(uint16_t line) {
@@ -32,7 +32,7 @@ bool Launcher::IsProgramLine(uint16_t line) {
 void Launcher::OpenLauncher() {
   int count = 0;
   uint16_t first = 0;
-  for (int line = core_.page.TopLine; line <= LastWindowLine(); ++line) {
+  for (int line = core_.page.TopLine(); line <= LastWindowLine(); ++line) {
     if (!IsProgramLine(static_cast<uint16_t>(line))) continue;
     if (count++ == 0) first = static_cast<uint16_t>(line);
   }
@@ -43,10 +43,10 @@ void Launcher::OpenLauncher() {
 }
 
 void Launcher::ChooseAndRun() {
-  uint16_t current = core_.page.TopLine - 1;
+  uint16_t current = core_.page.TopLine() - 1;
   auto show = [&] {
     const bool colour = core_.screen.output.IsColourDisplay();
-    core_.screen.output.PutText(1, core_.ScreenRows,
+    core_.screen.output.PutText(1, core_.ScreenRows(),
                                 colour ? MakeAttribute(14, 4) : MakeAttribute(0, 7), kSelectPrompt);
   };
   show();
@@ -57,9 +57,9 @@ void Launcher::ChooseAndRun() {
     ResizeRedraw onResize = ResizeRedraw::OverScreen(core_, [&] {
       show();
       if (current <= LastWindowLine() && IsProgramLine(current)) {
-        HighlightRow(current - core_.page.TopLine + 2);
+        HighlightRow(current - core_.page.TopLine() + 2);
       } else {
-        current = core_.page.TopLine - 1;
+        current = core_.page.TopLine() - 1;
         MoveProgramSelection(current, true);
       }
     });
@@ -70,8 +70,8 @@ void Launcher::ChooseAndRun() {
     };
     // A click on a program line of the window chooses it.
     auto click = [&](PointerClick at) {
-      const int line = core_.page.TopLine + at.row - 2;
-      if (at.row < 2 || at.row > core_.ScreenRows - 1 || !IsProgramLine(line)) return false;
+      const int line = core_.page.TopLine() + at.row - 2;
+      if (at.row < 2 || at.row > core_.ScreenRows() - 1 || !IsProgramLine(line)) return false;
       current = static_cast<uint16_t>(line);
       return true;
     };
@@ -81,7 +81,7 @@ void Launcher::ChooseAndRun() {
 }
 
 void Launcher::MoveProgramSelection(uint16_t& current, bool down) {
-  const int top = core_.page.TopLine;
+  const int top = core_.page.TopLine();
   const int last = LastWindowLine();
   if (current >= top) core_.page.DrawLine(current, current - top + 2);
   // At most one round of the window: a window without program lines leaves no highlight.
@@ -112,7 +112,7 @@ void Launcher::RunLine(uint16_t line) {
 }
 
 void Launcher::RunProgramLine(const std::string& line) {
-  const int rememberedRows = core_.ScreenRows;
+  const int rememberedRows = core_.ScreenRows();
   std::optional<ProgramLine> program = ParseProgramLine(line);
   if (!program) {
     std::string tag = line.substr(0, std::min(ReadLinePrefix(line).length, kShownTag));
@@ -126,12 +126,10 @@ void Launcher::RunProgramLine(const std::string& line) {
   } else {
     core_.DrawStatusRows();
   }
-  if (core_.ScreenRows < rememberedRows && (rememberedRows == 43 || rememberedRows == 50)) {
+  if (core_.ScreenRows() < rememberedRows && (rememberedRows == 43 || rememberedRows == 50)) {
     Console& console = core_.screen.console;
     console.SetTextMode(console.VideoMode(), true);
-    core_.ScreenRows = console.ScreenRows();
-    core_.SetBrightBackground();
-    core_.screen.popups.HideCursor();
+    core_.ResetTextScreen();
     core_.DrawStatusRows();
   }
 }
@@ -139,7 +137,7 @@ void Launcher::RunProgramLine(const std::string& line) {
 // The run itself, with the terminal given to the child: the reader's normal screen shows what
 // runs, the child's output and, after a run, the pause.
 int Launcher::RunHandedOver(const ProgramLine& program) {
-  const int rows = core_.ScreenRows;
+  const int rows = core_.ScreenRows();
   core_.RestoreDosScreen();
   Terminal& terminal = core_.screen.console.terminal();
   terminal.Suspend();
@@ -164,7 +162,7 @@ void Launcher::BringScreenBack() {
 void Launcher::MessageScreen(int firstRow, std::initializer_list<std::string> lines) {
   auto show = [&] {
     ScreenOutput& output = core_.screen.output;
-    output.FillRect(1, 1, kScreenColumns, core_.ScreenRows, 7, 0, ' ');
+    output.FillRect(1, 1, kScreenColumns, core_.ScreenRows(), 7, 0, ' ');
     int row = firstRow;
     for (const std::string& text : lines)
       output.PutCentred(1, kScreenColumns, row++, 14, 0, text);

@@ -14,12 +14,12 @@
 
 namespace quire {
 
-class ViewerCore;
+class ViewerContext;
 
 class Launcher {
  public:
   // The swap region is the book image of the core.
-  Launcher(ViewerCore& core, ProcessRunner& runner, SwapServices services);
+  Launcher(ViewerContext& core, ProcessRunner& runner, SwapServices services);
 
   void OpenLauncher();
   // True when LineText gives the line as a program line (a text line that begins with "[X").
@@ -40,7 +40,7 @@ class Launcher {
   void MessageScreen(int firstRow, std::initializer_list<std::string> lines);
   void ShowFailure(int result, const std::string& name);
 
-  ViewerCore& core_;
+  ViewerContext& core_;
   SwapExec swap_;
 };
 

@@ -1,6 +1,6 @@
 #include "launcher/program_line.h"
 
-#include "platform/process.h"
+#include "platform/files.h"
 #include "screen/keyboard.h"
 
 namespace quire {
@@ -41,10 +41,10 @@ std::optional<ProgramLine> ParseProgramLine(std::string_view line) {
 std::string LocateProgram(const std::string& name, std::string_view searchList) {
   if (name.empty()) return name;
   if (auto entry = FindEntry(name)) return *entry;
-  if (auto found = FindProgramFile(searchList, name)) return *found;
+  if (auto found = SearchDirectoryList(searchList, name)) return *found;
   if (name.find('.') == std::string::npos) {
     for (const char* extension : {".com", ".exe"}) {
-      if (auto found = FindProgramFile(searchList, name + extension)) return *found;
+      if (auto found = SearchDirectoryList(searchList, name + extension)) return *found;
     }
   }
   return name;

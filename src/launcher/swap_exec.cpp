@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "launcher/program_line.h"
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {

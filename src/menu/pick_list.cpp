@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
@@ -23,15 +23,7 @@ constexpr int kQuitLeft = 21, kQuitRight = 61, kQuitTextColumn = 35;
 
 // Three columns leave room for 22 characters a title; the stored titles are cut for good.
 void PickList::CutTitlesForThreeColumns() {
-  const int n = core_.book.SectionCount();
-  if (PickColumns(n) != 3) return;
-  for (int i = 1; i <= n; ++i) {
-    const std::string title = core_.book.SectionTitles(i);
-    if (title.size() > kThreeColumnTitleWidth) {
-      core_.book.SetSectionTitle(i, title.substr(0, kThreeColumnTitleWidth));
-    }
-  }
-  core_.TitleWidth = std::min(core_.TitleWidth, kThreeColumnTitleWidth);
+  if (PickColumns(core_.book.SectionCount()) == 3) core_.CutSectionTitles(kThreeColumnTitleWidth);
 }
 
 PickLayout PickList::DrawMenu(const MenuColours& colours, int selected) {
@@ -40,7 +32,7 @@ PickLayout PickList::DrawMenu(const MenuColours& colours, int selected) {
   } else {
     DrawFrameAndPanel(colours);
   }
-  const PickLayout layout = ComputePickLayout(core_.book.SectionCount(), core_.TitleWidth);
+  const PickLayout layout = ComputePickLayout(core_.book.SectionCount(), core_.TitleWidth());
   DrawItems(layout, colours, selected);
   return layout;
 }
@@ -48,27 +40,23 @@ PickLayout PickList::DrawMenu(const MenuColours& colours, int selected) {
 // The menu at a new height, on a screen filled in its colours as when it opened, so that nothing
 // the old height left shows through.
 PickLayout PickList::RedrawMenu(const MenuColours& colours, int selected) {
-  core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows, colours.fg, colours.bg, ' ');
+  core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows(), colours.fg, colours.bg,
+                               ' ');
   return DrawMenu(colours, selected);
 }
 
 // Backdrop line i is stored after the book's last line and drawn on row i, unshifted.
 void PickList::DrawBackdrop() {
-  PageView& page = core_.page;
-  const uint8_t savedOffset = page.HOffset;
-  page.HOffset = 0;
-  page.BackdropDrawing = true;
-  const int lines = std::min<int>(core_.book.BackdropLines(), core_.ScreenRows);
+  const int lines = std::min<int>(core_.book.BackdropLines(), core_.ScreenRows());
   const int lastBookLine = core_.book.LineCount();
   for (int i = 1; i <= lines; ++i)
-    page.DrawLine(static_cast<uint16_t>(lastBookLine + i), i);
-  page.BackdropDrawing = false;
-  page.HOffset = savedOffset;
+    core_.page.DrawLine(static_cast<uint16_t>(lastBookLine + i), i,
+                        {.hOffset = 0, .backdrop = true});
 }
 
 void PickList::DrawFrameAndPanel(const MenuColours& colours) {
   ScreenOutput& out = core_.screen.output;
-  out.DrawFrame(1, 1, kScreenColumns, core_.ScreenRows, colours.fg, colours.bg, 1);
+  out.DrawFrame(1, 1, kScreenColumns, core_.ScreenRows(), colours.fg, colours.bg, 1);
   const int headings = core_.book.HeadingCount();
   if (headings == 0) return;
   const uint8_t normal = MakeAttribute(colours.fg, colours.bg);
@@ -92,7 +80,7 @@ void PickList::DrawItems(const PickLayout& layout, const MenuColours& colours, i
   DrawItem(layout, selected, colours.hl);
   core_.screen.console.ConsoleAttribute = normal;
   if (!core_.book.HasBackdrop()) {
-    core_.status.CentreAt(1, kScreenColumns, core_.ScreenRows, normal, kHelpLine);
+    core_.status.CentreAt(1, kScreenColumns, core_.ScreenRows(), normal, kHelpLine);
   }
 }
 
@@ -122,7 +110,7 @@ void PickList::QuitBox(const MenuColours& colours, int selected) {
   ScreenOutput& out = core_.screen.output;
   int r = 0;
   auto draw = [&] {
-    r = core_.ScreenRows / 2 - (core_.book.HeadingCount() < 3 ? 1 : 0);
+    r = core_.ScreenRows() / 2 - (core_.book.HeadingCount() < 3 ? 1 : 0);
     out.FillRect(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, ' ');
     out.DrawFrame(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, 2);
     out.PutText(kQuitTextColumn, r + 2, MakeAttribute(colours.fg, colours.bg), kQuitQuestion);

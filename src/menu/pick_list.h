@@ -11,7 +11,7 @@
 
 namespace quire {
 
-class ViewerCore;
+class ViewerContext;
 
 // The menu's colours: foreground and background of the menu, and the highlight attribute.
 struct MenuColours {
@@ -22,7 +22,7 @@ struct MenuColours {
 
 class PickList {
  public:
-  explicit PickList(ViewerCore& core) : core_(core) {}
+  explicit PickList(ViewerContext& core) : core_(core) {}
 
   // Runs the list on a screen already blank in fg/bg, starting on section `selected` and leaving
   // it on the last highlighted one. PromptKey is 0 when the reader accepted, 27 when cancelled.
@@ -43,7 +43,7 @@ class PickList {
   // The quit box: ends the program on "Y" or "Q", returns (box wiped) on "N" or Esc.
   void QuitBox(const MenuColours& colours, int selected);
 
-  ViewerCore& core_;
+  ViewerContext& core_;
 };
 
 }  // namespace quire

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
@@ -42,16 +42,17 @@ MenuColours SectionMenu::ChooseColours() {
 }
 
 void SectionMenu::OpenSectionMenu() {
-  core_.screen.output.EnableBrightBackground(core_.AdapterKind);
+  core_.screen.output.EnableBrightBackground();
   const MenuColours colours = ChooseColours();
-  core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows, colours.fg, colours.bg, ' ');
+  core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows(), colours.fg, colours.bg,
+                               ' ');
   pickList_.RunPickList(colours, SelectedSection);
-  if (core_.screen.keyboard.PromptKey != kCancelled) {
-    core_.page.TopLine = core_.book.SectionStarts(SelectedSection);
-  }
+  const bool chosen = core_.screen.keyboard.PromptKey != kCancelled;
+  PageView& page = core_.page;
+  page.MoveTo(chosen ? core_.book.SectionStarts(SelectedSection) : page.TopLine(),
+              BlockMove::kFollows);
   core_.DrawStatusRows();
-  core_.page.FollowBlock();
-  core_.page.RedrawPage();
+  page.RedrawPage();
 }
 
 }  // namespace quire

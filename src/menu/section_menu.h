@@ -7,11 +7,11 @@
 
 namespace quire {
 
-class ViewerCore;
+class ViewerContext;
 
 class SectionMenu {
  public:
-  explicit SectionMenu(ViewerCore& core) : core_(core), pickList_(core) {}
+  explicit SectionMenu(ViewerContext& core) : core_(core), pickList_(core) {}
 
   // Runs the menu; the view moves to the chosen section unless the reader cancelled, and the
   // status rows and the page are drawn again in either case. May end the program.
@@ -24,7 +24,7 @@ class SectionMenu {
   int SelectedSection = 1;
 
  private:
-  ViewerCore& core_;
+  ViewerContext& core_;
   PickList pickList_;
 };
 

@@ -1,10 +1,10 @@
 #include "output/output.h"
 
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 
-Output::Output(ViewerCore& core, PrinterPort& printer, TextFileSystem& files)
+Output::Output(ViewerContext& core, PrinterPort& printer, TextFileSystem& files)
     : lines(core), printing(core, printer, lines), sending(core, files, lines), core_(core) {}
 
 void Output::PrintText() {

@@ -10,11 +10,11 @@ namespace quire {
 
 class PrinterPort;
 class TextFileSystem;
-class ViewerCore;
+class ViewerContext;
 
 class Output {
  public:
-  Output(ViewerCore& core, PrinterPort& printer, TextFileSystem& files);
+  Output(ViewerContext& core, PrinterPort& printer, TextFileSystem& files);
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
@@ -28,7 +28,7 @@ class Output {
   FileSender sending;
 
  private:
-  ViewerCore& core_;
+  ViewerContext& core_;
 };
 
 }  // namespace quire

@@ -1,6 +1,6 @@
 #include "output/output_range.h"
 
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
@@ -12,13 +12,13 @@ constexpr std::string_view kNoBlock = "No text has been marked.  Press \"B\" to 
 }  // namespace
 
 void OutputLines::OutputRange() {
-  core_.page.BlockFollows = false;
+  core_.page.StopFollowing();
   Keyboard& keyboard = core_.screen.keyboard;
   uint8_t answer = AskRange();
   keyboard.PromptKey = answer == kEsc ? kEsc : 0;
   if (answer == 'S' && core_.book.StartCount() == 0) answer = 'W';
-  MarkedChosen = answer == 'M' && core_.page.BlockOn;
-  if (answer == 'M' && !core_.page.BlockOn) {
+  MarkedChosen = answer == 'M' && core_.page.Block().BlockOn;
+  if (answer == 'M' && !core_.page.Block().BlockOn) {
     core_.DrawStatusRows();
     core_.status.MessageAndWait(kNoBlock);
     keyboard.PromptKey = kEsc;
@@ -31,7 +31,7 @@ void OutputLines::OutputRange() {
 
 // The question itself; the answer with Enter already turned into the default letter.
 uint8_t OutputLines::AskRange() {
-  std::string text = std::string(kRangeQuestion) + (core_.page.BlockOn ? 'M' : 'S') + ' ';
+  std::string text = std::string(kRangeQuestion) + (core_.page.Block().BlockOn ? 'M' : 'S') + ' ';
   text.resize(kScreenColumns, ' ');
   return core_.status.AskQuestion({text, core_.PromptColour(), "WSCM", true});
 }
@@ -44,16 +44,16 @@ void OutputLines::SetLines(uint8_t answer) {
       OutputLastLine = core_.book.LineCount();
       break;
     case 'S':
-      OutputFirstLine = core_.loop.SectionStart();
-      OutputLastLine = core_.loop.SectionEnd();
+      OutputFirstLine = page.SectionStart();
+      OutputLastLine = page.SectionEnd();
       break;
     case 'C':
-      OutputFirstLine = page.TopLine;
+      OutputFirstLine = page.TopLine();
       OutputLastLine = page.WindowLastLine();
       break;
     default:
-      OutputFirstLine = page.BlockFirst;
-      OutputLastLine = page.BlockLast;
+      OutputFirstLine = page.Block().BlockFirst;
+      OutputLastLine = page.Block().BlockLast;
       break;
   }
 }

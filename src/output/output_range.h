@@ -6,11 +6,11 @@
 
 namespace quire {
 
-class ViewerCore;
+class ViewerContext;
 
 class OutputLines {
  public:
-  explicit OutputLines(ViewerCore& core) : core_(core) {}
+  explicit OutputLines(ViewerContext& core) : core_(core) {}
 
   // Asks for the range and sets the lines, MarkedChosen and PromptKey (27: cancelled); the block
   // stops following the view whatever the answer.
@@ -24,7 +24,7 @@ class OutputLines {
   uint8_t AskRange();
   void SetLines(uint8_t answer);
 
-  ViewerCore& core_;
+  ViewerContext& core_;
 };
 
 }  // namespace quire

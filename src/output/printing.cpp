@@ -5,7 +5,7 @@
 
 #include "output/output_range.h"
 #include "platform/printer_port.h"
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
@@ -116,7 +116,7 @@ void Printing::AskYesNo(std::string_view question, bool& answer) {
 }
 
 void Printing::PrintingBanner() {
-  core_.screen.output.PutText(1, core_.ScreenRows, MakeAttribute(14, 1), kBanner);
+  core_.screen.output.PutText(1, core_.ScreenRows(), MakeAttribute(14, 1), kBanner);
 }
 
 void Printing::PrintLines() {
@@ -152,7 +152,7 @@ bool Printing::PrintLine(int n) {
   if (LinesOnPage == PageLength - 2 * kHeaderLines && !PageBreak()) return false;
   const DecodedLine decoded = core_.text.LineText(static_cast<uint16_t>(n), true);
   if (decoded.kind == LineKind::ScreenOnly) return true;
-  for (char ch : (core_.MarginText + decoded.text).substr(0, 255)) {
+  for (char ch : (core_.MarginText() + decoded.text).substr(0, 255)) {
     if (!PrintChar(static_cast<uint8_t>(ch), n)) return false;
   }
   PrintChar('\r', n);

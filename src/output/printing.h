@@ -13,11 +13,11 @@ namespace quire {
 
 class OutputLines;
 class PrinterPort;
-class ViewerCore;
+class ViewerContext;
 
 class Printing {
  public:
-  Printing(ViewerCore& core, PrinterPort& port, OutputLines& lines)
+  Printing(ViewerContext& core, PrinterPort& port, OutputLines& lines)
       : core_(core), port_(port), lines_(lines) {}
 
   void PrintText();
@@ -51,7 +51,7 @@ class Printing {
   void SendChar(char ch) { Send(std::string_view(&ch, 1)); }
   void SendPending();
 
-  ViewerCore& core_;
+  ViewerContext& core_;
   PrinterPort& port_;
   OutputLines& lines_;
   std::string pending_;

@@ -3,7 +3,7 @@
 #include "book/text_decoder.h"
 #include "output/output_range.h"
 #include "platform/text_file.h"
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
@@ -41,7 +41,7 @@ void FileSender::SendToFile() {
     core_.DrawStatusRows();
     return;
   }
-  core_.screen.output.PutText(1, core_.ScreenRows, core_.PromptColour(),
+  core_.screen.output.PutText(1, core_.ScreenRows(), core_.PromptColour(),
                               " . . . sending text to " + UpperCased(SendFileName) + " ");
   switch (WriteLines(*file)) {
     case Outcome::kWritten:
@@ -126,7 +126,7 @@ std::unique_ptr<TextFile> FileSender::OpenFile(char choice) {
 std::string FileSender::FileLine(const std::string& text) const {
   const char pageBreak = static_cast<char>(core_.book.PageBreakChar());
   std::string line;
-  for (char ch : (core_.MarginText + text).substr(0, 255)) {
+  for (char ch : (core_.MarginText() + text).substr(0, 255)) {
     char sent = SentChar(static_cast<uint8_t>(ch));
     if (sent != pageBreak) line += sent;
   }

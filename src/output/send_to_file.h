@@ -10,11 +10,11 @@ namespace quire {
 class OutputLines;
 class TextFile;
 class TextFileSystem;
-class ViewerCore;
+class ViewerContext;
 
 class FileSender {
  public:
-  FileSender(ViewerCore& core, TextFileSystem& files, OutputLines& lines)
+  FileSender(ViewerContext& core, TextFileSystem& files, OutputLines& lines)
       : core_(core), files_(files), lines_(lines) {}
 
   void SendToFile();
@@ -38,7 +38,7 @@ class FileSender {
   std::string FileLine(const std::string& text) const;
   void WriteError(TextFile& file);
 
-  ViewerCore& core_;
+  ViewerContext& core_;
   TextFileSystem& files_;
   OutputLines& lines_;
 };

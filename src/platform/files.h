@@ -10,13 +10,27 @@
 
 namespace quire {
 
-// The entry of directory `dir` whose name equals `name` ignoring case (an exact match first), as
-// a path; nothing when there is none. `dir` empty means the current directory.
+// Names are matched component by component without regard to case: in each directory the exact
+// spelling when it is there and of the kind asked for, else the first entry in the directory's
+// order that equals it ignoring case and is of that kind.
+
+// The entry of directory `dir` (empty: the current directory) whose name matches `name`, of any
+// kind, as a path; nothing when there is none or `name` holds a "/".
 std::optional<std::string> FindInDirectory(std::string_view dir, std::string_view name);
 
+// The entry that `name` stands for, of any kind (a dangling link too), directories on the way:
+// the name as it is spelled on disk, a relative name left relative. Nothing when there is none.
+std::optional<std::string> FindEntry(std::string_view name);
+
 // Searches `name` in each directory of the ";"-separated list in order (":" also separates, as
-// PATH does on POSIX); the full path of the first match that is not a directory, or nothing.
+// PATH does on POSIX; an empty entry names no directory, "." the current one). A name with "/" is
+// walked from each directory, an absolute one once. Only an entry that leads to something other
+// than a directory counts; the same directory under a second name is searched once. The full
+// path of the first match, or nothing.
 std::optional<std::string> SearchDirectoryList(std::string_view dirList, std::string_view name);
+
+// `name` in directory `dir` ("/" put between them where needed); `dir` empty: `name` itself.
+std::string JoinPath(std::string_view dir, std::string_view name);
 
 // The absolute form of a path (the current directory in front of a relative one), without
 // resolving links.

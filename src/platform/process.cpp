@@ -1,17 +1,13 @@
 #include "platform/process.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <strings.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/files.h"
 #include "platform/process_signals.h"
@@ -20,74 +16,6 @@ extern char** environ;
 
 namespace quire {
 namespace {
-
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Resolves(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-// base empty stands for the current directory, so results stay relative to it.
-std::string Join(const std::string& base, std::string_view name) {
-  if (base.empty()) return std::string(name);
-  std::string path = base;
-  if (path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
-// The entries of `base` named `component` ignoring case, the exact spelling first.
-std::vector<std::string> Candidates(const std::string& base, const std::string& component) {
-  std::vector<std::string> names;
-  if (EntryExists(Join(base, component))) names.push_back(component);
-  DIR* dir = ::opendir(base.empty() ? "." : base.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = ::readdir(dir)) {
-    if (::strcasecmp(entry->d_name, component.c_str()) == 0 && component != entry->d_name) {
-      names.emplace_back(entry->d_name);
-    }
-  }
-  ::closedir(dir);
-  return names;
-}
-
-// Walks `relative` from `base` one component at a time: directories on the way; at the end a
-// file that is not a directory, or with anyKind an entry of any kind.
-std::optional<std::string> Resolve(std::string base, std::string_view relative, bool anyKind) {
-  std::vector<std::string> components;
-  size_t start = 0;
-  while (start <= relative.size()) {
-    size_t end = relative.find('/', start);
-    if (end == std::string_view::npos) end = relative.size();
-    if (end > start) components.emplace_back(relative.substr(start, end - start));
-    start = end + 1;
-  }
-  if (components.empty()) return std::nullopt;
-  for (size_t i = 0; i < components.size(); ++i) {
-    const std::string& component = components[i];
-    bool last = i + 1 == components.size();
-    if (!last && (component == "." || component == "..")) {
-      base = Join(base, component);
-      continue;
-    }
-    std::optional<std::string> chosen;
-    for (const std::string& name : Candidates(base, component)) {
-      std::string path = Join(base, name);
-      bool fits = last ? anyKind || (Resolves(path) && !IsDirectory(path)) : IsDirectory(path);
-      if (fits) {
-        chosen = path;
-        break;
-      }
-    }
-    if (!chosen) return std::nullopt;
-    base = *chosen;
-  }
-  return base;
-}
 
 // The terminal the viewer runs on (/dev/tty), or standard input and output without one.
 class TerminalFile {
@@ -187,33 +115,6 @@ std::vector<std::string> SplitArguments(std::string_view text) {
     start = end + 1;
   }
   return words;
-}
-
-bool EntryExists(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::lstat(path.c_str(), &st) == 0;
-}
-
-std::optional<std::string> FindEntry(std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  if (name.front() == '/') return Resolve("/", name.substr(1), true);
-  return Resolve(std::string(), name, true);
-}
-
-std::optional<std::string> FindProgramFile(std::string_view dirList, std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  if (name.front() == '/') return Resolve("/", name.substr(1), false);
-  size_t start = 0;
-  while (start <= dirList.size()) {
-    size_t end = dirList.find_first_of(";:", start);
-    if (end == std::string_view::npos) end = dirList.size();
-    std::string dir(dirList.substr(start, end - start));
-    if (auto found = Resolve(dir == "." ? std::string() : dir, name, false)) {
-      return FullPath(*found);
-    }
-    start = end + 1;
-  }
-  return std::nullopt;
 }
 
 int SystemProcessRunner::Run(const std::string& path, const std::string& arguments) {

@@ -1,10 +1,8 @@
-// Child programs: finding a program file the way DOS names are found (without regard to case,
-// along the current directory and PATH), starting it directly (never through a shell) with its
-// argument text split at blanks, and waiting for it. Results are the DOS error codes of a
-// program start.
+// Child programs: starting one directly (never through a shell) with its argument text split at
+// blanks, and waiting for it (files.h finds the program file). Results are the DOS error codes
+// of a program start.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,20 +21,6 @@ int DosErrorFor(int errnoValue);
 
 // The argument text split at blanks; runs of blanks separate like one.
 std::vector<std::string> SplitArguments(std::string_view text);
-
-// True when a directory entry of exactly this name exists (of any kind, a dangling link too).
-bool EntryExists(const std::string& path);
-
-// The entry that `name` stands for, of any kind, each name component matched without regard to
-// case (an exact spelling first): the name as it is spelled on disk, relative names left
-// relative. Nothing when there is none.
-std::optional<std::string> FindEntry(std::string_view name);
-
-// Searches a program file along a ";"- or ":"-separated directory list ("." or an empty list
-// entry is the current directory). Every name component is matched without regard to case, an
-// exact match first; a name with "/" is taken relative to each directory, an absolute one once.
-// Only an entry that is not a directory counts. The full path of the first match, or nothing.
-std::optional<std::string> FindProgramFile(std::string_view dirList, std::string_view name);
 
 class ProcessRunner {
  public:

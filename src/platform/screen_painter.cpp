@@ -3,18 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "platform/scroll_match.h"
 
 namespace quire {
-namespace {
-
-int Packed(ScreenCell cell) {
-  return cell.ch | cell.attr << 8;
-}
-
-}  // namespace
-
 ScreenPainter::ScreenPainter(const TerminalCapabilities& caps, bool utf8, ColourDepth depth)
     : caps_(caps), utf8_(utf8), depth_(depth) {
   MakeGlyphs();
@@ -41,12 +33,14 @@ void ScreenPainter::MakeStyles(bool blink) {
     CellLook look = LookOf(static_cast<uint8_t>(attr), blink, depth_);
     Style& style = styles_[attr];
     style.pen = Pen{look.fg, look.bg, {look.bold, look.underline, look.reverse, look.blink}};
-    // A pair of colours and the same pair exchanged (text and its bar) are one reverse-video
-    // change apart when the darker-numbered foreground is drawn as the reversed background.
-    if (caps_.sgrParameters && !caps_.modeParameters[2].empty() && !look.reverse && look.fg >= 0 &&
-        look.bg >= 0 && look.fg < look.bg) {
-      std::swap(style.pen.fg, style.pen.bg);
-      style.pen.modes[2] = true;
+    style.exchanged.reset();
+    // Only colours are exchanged: a terminal may brighten a bold or blinking look's colours
+    // before it exchanges them.
+    const bool modes = look.bold || look.underline || look.reverse || look.blink;
+    if (caps_.sgrParameters && !caps_.modeParameters[2].empty() && !modes && look.fg >= 0 &&
+        look.bg >= 0) {
+      style.exchanged = Pen{look.bg, look.fg, style.pen.modes};
+      style.exchanged->modes[2] = true;
     }
     style.blank = look.hidden;
     // Without bce only the terminal's own background is erased to.
@@ -67,7 +61,7 @@ void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
   penAttr_ = -1;
   if (acs_) out += caps_.rmacs;
   acs_ = false;
-  if (!caps_.csr.empty()) out += WithParameters(caps_.csr, 0, area.lines - 1);
+  if (!caps_.csr.empty()) out += Region(0, area.lines - 1);
   regionTop_ = 0;
   regionBottom_ = area.lines - 1;
   line_ = column_ = kUnknown;
@@ -161,11 +155,11 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
         ++column;
       continue;
     }
-    if (!RewriteGap(row, column, cells, out)) MoveTo(row, area_.left + column, out);
+    ReachCell(row, column, cells, out);
     // The changed cells that follow go out as they are, up to a blank that might start a run
     // worth erasing.
     do {
-      DrawCell(row, column, cells[column], out);
+      DrawCell(row, column, cells, out);
       ++column;
     } while (column < kScreenColumns && Shown(row, column) != Packed(cells[column]) &&
              !IsBlank(cells[column]) && !wrapPending_ && line_ == row);
@@ -182,56 +176,100 @@ bool ScreenPainter::Erasable(ScreenCell cell) const {
   return IsBlank(cell) && styles_[cell.attr].erasable;
 }
 
-bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> cells,
-                             std::string& out) {
+// Blanks from `column` on of one erasable look, as many as follow; where nothing after them
+// that the terminal already shows rightly would be lost, they are erased to the line's end.
+ScreenPainter::Erase ScreenPainter::PlanErase(int row, int column,
+                                              std::span<const ScreenCell> cells) {
   constexpr int kShortestRun = 4;  // an erase costs three bytes at the least
-  if (column + kShortestRun > kScreenColumns || !Erasable(cells[column])) return false;
+  constexpr int kMoveAfter = 4;    // about what a move past the erased cells costs
+  Erase plan;
+  if (column + kShortestRun > kScreenColumns || !Erasable(cells[column])) return plan;
+  const int blank = Packed(cells[column]);
   int end = column + 1;
-  while (end < kScreenColumns && Packed(cells[end]) == Packed(cells[column]))
+  while (end < kScreenColumns && Packed(cells[end]) == blank)
     ++end;
   const int count = end - column;
-  if (count < kShortestRun) return false;
-  const bool toLineEnd = end == kScreenColumns && area_.left + kScreenColumns == area_.columns;
-  const std::string& erase = toLineEnd && !caps_.el.empty() ? caps_.el : Parameter(kEch, count);
-  // Writing the blanks costs a byte each; erasing costs its sequence and a move past the run.
-  if (erase.empty() || static_cast<int>(erase.size()) + (toLineEnd ? 0 : 4) >= count) return false;
+  if (count < kShortestRun) return plan;
+  bool toLineEnd = area_.left + kScreenColumns == area_.columns && !caps_.el.empty();
+  bool drawnAfterEl = false, drawnAfterEch = false;
+  for (int c = end; c < kScreenColumns; ++c) {
+    const bool shown = Shown(row, c) == Packed(cells[c]);
+    drawnAfterEch = drawnAfterEch || !shown;
+    if (Packed(cells[c]) == blank) continue;
+    toLineEnd = toLineEnd && !shown;
+    drawnAfterEl = true;
+  }
+  const std::string& ech = Parameter(kEch, count);
+  const int echCost =
+      ech.empty() ? count : static_cast<int>(ech.size()) + (drawnAfterEch ? kMoveAfter : 0);
+  const int elCost = static_cast<int>(caps_.el.size()) + (drawnAfterEl ? kMoveAfter : 0);
+  if (toLineEnd && elCost <= echCost) {
+    plan = Erase{count - elCost, caps_.el, kScreenColumns};
+  } else if (!ech.empty()) {
+    plan = Erase{count - echCost, ech, end};
+  }
+  return plan;
+}
+
+// Erases the run of blanks at `column` where that saves more than the change to the pen that
+// erases costs beyond the one that would draw them.
+bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> cells,
+                             std::string& out) {
+  const Erase plan = PlanErase(row, column, cells);
+  if (plan.gain <= 0) return false;
+  const Style& style = styles_[cells[column].attr];
+  if (style.exchanged) {
+    const int erasing = ChangeCost(style.pen);
+    if (plan.gain <= erasing - std::min(erasing, ChangeCost(*style.exchanged))) return false;
+  }
   MoveTo(row, area_.left + column, out);
-  SetPen(styles_[cells[column].attr].pen, acs_, out);
-  out += erase;
-  for (int c = column; c < end; ++c)
-    Shown(row, c) = Packed(cells[c]);
+  SetPen(style.pen, acs_, out);
+  out += plan.bytes;
+  for (int c = column; c < plan.end; ++c)
+    Shown(row, c) = Packed(cells[column]);
   return true;
 }
 
-// With the cursor on this row before `to`, the unchanged cells in between may be written again
-// in the current attributes where that is shorter than moving over them.
-bool ScreenPainter::RewriteGap(int row, int to, std::span<const ScreenCell> cells,
-                               std::string& out) {
-  // A move costs a few bytes, cup at most about eight: longer gaps are never worth writing.
-  constexpr int kLongestGap = 8;
-  constexpr size_t kShortestMove = 3;  // a move forward: "\x1b[C"
-  const int from = column_ - area_.left;
-  if (line_ != row || from < 0 || from >= to || to - from > kLongestGap || wrapPending_) {
-    return false;
+// What erasing saves at the runs worth erasing further on in the row, up to the first cell to
+// draw in another look than the cell at `column`; 0 when there are none.
+int ScreenPainter::ErasedLater(int row, int column, std::span<const ScreenCell> cells) {
+  const uint8_t attr = cells[column].attr;
+  int gain = 0;
+  for (int c = column + 1; c < kScreenColumns;) {
+    if (Shown(row, c) == Packed(cells[c])) {
+      ++c;
+      continue;
+    }
+    if (cells[c].attr != attr) break;
+    const Erase plan = PlanErase(row, c, cells);
+    if (plan.gain <= 0) {
+      ++c;
+      continue;
+    }
+    gain += plan.gain;
+    c = plan.end;
   }
-  size_t bytes = 0;
-  for (int c = from; c < to; ++c) {
-    const Glyph& glyph = glyphs_[cells[c].ch];
-    const Style& style = styles_[cells[c].attr];
-    if (style.pen != pen_ || glyph.acs != acs_ || style.blank) return false;
-    bytes += glyph.length;
-  }
-  if (bytes >= kShortestMove) {
-    std::optional<std::string> move = HorizontalMove(column_, area_.left + to);
-    if (move && bytes >= move->size()) return false;
-  }
-  for (int c = from; c < to; ++c)
-    out.append(glyphs_[cells[c].ch].bytes, glyphs_[cells[c].ch].length);
-  column_ = area_.left + to;
-  return true;
+  return gain;
 }
 
-void ScreenPainter::DrawCell(int row, int column, ScreenCell cell, std::string& out) {
+// Of the two forms of a look the one that costs less to change to, counting the runs of its
+// blanks further on that the erasable form would erase.
+const ScreenPainter::Pen& ScreenPainter::DrawingPen(int row, int column,
+                                                    std::span<const ScreenCell> cells) {
+  const Style& style = styles_[cells[column].attr];
+  if (!style.exchanged) return style.pen;
+  const int plain = ChangeCost(style.pen), exchanged = ChangeCost(*style.exchanged);
+  if (exchanged >= plain) return style.pen;
+  if (!style.erasable) return *style.exchanged;
+  const int gain = ErasedLater(row, column, cells);
+  if (gain <= 0) return *style.exchanged;
+  const int later = static_cast<int>(SgrBetween(*style.exchanged, true, style.pen).size());
+  return plain - gain < exchanged - std::max(0, gain - later) ? style.pen : *style.exchanged;
+}
+
+void ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> cells,
+                             std::string& out) {
+  const ScreenCell cell = cells[column];
   Shown(row, column) = Packed(cell);
   const Style& style = styles_[cell.attr];
   const Glyph& glyph = style.blank ? glyphs_[' '] : glyphs_[cell.ch];
@@ -242,7 +280,7 @@ void ScreenPainter::DrawCell(int row, int column, ScreenCell cell, std::string& 
   if (wrapsAtOnce && (caps_.rmam.empty() || caps_.smam.empty())) return;
   // Most cells have the attribute of the one before: then nothing of the pen can differ.
   if (cell.attr != penAttr_ || glyph.acs != acs_) {
-    SetPen(style.pen, glyph.acs, out);
+    SetPen(DrawingPen(row, column, cells), glyph.acs, out);
     penAttr_ = cell.attr;
   }
   if (wrapsAtOnce) out += caps_.rmam;
@@ -272,7 +310,7 @@ void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out, int fi
   if (caps_.csr.empty() || step.empty()) return;
   const int first = top - 1, last = bottom - 1;
   if (regionTop_ != first || regionBottom_ != last) {
-    out += WithParameters(caps_.csr, first, last);
+    out += Region(first, last);
     regionTop_ = first;
     regionBottom_ = last;
     line_ = column_ = kUnknown;  // setting the region homes the cursor
@@ -305,11 +343,20 @@ void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out, int fi
   }
 }
 
+// The whole screen as scroll region in its short form where the entry's string is the standard
+// one, whose parameters then stand for the first and the last line.
+std::string ScreenPainter::Region(int first, int last) const {
+  std::string region = WithParameters(caps_.csr, first, last);
+  const bool whole = first == 0 && last == area_.lines - 1;
+  if (whole && region == "\x1b[1;" + std::to_string(area_.lines) + "r") return "\x1b[r";
+  return region;
+}
+
 void ScreenPainter::Release(std::string& out) {
   out += caps_.sgr0;
   if (acs_) out += caps_.rmacs;
   if (!caps_.csr.empty() && (regionTop_ != 0 || regionBottom_ != area_.lines - 1)) {
-    out += WithParameters(caps_.csr, 0, area_.lines - 1);
+    out += Region(0, area_.lines - 1);
   }
   out += WithParameters(caps_.cup, area_.lines - 1, 0);
   out += caps_.cnorm;

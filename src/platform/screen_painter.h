@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/terminal_colours.h"
 #include "platform/terminal.h"
 #include "platform/terminal_capabilities.h"
-#include "platform/terminal_colours.h"
 
 namespace quire {
 
@@ -61,9 +61,20 @@ class ScreenPainter {
     bool operator==(const Pen&) const = default;
   };
   struct Style {
-    Pen pen;                // as it is sent: the colours may stand exchanged under reverse video
+    Pen pen;  // the look as it is, which erasing fills with where the style is erasable
+    // The same look as its colours exchanged under reverse video, where the terminal's strings
+    // allow it: a text and its bar (the same two colours exchanged) are then one change apart.
+    std::optional<Pen> exchanged;
     bool blank = false;     // nothing of the character can be seen: a blank is drawn
     bool erasable = false;  // its blanks can be erased to
+    bool Draws(const Pen& p) const { return p == pen || (exchanged && p == *exchanged); }
+  };
+  // Erasing a run of blanks: what it saves over writing them, before any change of attributes
+  // it needs (at most 0: not worth it), its bytes and the end of the cells it clears.
+  struct Erase {
+    int gain = 0;
+    std::string bytes;
+    int end = 0;
   };
   struct Glyph {
     char bytes[4] = {};
@@ -72,24 +83,37 @@ class ScreenPainter {
   };
 
   static constexpr int kUnknown = -1;
+  static int Packed(ScreenCell cell) { return cell.ch | cell.attr << 8; }
   static std::string Repeated(const std::string& text, int count);
   void MakeGlyphs();
   void ClearScreen(const ScreenImage* image, std::string& out);
   void MakeStyles(bool blink);
   void ScrollToMatch(const ScreenImage& image, std::string& out);
   void PaintRow(int row, std::span<const ScreenCell> cells, std::string& out);
+  void ReachCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
+  Erase PlanErase(int row, int column, std::span<const ScreenCell> cells);
   bool EraseRun(int row, int column, std::span<const ScreenCell> cells, std::string& out);
+  int ErasedLater(int row, int column, std::span<const ScreenCell> cells);
   bool IsBlank(ScreenCell cell) const;
   bool Erasable(ScreenCell cell) const;
-  void DrawCell(int row, int column, ScreenCell cell, std::string& out);
+  const Pen& DrawingPen(int row, int column, std::span<const ScreenCell> cells);
+  void DrawCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
+  bool GapDrawable(int row, int from, int to, std::span<const ScreenCell> cells,
+                   size_t& bytes) const;
   bool RewriteGap(int row, int to, std::span<const ScreenCell> cells, std::string& out);
+  bool RewriteFromRowStart(int row, int to, std::span<const ScreenCell> cells, std::string& out);
+  bool WrapTo(int row, int column);
+  std::string BestMove(int line, int column);
+  std::string Region(int first, int last) const;
   void MoveTo(int line, int column, std::string& out);
   enum Counted { kEch, kCub, kCuf, kHpa, kCud, kCuu, kCountedKinds };
   const std::string& Parameter(Counted which, int count);
   std::optional<std::string> HorizontalMove(int from, int to);
   std::optional<std::string> VerticalMove(int from, int to);
   void SetPen(const Pen& pen, bool acs, std::string& out);
-  std::string SgrFor(const Pen& pen) const;
+  int ChangeCost(const Pen& pen) const;
+  std::string SgrFor(const Pen& pen) const { return SgrBetween(pen_, penKnown_, pen); }
+  std::string SgrBetween(const Pen& from, bool fromKnown, const Pen& to) const;
   void SetModesApart(const Pen& pen, std::string& out);
   void ShowCursor(bool shown, std::string& out);
   int& Shown(int row, int column) {

@@ -1,5 +1,6 @@
-// The cursor moves and attribute changes of ScreenPainter: the cheapest of the moves the
-// terminal's entry offers, and the shortest change of attributes.
+// The cursor moves and attribute changes of ScreenPainter: the cheapest way to the next cell to
+// draw (of the moves the terminal's entry offers, a row's wrap, cells written again), and the
+// shortest change of attributes.
 #include <algorithm>
 #include <cstdlib>
 
@@ -28,8 +29,100 @@ const std::string& ScreenPainter::Parameter(Counted which, int count) {
   return *made[count];
 }
 
+// Brings the cursor to a cell that a glyph is drawn in next: by the wrap of the row above, by
+// writing again the unchanged cells before it, or by the cheapest move.
+void ScreenPainter::ReachCell(int row, int column, std::span<const ScreenCell> cells,
+                              std::string& out) {
+  if (WrapTo(row, column) || RewriteGap(row, column, cells, out) ||
+      RewriteFromRowStart(row, column, cells, out)) {
+    return;
+  }
+  MoveTo(row, area_.left + column, out);
+}
+
+// After the last column of a row the next glyph goes to the start of the row below, where the
+// terminal wraps without scrolling.
+bool ScreenPainter::WrapTo(int row, int column) {
+  if (!wrapPending_ || !caps_.am || column != 0 || area_.left != 0 || row != line_ + 1 ||
+      line_ == regionBottom_ || row >= area_.lines) {
+    return false;
+  }
+  line_ = row;
+  column_ = 0;
+  wrapPending_ = false;
+  return true;
+}
+
+// Whether the cells from..to of a row, unchanged, can be written again as they are in the
+// current attributes; their bytes in `bytes`.
+bool ScreenPainter::GapDrawable(int row, int from, int to, std::span<const ScreenCell> cells,
+                                size_t& bytes) const {
+  bytes = 0;
+  for (int c = from; c < to; ++c) {
+    const Glyph& glyph = glyphs_[cells[c].ch];
+    const Style& style = styles_[cells[c].attr];
+    const int shown = grid_[static_cast<size_t>(row) * kScreenColumns + c];
+    if (shown != Packed(cells[c]) || !penKnown_ || !style.Draws(pen_) || glyph.acs != acs_ ||
+        style.blank) {
+      return false;
+    }
+    bytes += glyph.length;
+  }
+  return true;
+}
+
+// With the cursor on this row before `to`, the unchanged cells in between may be written again
+// in the current attributes where that is shorter than moving over them.
+bool ScreenPainter::RewriteGap(int row, int to, std::span<const ScreenCell> cells,
+                               std::string& out) {
+  // A move costs a few bytes, cup at most about eight: longer gaps are never worth writing.
+  constexpr int kLongestGap = 8;
+  constexpr size_t kShortestMove = 3;  // a move forward: "\x1b[C"
+  const int from = column_ - area_.left;
+  size_t bytes = 0;
+  if (line_ != row || from < 0 || from >= to || to - from > kLongestGap || wrapPending_ ||
+      !GapDrawable(row, from, to, cells, bytes)) {
+    return false;
+  }
+  if (bytes >= kShortestMove) {
+    std::optional<std::string> move = HorizontalMove(column_, area_.left + to);
+    if (move && bytes >= move->size()) return false;
+  }
+  for (int c = from; c < to; ++c)
+    out.append(glyphs_[cells[c].ch].bytes, glyphs_[cells[c].ch].length);
+  column_ = area_.left + to;
+  return true;
+}
+
+// From another row, the move to the row's start and the unchanged cells up to `to` written
+// again may be shorter than the move to `to` (an indented line: a return, a line feed and two
+// blanks).
+bool ScreenPainter::RewriteFromRowStart(int row, int to, std::span<const ScreenCell> cells,
+                                        std::string& out) {
+  constexpr int kLongestGap = 4;  // the moves to the start of a row and into it differ by less
+  size_t bytes = 0;
+  if (line_ == row || to == 0 || to > kLongestGap || !GapDrawable(row, 0, to, cells, bytes) ||
+      BestMove(row, area_.left).size() + bytes >= BestMove(row, area_.left + to).size()) {
+    return false;
+  }
+  MoveTo(row, area_.left, out);
+  for (int c = 0; c < to; ++c)
+    out.append(glyphs_[cells[c].ch].bytes, glyphs_[cells[c].ch].length);
+  column_ = area_.left + to;
+  return true;
+}
+
 void ScreenPainter::MoveTo(int line, int column, std::string& out) {
   if (line == line_ && column == column_ && !wrapPending_) return;
+  out += BestMove(line, column);
+  line_ = line;
+  column_ = column;
+  wrapPending_ = false;
+}
+
+// The shortest of the moves from the cursor to a cell of the terminal.
+std::string ScreenPainter::BestMove(int line, int column) {
+  if (line == line_ && column == column_ && !wrapPending_) return {};
   std::optional<std::string> best;
   auto consider = [&best](const std::string& move) {
     if (!best || move.size() < best->size()) best = move;
@@ -47,10 +140,7 @@ void ScreenPainter::MoveTo(int line, int column, std::string& out) {
   // Addressing costs four bytes at the least: a move that short needs no comparison with it.
   constexpr size_t kShortestAddress = 4;
   if (!best || best->size() > kShortestAddress) consider(WithParameters(caps_.cup, line, column));
-  out += *best;
-  line_ = line;
-  column_ = column;
-  wrapPending_ = false;
+  return *best;
 }
 
 std::optional<std::string> ScreenPainter::HorizontalMove(int from, int to) {
@@ -63,6 +153,7 @@ std::optional<std::string> ScreenPainter::HorizontalMove(int from, int to) {
     if (from - to <= 4) consider(Repeated(caps_.cub1, from - to));
     consider(Parameter(kCub, from - to));
   } else {
+    if (to - from == 1) consider(caps_.cuf1);
     consider(Parameter(kCuf, to - from));
   }
   consider(Parameter(kHpa, to));
@@ -79,10 +170,11 @@ std::optional<std::string> ScreenPainter::VerticalMove(int from, int to) {
   };
   if (to > from) {
     if (from <= regionBottom_ && to > regionBottom_) return std::nullopt;
-    if (to - from <= 2 && to <= regionBottom_) consider(Repeated(caps_.lf, to - from));
+    if (to - from <= 3 && to <= regionBottom_) consider(Repeated(caps_.lf, to - from));
     consider(Parameter(kCud, to - from));
   } else {
     if (from >= regionTop_ && to < regionTop_) return std::nullopt;
+    if (from - to == 1) consider(caps_.cuu1);
     consider(Parameter(kCuu, from - to));
   }
   return best;
@@ -105,15 +197,21 @@ void ScreenPainter::SetPen(const Pen& pen, bool acs, std::string& out) {
   }
 }
 
-// One SGR sequence from the current pen with only what changes; a mode that has no code of its
-// own to turn it off starts the sequence from plain (0).
-std::string ScreenPainter::SgrFor(const Pen& pen) const {
+// The bytes SetPen sends for this pen, leaving the character set aside; for terminals whose
+// strings are plain SGR, the only ones where a look has two forms to choose from.
+int ScreenPainter::ChangeCost(const Pen& pen) const {
+  return penKnown_ && pen == pen_ ? 0 : static_cast<int>(SgrFor(pen).size());
+}
+
+// One SGR sequence from a pen (`fromKnown`: the terminal's attributes are that pen) with only
+// what changes; a mode that has no code of its own to turn it off starts it from plain (0).
+std::string ScreenPainter::SgrBetween(const Pen& from, bool fromKnown, const Pen& to) const {
   // Bold, underline, reverse and blink in their ECMA-48 form also have one to turn each off.
   static constexpr std::array<const char*, 4> kOn = {"1", "4", "7", "5"};
   static constexpr std::array<const char*, 4> kOff = {"22", "24", "27", "25"};
-  bool reset = !penKnown_;
-  for (size_t i = 0; i < pen.modes.size(); ++i) {
-    reset = reset || (pen_.modes[i] && !pen.modes[i] && caps_.modeParameters[i] != kOn[i]);
+  bool reset = !fromKnown;
+  for (size_t i = 0; i < to.modes.size(); ++i) {
+    reset = reset || (from.modes[i] && !to.modes[i] && caps_.modeParameters[i] != kOn[i]);
   }
   std::string parameters;
   auto add = [&parameters](const std::string& more) {
@@ -122,14 +220,14 @@ std::string ScreenPainter::SgrFor(const Pen& pen) const {
     parameters += more;
   };
   if (reset) add("0");
-  for (size_t i = 0; i < pen.modes.size(); ++i) {
-    if (pen.modes[i] && (reset || !pen_.modes[i])) add(caps_.modeParameters[i]);
-    if (!pen.modes[i] && !reset && pen_.modes[i]) add(kOff[i]);
+  for (size_t i = 0; i < to.modes.size(); ++i) {
+    if (to.modes[i] && (reset || !from.modes[i])) add(caps_.modeParameters[i]);
+    if (!to.modes[i] && !reset && from.modes[i]) add(kOff[i]);
   }
-  if (pen.fg >= 0 && (reset || pen.fg != pen_.fg)) add(caps_.foreground[pen.fg]);
-  if (pen.fg < 0 && !reset && pen_.fg >= 0) add("39");
-  if (pen.bg >= 0 && (reset || pen.bg != pen_.bg)) add(caps_.background[pen.bg]);
-  if (pen.bg < 0 && !reset && pen_.bg >= 0) add("49");
+  if (to.fg >= 0 && (reset || to.fg != from.fg)) add(caps_.foreground[to.fg]);
+  if (to.fg < 0 && !reset && from.fg >= 0) add("39");
+  if (to.bg >= 0 && (reset || to.bg != from.bg)) add(caps_.background[to.bg]);
+  if (to.bg < 0 && !reset && from.bg >= 0) add("49");
   return parameters.empty() ? std::string() : "\x1b[" + parameters + "m";
 }
 

@@ -95,7 +95,8 @@ std::optional<TerminalCapabilities> ReadCapabilities(const char* term, int fd,
     return std::nullopt;
   }
   caps.csr = get("csr"), caps.home = get("home"), caps.cr = get("cr"), caps.lf = get("cud1");
-  caps.cub1 = get("cub1"), caps.cuf = get("cuf"), caps.cub = get("cub"), caps.cuu = get("cuu");
+  caps.cub1 = get("cub1"), caps.cuf1 = get("cuf1"), caps.cuu1 = get("cuu1");
+  caps.cuf = get("cuf"), caps.cub = get("cub"), caps.cuu = get("cuu");
   caps.cud = get("cud"), caps.hpa = get("hpa"), caps.ind = get("ind"), caps.indn = get("indn");
   caps.ri = get("ri"), caps.rin = get("rin"), caps.el = get("el"), caps.ech = get("ech");
   caps.clear = get("clear"), caps.sgr0 = get("sgr0"), caps.bold = get("bold");

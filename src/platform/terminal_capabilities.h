@@ -12,7 +12,7 @@
 namespace quire {
 
 struct TerminalCapabilities {
-  std::string cup, csr, home, cr, lf, cub1, cuf, cub, cuu, cud, hpa;
+  std::string cup, csr, home, cr, lf, cub1, cuf1, cuu1, cuf, cub, cuu, cud, hpa;
   std::string ind, indn, ri, rin, el, ech, clear;
   std::string sgr0, bold, smul, rev, blink, setaf, setab;
   std::string smacs, rmacs, enacs, rmam, smam;

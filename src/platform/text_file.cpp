@@ -18,7 +18,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "platform/files.h"
 
 namespace quire {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 
 namespace quire {
 namespace {
@@ -74,42 +74,18 @@ class LineCollector {
   bool open_ = false;
 };
 
-// The length of the UTF-8 sequence that starts with lead, or 0 for a byte that cannot lead.
-int SequenceLength(uint8_t lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// Decodes the sequence at text[pos] (of length len, all bytes present); -1 when it is malformed,
-// overlong, a surrogate or beyond U+10FFFF.
-int32_t DecodeSequence(std::string_view text, size_t pos, int len) {
-  const auto byte = [&](int i) { return static_cast<uint8_t>(text[pos + i]); };
-  if (len == 1) return byte(0);
-  int32_t cp = byte(0) & (0x7F >> len);
-  for (int i = 1; i < len; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (byte(i) & 0x3F);
-  }
-  constexpr std::array<int32_t, 5> kLeast = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  return cp;
-}
-
 // Calls each(code point) for the text; false at the first fault. A sequence broken off by the
 // end of a cut line is dropped, since the rest of it was skipped with the line.
 template <typename Each>
 bool ForEachCodePoint(const RawLine& line, Each each) {
   std::string_view text = line.bytes;
   for (size_t pos = 0; pos < text.size();) {
-    const int len = SequenceLength(static_cast<uint8_t>(text[pos]));
+    const int len = Utf8SequenceLength(static_cast<uint8_t>(text[pos]));
     if (len == 0) return false;
     if (pos + len > text.size()) return line.cut;
-    const int32_t cp = DecodeSequence(text, pos, len);
-    if (cp < 0) return false;
-    each(cp);
+    const Utf8Sequence sequence = DecodeUtf8Sequence(text.substr(pos));
+    if (sequence.length == 0) return false;
+    each(sequence.codePoint);
     pos += static_cast<size_t>(len);
   }
   return true;
@@ -117,21 +93,21 @@ bool ForEachCodePoint(const RawLine& line, Each each) {
 
 bool AllUtf8(const std::vector<RawLine>& lines) {
   for (const RawLine& line : lines) {
-    if (!ForEachCodePoint(line, [](int32_t) {})) return false;
+    if (!ForEachCodePoint(line, [](char32_t) {})) return false;
   }
   return true;
 }
 
 // ASCII stays as it is (control characters included); other characters take the byte of
 // their glyph.
-uint8_t Cp437Byte(int32_t cp) {
+uint8_t Cp437Byte(char32_t cp) {
   if (cp < 0x80) return static_cast<uint8_t>(cp);
-  return Cp437FromUnicode(static_cast<char32_t>(cp)).value_or('?');
+  return Cp437FromUnicode(cp).value_or('?');
 }
 
 std::string DecodeUtf8Line(const RawLine& line) {
   std::string text;
-  ForEachCodePoint(line, [&](int32_t cp) { text += static_cast<char>(Cp437Byte(cp)); });
+  ForEachCodePoint(line, [&](char32_t cp) { text += static_cast<char>(Cp437Byte(cp)); });
   return text;
 }
 

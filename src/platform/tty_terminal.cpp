@@ -16,8 +16,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "codec/message_text.h"
 #include "platform/files.h"
-#include "platform/message_text.h"
 
 namespace quire {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "codec/key_decoder.h"
 #include "platform/screen_painter.h"
 #include "platform/terminal.h"
 #include "platform/terminal_capabilities.h"

@@ -40,7 +40,6 @@ class Console {
   int ConsoleRow() const { return cursorRow_ - windowY1_ + 1; }
   void ConsoleWrite(std::string_view text);
   uint8_t ConsoleAttribute = 0x07;
-  bool ConsoleRetraceWait = false;
 
   // The cursor as the video hardware keeps it: absolute position and shape, (0, 0) hidden.
   void PlaceCursor(int column, int row);

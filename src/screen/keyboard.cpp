@@ -30,8 +30,7 @@ struct Keyboard::Field {
 };
 
 void Keyboard::InitKeyboard() {
-  MonoScreen = console_.VideoMode() == 7;
-  console_.ConsoleRetraceWait = !output_.EgaOrVgaPresent() && console_.VideoMode() != 7;
+  MonoScreen = output_.DetectDisplay() == Display::kMono;
 }
 
 uint8_t Keyboard::ReadKeyCode() {

@@ -7,7 +7,7 @@
 namespace quire {
 
 void Popups::InitPopups() {
-  NormalCursorTop = output_.ScreenSegment == 0xB000 ? 12 : 6;
+  NormalCursorTop = output_.DetectDisplay() == Display::kMono ? 12 : 6;
   ShadowAttribute = MakeAttribute(3, 0);
 }
 
@@ -54,7 +54,7 @@ void Popups::ReadCursor(int& column, int& row, int& top, int& bottom) const {
 }
 
 void Popups::ShowCursor() {
-  SetCursorShape(NormalCursorTop, output_.ScreenSegment == 0xB000 ? 13 : 7);
+  SetCursorShape(NormalCursorTop, output_.DetectDisplay() == Display::kMono ? 13 : 7);
 }
 
 bool Popups::OpenPopup(int x1, int y1, int x2, int y2, int fore, int back, int style) {

@@ -16,9 +16,8 @@ class Screen {
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
-  // The start-ups: direct output, popups, keyboard.
+  // The start-ups: popups, keyboard.
   void Start() {
-    output.InitScreenOutput();
     popups.InitPopups();
     keyboard.InitKeyboard();
   }

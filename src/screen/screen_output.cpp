@@ -37,32 +37,16 @@ FrameChars FrameStyle(int style) {
   return {c, c, c, c, c, c};
 }
 
-int ScreenOutput::DetectDisplay() const {
-  return console_.HasColour() ? 8 : 7;
+Display ScreenOutput::DetectDisplay() const {
+  return console_.HasColour() ? Display::kColour : Display::kMono;
 }
 
-bool ScreenOutput::IsColourDisplay() const {
-  const int display = DetectDisplay();
-  if (display == 1 || display == 3 || display == 5 || display == 7) return false;
-  return CurrentVideoMode() != 2;
+void ScreenOutput::EnableBrightBackground() {
+  if (IsColourDisplay()) console_.SetBlink(false);
 }
 
-void ScreenOutput::InitScreenOutput() {
-  if (CurrentVideoMode() == 7) {
-    ScreenSegment = 0xB000;
-    RetraceWait = false;
-  } else {
-    ScreenSegment = 0xB800;
-    RetraceWait = !EgaOrVgaPresent();
-  }
-}
-
-void ScreenOutput::EnableBrightBackground(int kind) {
-  if (kind == 2 || kind == 3) console_.SetBlink(false);
-}
-
-void ScreenOutput::EnableBlink(int kind) {
-  if (kind == 2 || kind == 3) console_.SetBlink(true);
+void ScreenOutput::EnableBlink() {
+  if (IsColourDisplay()) console_.SetBlink(true);
 }
 
 // Calls write(cell, i) for the count consecutive cells from (column, row) that lie on the screen.

@@ -28,21 +28,22 @@ struct FrameChars {
 };
 FrameChars FrameStyle(int style);
 
+// What the display shows: colours, or one colour only (a terminal without colours, NO_COLOR).
+enum class Display { kColour, kMono };
+
 class ScreenOutput {
  public:
   explicit ScreenOutput(Console& console) : console_(console) {}
 
-  // Probes, answered as a VGA: colour display unless the terminal has no colours.
+  // The display probe: colour unless the terminal has no colours.
   int CurrentVideoMode() const { return console_.VideoMode(); }
-  int DetectDisplay() const;
-  bool IsColourDisplay() const;
-  bool EgaOrVgaPresent() const { return true; }
-  void InitScreenOutput();
-  uint16_t ScreenSegment = 0xB800;
-  bool RetraceWait = false;
+  Display DetectDisplay() const;
+  bool IsColourDisplay() const { return DetectDisplay() == Display::kColour; }
 
-  void EnableBrightBackground(int kind);
-  void EnableBlink(int kind);
+  // Bit 7 of the attribute as bright background, or back to blink; a monochrome display keeps
+  // whatever it has.
+  void EnableBrightBackground();
+  void EnableBlink();
 
   void PutText(int column, int row, uint8_t attribute, std::string_view text);
   void PutChars(int column, int row, std::string_view text);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
@@ -58,27 +58,27 @@ std::string_view FailureMessage(bool repeat, bool global) {
 
 }  // namespace
 
-void Search::FindText(bool repeat) {
+bool Search::FindText(bool repeat) {
   core_.screen.keyboard.PromptKey = 0;
   int first = SearchResumeLine;
   if (!repeat) {
     if (!AskForText()) {
       core_.DrawStatusRows();
-      return;
+      return false;
     }
     SearchKey = UpperCased(SearchText);
     const bool confirmed = AskScope();
     TakeRange();
     if (!confirmed) {
       core_.DrawStatusRows();
-      return;
+      return true;
     }
     first = SearchGlobal ? 1 : SearchFirstLine;
   }
   const ScanResult result = Scan(first);
   switch (result.end) {
     case ScanResult::End::Stopped:
-      return;
+      return !repeat;
     case ScanResult::End::Found:
       ShowMatch(result.line, result.position);
       break;
@@ -87,13 +87,13 @@ void Search::FindText(bool repeat) {
       break;
   }
   core_.DrawStatusRows();
+  return !repeat;
 }
 
 bool Search::AskForText() {
   Keyboard& keyboard = core_.screen.keyboard;
   SearchText = keyboard.AskLine("Text to find: ", SearchText).substr(0, kMaxSearchText);
-  core_.loop.EnterRepeats = keyboard.PromptKey != kEsc;
-  return core_.loop.EnterRepeats;
+  return keyboard.PromptKey != kEsc;
 }
 
 bool Search::AskScope() {
@@ -116,13 +116,13 @@ void Search::TakeRange() {
     SearchFirstLine = 1;
     SearchLastLine = core_.book.LineCount();
   } else {
-    SearchFirstLine = core_.loop.SectionStart();
-    SearchLastLine = core_.loop.SectionEnd();
+    SearchFirstLine = core_.page.SectionStart();
+    SearchLastLine = core_.page.SectionEnd();
   }
 }
 
 Search::ScanResult Search::Scan(int first) {
-  core_.screen.output.PutText(1, core_.ScreenRows, core_.PromptColour(), " Searching (    ) ");
+  core_.screen.output.PutText(1, core_.ScreenRows(), core_.PromptColour(), " Searching (    ) ");
   for (int n = first; n <= SearchLastLine; ++n) {
     if (n % kPollInterval == 0) {
       if (EscPressed()) {
@@ -154,22 +154,23 @@ void Search::ShowProgress(int line) {
   const long percent = span > 0 ? std::min(100L, (200 * done + span) / (2L * span)) : 0;
   char figure[8];
   std::snprintf(figure, sizeof figure, "%3ld%%", percent);
-  core_.screen.output.PutText(kProgressColumn, core_.ScreenRows, core_.PromptColour(), figure);
+  core_.screen.output.PutText(kProgressColumn, core_.ScreenRows(), core_.PromptColour(), figure);
 }
 
 void Search::ShowMatch(int line, int position) {
   SearchResumeLine = static_cast<uint16_t>(line + 1);
   PageView& page = core_.page;
-  page.TopLine = static_cast<uint16_t>(line > kLinesAboveMatch ? line - kLinesAboveMatch : 1);
+  page.MoveTo(static_cast<uint16_t>(line > kLinesAboveMatch ? line - kLinesAboveMatch : 1),
+              BlockMove::kStays);
   page.RedrawPage();
-  HighlightMatch(line, position, line - page.TopLine + 2);
+  HighlightMatch(line, position, line - page.TopLine() + 2);
 }
 
 // Recolours the matched characters where the page view shows them: the matched line is drawn
 // once more and tells the column of each of its characters. Characters it does not show (hidden
 // prefix, page-break mark, outside the window) are left alone.
 void Search::HighlightMatch(int line, int position, int row) {
-  if (row < 2 || row > core_.ScreenRows - 1) return;
+  if (row < 2 || row > core_.ScreenRows() - 1) return;
   TextColumns columns;
   core_.page.DrawLine(static_cast<uint16_t>(line), row, columns);
   for (size_t k = 0; k < SearchText.size(); ++k) {
@@ -177,13 +178,13 @@ void Search::HighlightMatch(int line, int position, int row) {
     if (index >= columns.size() || columns[index] == 0) continue;
     const int column = columns[index];
     const char shown = static_cast<char>(core_.screen.popups.CharAt(column, row));
-    core_.screen.output.PutText(column, row, core_.FindColour, std::string_view(&shown, 1));
+    core_.screen.output.PutText(column, row, core_.FindColour(), std::string_view(&shown, 1));
   }
 }
 
 void Search::ShowFailure(bool repeat) {
   core_.screen.keyboard.ClearBottomLine();
-  core_.screen.output.PutCentred(1, kScreenColumns, core_.ScreenRows, kMessageFore, kMessageBack,
+  core_.screen.output.PutCentred(1, kScreenColumns, core_.ScreenRows(), kMessageFore, kMessageBack,
                                  FailureMessage(repeat, SearchGlobal));
   core_.screen.console.DelayMs(kMessageMs);
 }

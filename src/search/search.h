@@ -9,14 +9,15 @@
 
 namespace quire {
 
-class ViewerCore;
+class ViewerContext;
 
 class Search {
  public:
-  explicit Search(ViewerCore& core) : core_(core) {}
+  explicit Search(ViewerContext& core) : core_(core) {}
 
-  // "F" (repeat false), or "R", Ctrl-L and a repeating Enter (repeat true).
-  void FindText(bool repeat);
+  // "F" (repeat false), or "R", Ctrl-L and a repeating Enter (repeat true). True when a find
+  // got its text at the prompt (Enter then repeats it); a repeat gives false.
+  bool FindText(bool repeat);
 
   // The search state; it lasts as long as the program runs.
   std::string SearchText;  // as typed, at most 80 characters
@@ -45,7 +46,7 @@ class Search {
   void HighlightMatch(int line, int position, int row);
   void ShowFailure(bool repeat);
 
-  ViewerCore& core_;
+  ViewerContext& core_;
 };
 
 }  // namespace quire

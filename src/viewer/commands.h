@@ -6,8 +6,10 @@ namespace quire {
 
 class Commands {
  public:
-  // Find ("F"), or its repeat ("R", Ctrl-L, a repeating Enter).
-  virtual void FindText(bool repeat) = 0;
+  // Find ("F"), or its repeat ("R", Ctrl-L, a repeating Enter). A find returns true when the
+  // reader gave a text at its prompt: Enter then repeats it until another key. A repeat returns
+  // false.
+  virtual bool FindText(bool repeat) = 0;
   // True when there is a search text to repeat.
   virtual bool HasSearchText() const = 0;
   virtual void PrintText() = 0;        // "P"

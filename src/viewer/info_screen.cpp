@@ -2,13 +2,13 @@
 // centred between columns 10 and 70.
 #include "viewer/info_screen.h"
 
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 
 namespace {
 
-bool OpenInfoBox(ViewerCore& core) {
+bool OpenInfoBox(ViewerContext& core) {
   int fore = 0;
   int back = 0;
   core.WindowColours(fore, back);
@@ -22,7 +22,7 @@ bool OpenInfoBox(ViewerCore& core) {
 
 }  // namespace
 
-void ShowInfo(ViewerCore& core) {
+void ShowInfo(ViewerContext& core) {
   Popups& popups = core.screen.popups;
   if (!OpenInfoBox(core)) return;
   {

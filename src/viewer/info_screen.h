@@ -3,8 +3,8 @@
 
 namespace quire {
 
-class ViewerCore;
+class ViewerContext;
 
-void ShowInfo(ViewerCore& core);
+void ShowInfo(ViewerContext& core);
 
 }  // namespace quire

@@ -33,9 +33,9 @@ bool MainLoop::Step() {
   if (keyboard.ExtendedKey && key == scan::kF10) {
     keyboard.ExtendedKey = false;
     key = 'M';
-  } else if (EnterRepeats) {
-    EnterRepeats = !keyboard.ExtendedKey && key == kEnter;
-    if (EnterRepeats) key = 'R';
+  } else if (enterRepeats_) {
+    enterRepeats_ = !keyboard.ExtendedKey && key == kEnter;
+    if (enterRepeats_) key = 'R';
   }
   bool extended = keyboard.ExtendedKey;
   if (extended) {
@@ -44,7 +44,7 @@ bool MainLoop::Step() {
     RunPlainKey(key);
   }
   core_.status.ShowPosition();
-  if (core_.ResizePending) core_.RedrawAfterResize();
+  if (core_.ResizePending()) core_.RedrawAfterResize();
   return extended || key != 'Q';
 }
 
@@ -56,7 +56,7 @@ uint8_t MainLoop::ReadCommandKey() {
   for (;;) {
     const uint8_t key = keyboard.ReadKeyOrClick();
     if (!keyboard.Click) return key;
-    if (keyboard.Click->row != core_.ScreenRows) continue;
+    if (keyboard.Click->row != core_.ScreenRows()) continue;
     if (std::optional<KeyPress> hint = core_.status.CommandHintAt(keyboard.Click->column)) {
       keyboard.ExtendedKey = hint->extended;
       return hint->code;
@@ -74,14 +74,14 @@ void MainLoop::RunExtendedKey(uint8_t key) {
       page.LineDown();
       break;
     case scan::kLeft:
-      if (page.HOffset > 0) {
-        --page.HOffset;
+      if (page.HOffset() > 0) {
+        page.ShiftTo(static_cast<uint8_t>(page.HOffset() - 1));
         page.RedrawPage();
       }
       break;
     case scan::kRight:
-      if (page.HOffset <= kLastOffsetForRight) {
-        ++page.HOffset;
+      if (page.HOffset() <= kLastOffsetForRight) {
+        page.ShiftTo(static_cast<uint8_t>(page.HOffset() + 1));
         page.RedrawPage();
       }
       break;
@@ -169,7 +169,7 @@ void MainLoop::RunPlainKey(uint8_t key) {
       break;
     case 'F':
     case '/':
-      if (commands) commands->FindText(false);
+      if (commands) enterRepeats_ = commands->FindText(false);
       break;
     case 'H':
     case '?':
@@ -188,8 +188,8 @@ void MainLoop::RunPlainKey(uint8_t key) {
       if (commands && core_.Allows(PrintPermission::kPrintAndFile)) commands->SendToFile();
       break;
     case 'S':
-      SavedTop = core_.page.TopLine;
-      SavedHOffset = core_.page.HOffset;
+      savedTop_ = core_.page.TopLine();
+      savedHOffset_ = core_.page.HOffset();
       break;
     case 'X':
       if (commands) commands->OpenLauncher();
@@ -199,45 +199,16 @@ void MainLoop::RunPlainKey(uint8_t key) {
   }
 }
 
-uint16_t MainLoop::SectionStart() {
-  const BookImage& book = core_.book;
-  const int n = book.StartCount();
-  const uint16_t top = core_.page.TopLine;
-  if (n > 0 && top < book.SectionStarts(1)) return book.SectionStarts(1);
-  CurrentSection = static_cast<uint16_t>(n);
-  for (int i = 1; i < n; ++i) {
-    if (book.SectionStarts(i) <= top && top < book.SectionStarts(i + 1)) {
-      CurrentSection = static_cast<uint16_t>(i);
-      return book.SectionStarts(i);
-    }
-  }
-  return n > 0 ? book.SectionStarts(n) : 1;
-}
-
-uint16_t MainLoop::SectionEnd() {
-  const BookImage& book = core_.book;
-  const int n = book.StartCount();
-  const uint16_t top = core_.page.TopLine;
-  if (n > 0 && top < book.SectionStarts(1)) {
-    return n > 1 ? static_cast<uint16_t>(book.SectionStarts(2) - 1) : book.LineCount();
-  }
-  for (int i = 1; i < n; ++i) {
-    if (book.SectionStarts(i + 1) > top)
-      return static_cast<uint16_t>(book.SectionStarts(i + 1) - 1);
-  }
-  return book.LineCount();
-}
-
 void MainLoop::ShiftLeft8() {
   PageView& page = core_.page;
-  page.HOffset = page.HOffset < 8 ? 0 : static_cast<uint8_t>(page.HOffset - 8);
+  page.ShiftTo(page.HOffset() < 8 ? 0 : static_cast<uint8_t>(page.HOffset() - 8));
   page.RedrawPage();
 }
 
 void MainLoop::ShiftRight8() {
   PageView& page = core_.page;
-  if (page.HOffset > kLastOffsetForRight) return;
-  page.HOffset = static_cast<uint8_t>(page.HOffset + 8);
+  if (page.HOffset() > kLastOffsetForRight) return;
+  page.ShiftTo(static_cast<uint8_t>(page.HOffset() + 8));
   page.RedrawPage();
 }
 
@@ -249,16 +220,16 @@ void MainLoop::QuitQuestion() {
 }
 
 void MainLoop::PageDown() {
-  const int step = core_.ScreenRows - 3;
-  if (core_.page.TopLine + step < core_.book.LineCount()) {
-    MoveTo(static_cast<uint16_t>(core_.page.TopLine + step));
+  const int step = core_.ScreenRows() - 3;
+  if (core_.page.TopLine() + step < core_.book.LineCount()) {
+    MoveTo(static_cast<uint16_t>(core_.page.TopLine() + step));
   }
 }
 
 void MainLoop::PageUp() {
-  const uint16_t top = core_.page.TopLine;
+  const uint16_t top = core_.page.TopLine();
   if (top <= 1) return;
-  MoveTo(top < core_.ScreenRows - 2 ? 1 : static_cast<uint16_t>(top - (core_.ScreenRows - 3)));
+  MoveTo(top < core_.ScreenRows() - 2 ? 1 : static_cast<uint16_t>(top - (core_.ScreenRows() - 3)));
 }
 
 void MainLoop::ToTop() {
@@ -267,36 +238,36 @@ void MainLoop::ToTop() {
 
 void MainLoop::ToEnd() {
   const int lines = core_.book.LineCount();
-  if (lines > core_.ScreenRows - 2) MoveTo(static_cast<uint16_t>(lines - core_.ScreenRows + 3));
+  if (lines > core_.ScreenRows() - 2) MoveTo(static_cast<uint16_t>(lines - core_.ScreenRows() + 3));
 }
 
 // "+": the next section; from lines before the first section, the first section.
 void MainLoop::NextSection() {
   const BookImage& book = core_.book;
   if (book.StartCount() == 0) return;
-  if (core_.page.TopLine < book.SectionStarts(1)) {
+  if (core_.page.TopLine() < book.SectionStarts(1)) {
     MoveTo(book.SectionStarts(1));
     return;
   }
-  SectionStart();
-  if (CurrentSection < book.StartCount()) MoveTo(book.SectionStarts(CurrentSection + 1));
+  const int current = core_.page.CurrentSection();
+  if (current < book.StartCount()) MoveTo(book.SectionStarts(current + 1));
 }
 
 // "-": the start of the section in view, or the previous section when the view is at its start;
 // from lines before the first section, line 1.
 void MainLoop::ThisOrPreviousSection() {
   const BookImage& book = core_.book;
-  const uint16_t top = core_.page.TopLine;
+  const uint16_t top = core_.page.TopLine();
   if (book.StartCount() <= 1 || top < book.SectionStarts(1)) {
     MoveTo(1);
     return;
   }
-  SectionStart();
-  uint16_t start = book.SectionStarts(CurrentSection);
+  const uint16_t start = core_.page.SectionStart();
+  const int current = core_.page.CurrentSection();
   if (start != top) {
     MoveTo(start);
-  } else if (CurrentSection > 1) {
-    MoveTo(book.SectionStarts(CurrentSection - 1));
+  } else if (current > 1) {
+    MoveTo(book.SectionStarts(current - 1));
   } else {
     MoveTo(top);
   }
@@ -319,9 +290,9 @@ void MainLoop::RepeatFind() {
 }
 
 void MainLoop::GoToBookmark() {
-  if (SavedTop == 0) return;
-  core_.page.TopLine = SavedTop;
-  core_.page.HOffset = static_cast<uint8_t>(SavedHOffset);
+  if (savedTop_ == 0) return;
+  core_.page.MoveTo(savedTop_, BlockMove::kStays);
+  core_.page.ShiftTo(savedHOffset_);
   core_.page.RedrawPage();
 }
 
@@ -332,7 +303,7 @@ void MainLoop::GoToRecordedPlace() {
   if (places == nullptr) return;
   std::optional<ReadingPlace> place = places->RecordedPlace();
   if (!place || place->TopLine > core_.book.LineCount() || place->HOffset > kLastOffset) return;
-  core_.page.HOffset = place->HOffset;
+  core_.page.ShiftTo(place->HOffset);
   MoveTo(place->TopLine);
 }
 
@@ -346,7 +317,7 @@ void MainLoop::RedrawScreen() {
 
 void MainLoop::KeepPlaceReady() {
   PlaceStore* places = core_.settings.places;
-  const ReadingPlace place{core_.page.TopLine, core_.page.HOffset};
+  const ReadingPlace place{core_.page.TopLine(), core_.page.HOffset()};
   if (places == nullptr || place == handedPlace_) return;
   places->KeepReady(place);
   handedPlace_ = place;
@@ -359,8 +330,7 @@ void MainLoop::SavePlace() {
 
 // Every vertical move but the bookmark: the new top line, the block following, a full redraw.
 void MainLoop::MoveTo(uint16_t topLine) {
-  core_.page.TopLine = topLine;
-  core_.page.FollowBlock();
+  core_.page.MoveTo(topLine, BlockMove::kFollows);
   core_.page.RedrawPage();
 }
 

@@ -1,5 +1,5 @@
 // The main loop: one key at a time, upper-cased and dispatched through the extended and the plain
-// key table; the section lookups, the horizontal shifts, the bookmark, the quit question, and the
+// key table; the section moves, the horizontal shifts, the bookmark, the quit question, and the
 // reader's place kept for the next run.
 #pragma once
 
@@ -21,8 +21,6 @@ class MainLoop {
   // when the key was "Q".
   bool Step();
 
-  uint16_t SectionStart();
-  uint16_t SectionEnd();
   void ShiftLeft8();
   void ShiftRight8();
   void QuitQuestion();
@@ -30,11 +28,8 @@ class MainLoop {
   void SavePlace();
   // True while the loop waits for its next key (a resize then redraws the screen at once).
   bool Waiting() const { return waiting_; }
-
-  bool EnterRepeats = false;
-  uint16_t CurrentSection = 0;
-  uint16_t SavedTop = 0;
-  uint16_t SavedHOffset = 0;
+  // True while Enter repeats the find: from a find with a text given until another key.
+  bool EnterRepeats() const { return enterRepeats_; }
 
  private:
   uint8_t ReadCommandKey();
@@ -56,6 +51,10 @@ class MainLoop {
 
   ViewerCore& core_;
   bool waiting_ = false;
+  bool enterRepeats_ = false;
+  // The bookmark ("S"); no line 0, so none at first.
+  uint16_t savedTop_ = 0;
+  uint8_t savedHOffset_ = 0;
   // The place last handed to the place store; none at first (no line 0), so that every run
   // records where it ended, also one that never moved.
   ReadingPlace handedPlace_{0, 0};

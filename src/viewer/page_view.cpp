@@ -9,7 +9,7 @@
 #include <array>
 
 #include "book/fragment_table.h"
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
@@ -71,11 +71,12 @@ enum class Item { Tab, Fragment, AttributeCode, PageBreak, Character };
 template <bool kFollow>
 class LineDrawer {
  public:
-  LineDrawer(ViewerCore& core, uint16_t line, bool marked)
+  LineDrawer(ViewerContext& core, uint16_t line, bool marked, uint8_t hOffset)
       : core_(core),
-        colours_(core.Scheme),
+        hOffset_(hOffset),
+        colours_(core.Scheme()),
         marked_(marked),
-        colour_(marked ? core.MarkColour : core.Scheme.TextColour),
+        colour_(marked ? core.MarkColour() : core.Scheme().TextColour),
         row_(colour_),
         pageBreak_(core.book.PageBreakChar()) {
     pos_ = core.text.LineStart(line);
@@ -90,14 +91,14 @@ class LineDrawer {
   }
 
   const RowCells<kFollow>& Draw() {
-    if (core_.page.HOffset == 0) {
+    if (hOffset_ == 0) {
       col_ = indent_ + 1;
     } else if (!SkipLeftPart()) {
       col_ = 1;
       FinishRow();
       return row_;
     }
-    if (!picture_) row_.Repeat(1, static_cast<int>(core_.MarginText.size()), ' ', colour_);
+    if (!picture_) row_.Repeat(1, static_cast<int>(core_.MarginText().size()), ' ', colour_);
     DrawItems();
     FinishRow();
     return row_;
@@ -172,7 +173,7 @@ class LineDrawer {
 
   PictureRun ReadRun(size_t& pos) const {
     PictureRun run = core_.text.ReadRun(pos, head_.colours, colours_.TextColour);
-    if (marked_) run.attribute = core_.MarkColour;
+    if (marked_) run.attribute = core_.MarkColour();
     return run;
   }
 
@@ -180,7 +181,7 @@ class LineDrawer {
   // otherwise the item that crosses the left edge is shown only as fill up to its end: blanks
   // for a text item, the run's own characters for a picture run.
   bool SkipLeftPart() {
-    const int offset = core_.page.HOffset;
+    const int offset = hOffset_;
     int width = indent_;
     size_t pos = pos_;
     uint8_t fillChar = ' ';
@@ -267,10 +268,11 @@ class LineDrawer {
   void FinishRow() {
     col_ = std::min(col_, kScreenColumns + 1);
     row_.Repeat(col_, kScreenColumns + 1 - col_, ' ', colour_);
-    if (core_.page.HOffset > 0) row_.Put(1, kLeftMark, colour_);
+    if (hOffset_ > 0) row_.Put(1, kLeftMark, colour_);
   }
 
-  ViewerCore& core_;
+  ViewerContext& core_;
+  const uint8_t hOffset_;
   const ColourScheme& colours_;
   const bool marked_;
   uint8_t colour_;
@@ -289,98 +291,142 @@ class LineDrawer {
 // DrawLine with or without following the text. The two are separate functions, so that the plain
 // redraw is compiled on its own.
 template <bool kFollow>
-void DrawRow(ViewerCore& core, uint16_t line, int row, TextColumns* shown) {
+void DrawRow(ViewerContext& core, uint16_t line, int row, const LineOptions& options, bool marked,
+             TextColumns* shown) {
   Console& console = core.screen.console;
   if (row < 1 || row > console.ScreenRows()) return;
-  const PageView& page = core.page;
-  bool marked = page.BlockOn && page.BlockFirst <= line && line <= page.BlockLast;
   const BookImage& book = core.book;
   int lastStored = book.LineCount() + (book.HasBackdrop() ? book.BackdropLines() : 0);
   bool drawn = line >= 1 && line <= kMaxLines &&
-               (line <= book.LineCount() || (page.BackdropDrawing && line <= lastStored));
+               (line <= book.LineCount() || (options.backdrop && line <= lastStored));
   if (!drawn) {
-    RowCells<false>(marked ? core.MarkColour : core.Scheme.TextColour).CopyTo(console, row);
+    RowCells<false>(marked ? core.MarkColour() : core.Scheme().TextColour).CopyTo(console, row);
     return;
   }
-  LineDrawer<kFollow> drawer(core, line, marked);
+  LineDrawer<kFollow> drawer(core, line, marked, options.hOffset);
   drawer.Draw().CopyTo(console, row);
   if constexpr (kFollow) drawer.ColumnsInto(*shown);
 }
 
 }  // namespace
 
+bool PageView::Marked(uint16_t line) const {
+  return block_.BlockOn && block_.BlockFirst <= line && line <= block_.BlockLast;
+}
+
+void PageView::MoveTo(uint16_t topLine, BlockMove block) {
+  topLine_ = topLine;
+  if (block == BlockMove::kFollows) FollowBlock();
+}
+
+void PageView::ShiftTo(uint8_t hOffset) {
+  hOffset_ = hOffset;
+}
+
 void PageView::DrawLine(uint16_t line, int row) {
-  DrawRow<false>(core_, line, row, nullptr);
+  DrawRow<false>(core_, line, row, {.hOffset = hOffset_}, Marked(line), nullptr);
+}
+
+void PageView::DrawLine(uint16_t line, int row, const LineOptions& options) {
+  DrawRow<false>(core_, line, row, options, Marked(line), nullptr);
 }
 
 void PageView::DrawLine(uint16_t line, int row, TextColumns& shown) {
   shown.fill(0);
-  DrawRow<true>(core_, line, row, &shown);
+  DrawRow<true>(core_, line, row, {.hOffset = hOffset_}, Marked(line), &shown);
 }
 
 void PageView::RedrawPage() {
-  for (int row = 2; row <= core_.ScreenRows - 1; ++row) {
-    int line = TopLine + row - 2;
+  for (int row = 2; row <= core_.ScreenRows() - 1; ++row) {
+    int line = topLine_ + row - 2;
     DrawLine(static_cast<uint16_t>(std::min(line, 0xFFFF)), row);
   }
 }
 
 uint16_t PageView::WindowLastLine() const {
-  int last = TopLine + core_.ScreenRows - 3;
+  int last = topLine_ + core_.ScreenRows() - 3;
   return static_cast<uint16_t>(std::min<int>(last, core_.book.LineCount()));
 }
 
+int PageView::SectionIndex() const {
+  const BookImage& book = core_.book;
+  const int n = book.StartCount();
+  if (n == 0) return 0;
+  int i = 1;
+  if (topLine_ >= book.SectionStarts(1)) {
+    while (i < n && book.SectionStarts(i + 1) <= topLine_)
+      ++i;
+  }
+  return i;
+}
+
+uint16_t PageView::SectionStart() const {
+  const int i = SectionIndex();
+  return i == 0 ? 1 : core_.book.SectionStarts(i);
+}
+
+uint16_t PageView::SectionEnd() const {
+  const BookImage& book = core_.book;
+  const int i = SectionIndex();
+  if (i == 0 || i == book.StartCount()) return book.LineCount();
+  return static_cast<uint16_t>(book.SectionStarts(i + 1) - 1);
+}
+
+uint16_t PageView::CurrentSection() const {
+  return static_cast<uint16_t>(SectionIndex());
+}
+
 void PageView::FollowBlock() {
-  if (!BlockOn || !BlockFollows) return;
+  if (!block_.BlockOn || !block_.BlockFollows) return;
   uint16_t last = WindowLastLine();
-  BlockFirst = std::min(BlockAnchor, last);
-  BlockLast = std::max(BlockAnchor, last);
+  block_.BlockFirst = std::min(block_.BlockAnchor, last);
+  block_.BlockLast = std::max(block_.BlockAnchor, last);
 }
 
 void PageView::ScrollWindow(bool down) {
   Console& console = core_.screen.console;
   core_.UseNormalColour();
-  console.SetConsoleWindow(1, 2, kScreenColumns, core_.ScreenRows - 1);
+  console.SetConsoleWindow(1, 2, kScreenColumns, core_.ScreenRows() - 1);
   if (down) {
     console.InsertConsoleLine();
   } else {
     console.DeleteConsoleLine();
   }
-  if (core_.CgaAdapter) core_.screen.output.EnableBrightBackground(2);
-  console.SetConsoleWindow(1, 1, kScreenColumns, core_.ScreenRows);
+  console.SetConsoleWindow(1, 1, kScreenColumns, core_.ScreenRows());
 }
 
 // One line down. When the block runs from the window's last line down to its anchor, the line
 // that leaves the block is drawn again, so that no line stays shown as marked outside it.
 void PageView::LineDown() {
-  if (TopLine + core_.ScreenRows - 3 >= core_.book.LineCount()) return;
+  if (topLine_ + core_.ScreenRows() - 3 >= core_.book.LineCount()) return;
   uint16_t oldLast = WindowLastLine();
   ScrollWindow(false);
-  ++TopLine;
+  ++topLine_;
   FollowBlock();
-  DrawLine(static_cast<uint16_t>(TopLine + core_.ScreenRows - 3), core_.ScreenRows - 1);
-  if (BlockOn && BlockFollows && BlockAnchor > oldLast) DrawLine(oldLast, core_.ScreenRows - 2);
+  DrawLine(static_cast<uint16_t>(topLine_ + core_.ScreenRows() - 3), core_.ScreenRows() - 1);
+  if (block_.BlockOn && block_.BlockFollows && block_.BlockAnchor > oldLast)
+    DrawLine(oldLast, core_.ScreenRows() - 2);
 }
 
 void PageView::LineUp() {
-  if (TopLine <= 1) return;
+  if (topLine_ <= 1) return;
   ScrollWindow(true);
-  --TopLine;
+  --topLine_;
   FollowBlock();
-  if (BlockFollows) {
+  if (block_.BlockFollows) {
     RedrawPage();
   } else {
-    DrawLine(TopLine, 2);
+    DrawLine(topLine_, 2);
   }
 }
 
 void PageView::SwitchMarking() {
-  if (BlockOn) {
-    BlockOn = false;
+  if (block_.BlockOn) {
+    block_.BlockOn = false;
   } else {
-    BlockOn = true;
-    BlockFollows = true;
-    BlockAnchor = BlockFirst = BlockLast = WindowLastLine();
+    block_.BlockOn = true;
+    block_.BlockFollows = true;
+    block_.BlockAnchor = block_.BlockFirst = block_.BlockLast = WindowLastLine();
   }
   RedrawPage();
 }

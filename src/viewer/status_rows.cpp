@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "viewer/viewer_core.h"
+#include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
@@ -40,14 +40,14 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 void StatusRows::DrawStatusRows() {
   const BookImage& book = core_.book;
   std::string_view right = book.SectionCount() == 0 ? kRightNoSections
-                           : core_.HelpFound        ? kRightWithHelp
+                           : core_.HelpFound()      ? kRightWithHelp
                                                     : kRightWithoutHelp;
   std::string title = book.BookTitle();
   std::string titleRow = title;
   titleRow.resize(std::max(title.size(), static_cast<size_t>(kScreenColumns) - right.size()), ' ');
   titleRow += right;
   ScreenOutput& output = core_.screen.output;
-  output.PutText(1, 1, core_.Scheme.BarColour, OnRow(titleRow, 1));
+  output.PutText(1, 1, core_.Scheme().BarColour, OnRow(titleRow, 1));
 
   std::string commandRow = " L: ";
   commandRow.append(10, ' ');
@@ -57,7 +57,7 @@ void StatusRows::DrawStatusRows() {
                 : core_.Allows(PrintPermission::kPrint)      ? kPrintKeys
                                                              : kNoOutputKeys;
   commandRow += kQuitKey;
-  CentreAt(1, kScreenColumns, core_.ScreenRows, core_.Scheme.BarColour, commandRow);
+  CentreAt(1, kScreenColumns, core_.ScreenRows(), core_.Scheme().BarColour, commandRow);
   ShowPosition();
 }
 
@@ -66,7 +66,7 @@ std::optional<KeyPress> StatusRows::CommandHintAt(int column) const {
   if (column < 1 || column > kScreenColumns) return std::nullopt;
   std::string row;
   for (int c = 1; c <= kScreenColumns; ++c)
-    row += static_cast<char>(core_.screen.console.Cell(c, core_.ScreenRows).ch);
+    row += static_cast<char>(core_.screen.console.Cell(c, core_.ScreenRows()).ch);
   const size_t at = static_cast<size_t>(column - 1);
   constexpr std::string_view kBetween = " ,";
   if (kBetween.find(row[at]) != std::string_view::npos) return std::nullopt;
@@ -95,18 +95,19 @@ void StatusRows::ShowPosition() {
   const long percent = lines == 0 ? 100 : (200L * last + lines) / (2L * lines);
   char position[16];
   std::snprintf(position, sizeof position, "%5d%4ld%%", last, percent);
-  core_.screen.output.PutText(kPositionColumn, core_.ScreenRows, core_.Scheme.BarColour, position);
+  core_.screen.output.PutText(kPositionColumn, core_.ScreenRows(), core_.Scheme().BarColour,
+                              position);
   const int sections = book.SectionCount();
   if (sections == 0) return;
   int section = sections;
   for (int i = 1; i < sections; ++i) {
-    if (book.SectionStarts(i + 1) > core_.page.TopLine) {
+    if (book.SectionStarts(i + 1) > core_.page.TopLine()) {
       section = i;
       break;
     }
   }
   ShowSectionTitle(section, static_cast<int>(book.BookTitle().size()) + 3,
-                   core_.HelpFound ? 60 : 65);
+                   core_.HelpFound() ? 60 : 65);
 }
 
 void StatusRows::ShowSectionTitle(int section, int left, int right) {
@@ -119,7 +120,7 @@ void StatusRows::ShowSectionTitle(int section, int left, int right) {
   while (length + left >= right - 1 && left >= lowest)
     --left;
   const int x = left + (right - left) / 2 - length / 2;
-  const uint8_t bar = core_.Scheme.BarColour;
+  const uint8_t bar = core_.Scheme().BarColour;
   ScreenOutput& output = core_.screen.output;
   auto blank = [&](int from, int to) {
     from = std::max(from, 1);
@@ -138,7 +139,7 @@ void StatusRows::MessageAndWait(std::string_view message) {
   text += message.substr(0, kScreenColumns);
   text += kPressAnyKey;
   auto show = [&] {
-    core_.screen.output.PutText(1, core_.ScreenRows, core_.PromptColour(), OnRow(text, 1));
+    core_.screen.output.PutText(1, core_.ScreenRows(), core_.PromptColour(), OnRow(text, 1));
   };
   show();
   {
@@ -154,8 +155,8 @@ uint8_t StatusRows::AskQuestion(const Question& question) {
   const int defaultColumn = static_cast<int>(text.find_last_not_of(' ')) + 1;
   auto show = [&] {
     core_.screen.console.ConsoleAttribute = question.attribute;
-    core_.screen.output.PutText(1, core_.ScreenRows, question.attribute, text);
-    popups.CursorTo(defaultColumn, core_.ScreenRows);
+    core_.screen.output.PutText(1, core_.ScreenRows(), question.attribute, text);
+    popups.CursorTo(defaultColumn, core_.ScreenRows());
     popups.ShowCursor();
   };
   show();

@@ -11,7 +11,7 @@
 
 namespace quire {
 
-class ViewerCore;
+class ViewerContext;
 
 // A one-letter question on the command row: its text from column 1, ending in the default letter
 // and blanks; the letters that answer it (upper case), and whether Esc cancels it.
@@ -25,7 +25,7 @@ struct Question {
 
 class StatusRows {
  public:
-  explicit StatusRows(ViewerCore& core) : core_(core) {}
+  explicit StatusRows(ViewerContext& core) : core_(core) {}
 
   void DrawStatusRows();
   void ShowPosition();
@@ -41,7 +41,7 @@ class StatusRows {
   std::optional<KeyPress> CommandHintAt(int column) const;
 
  private:
-  ViewerCore& core_;
+  ViewerContext& core_;
 };
 
 }  // namespace quire

@@ -7,7 +7,7 @@
 
 #include "book/book_image.h"
 #include "book/text_decoder.h"
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "support/screen_text.h"
 #include "support/viewer_rig.h"
 
@@ -35,7 +35,7 @@ inline std::vector<std::string> ShownLines(const std::vector<uint8_t>& image) {
   rig.Start();
   std::vector<std::string> shown;
   for (uint16_t line = 1; line <= rig.book.LineCount(); ++line) {
-    rig.core.page.TopLine = line;
+    rig.core.page.MoveTo(line, BlockMove::kStays);
     rig.core.page.RedrawPage();
     shown.push_back(ShownAsUtf8(RowText(rig.console(), 2)));
   }

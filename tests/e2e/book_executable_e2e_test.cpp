@@ -49,7 +49,7 @@ TEST_F(BookExecutable, ABookOfTheOlderTrailerFormStillShowsItsBook) {
                 (std::string(QUIRE_BOOK_PATH) + " extract " + book_ + " -o " + imagePath).c_str()),
             0);
   const std::string image = FileBytes(imagePath);
-  std::string file = FileBytes(QUIRE_PATH) + image + "QUIREBK1";
+  std::string file = FileBytes(QUIRE_VIEWER_PATH) + image + "QUIREBK1";
   const auto bytes = std::span(reinterpret_cast<const uint8_t*>(image.data()), image.size());
   for (const uint32_t value : {static_cast<uint32_t>(image.size()), Crc32(bytes)}) {
     for (int shift = 0; shift < 32; shift += 8)
@@ -71,7 +71,8 @@ TEST_F(BookExecutable, HelpAndVersionGoToStandardOutputWithExitCodeZero) {
   };
   for (const auto& [parameter, expected] : {Case{"--help", "usage: "}, Case{"-h", "usage: "},
                                             Case{"--version", "quire "}, Case{"-V", "quire "}}) {
-    for (const std::string& program : {book_, std::string(QUIRE_PATH)}) {
+    for (const std::string& program :
+         {book_, std::string(QUIRE_PATH), std::string(QUIRE_VIEWER_PATH)}) {
       const std::string out = dir_->Path("stdout.txt");
       SessionOptions options;
       options.program = "/bin/sh";
@@ -82,6 +83,19 @@ TEST_F(BookExecutable, HelpAndVersionGoToStandardOutputWithExitCodeZero) {
       EXPECT_EQ(session.BytesReceived(), 0u) << parameter << "\n" << session.Screen().Dump();
     }
   }
+}
+
+// quire-viewer is what books are attached to; alone it has nothing to show.
+TEST_F(BookExecutable, TheViewerWithoutABookSaysSoBeforeTheTerminalIsTouched) {
+  const std::string err = dir_->Path("stderr.txt");
+  SessionOptions options;
+  options.program = "/bin/sh";
+  options.args = {"-c", std::string("exec ") + QUIRE_VIEWER_PATH + " 2>" + err};
+  PtySession session(options);
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 1);
+  EXPECT_EQ(FileBytes(err),
+            "quire: no book is attached to this viewer; quire-book attaches books to it\n");
+  EXPECT_EQ(session.BytesReceived(), 0u) << session.Screen().Dump();
 }
 
 TEST_F(BookExecutable, FindsHelpInTheShareDirectoryBesideItsRealPath) {

@@ -26,8 +26,8 @@ TEST(GeneratedBook, ASchemeNumberAboveTheLastGivesTheLastSchemeAndCyclesToZero) 
   std::string bytes = FileBytes(image);
   bytes[kSchemeNumberAt] = static_cast<char>(200);
   WriteBytes(image, bytes);
-  const std::string attach =
-      std::string(QUIRE_BOOK_PATH) + " attach " + image + " -o " + book + " --viewer " + QUIRE_PATH;
+  const std::string attach = std::string(QUIRE_BOOK_PATH) + " attach " + image + " -o " + book +
+                             " --viewer " + QUIRE_VIEWER_PATH;
   ASSERT_EQ(std::system(attach.c_str()), 0);
 
   PtySession session(BookSession(book, dir.Root()));

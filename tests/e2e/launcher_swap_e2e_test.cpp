@@ -51,7 +51,8 @@ TEST_P(LauncherEndToEnd, RunsAProgramLineAndComesBack) {
            "[X:WRITER " +
                out + " Done]Write a file\nLast line\n");
   const std::string build = std::string(QUIRE_BOOK_PATH) + " build " + dir.Path("book.qb") +
-                            " -o " + dir.Path("book") + " --viewer " + QUIRE_PATH + " > /dev/null";
+                            " -o " + dir.Path("book") + " --viewer " + QUIRE_VIEWER_PATH +
+                            " > /dev/null";
   ASSERT_EQ(std::system(build.c_str()), 0) << build;
 
   SessionOptions options;
@@ -103,7 +104,8 @@ TEST(LauncherSignals, TerminationDuringAChildLeavesNoSwapFile) {
   dir.File("killer", "#!/bin/sh\nls \"$QUIRE_SWAPDIR\" > \"$1\"\nkill -TERM $PPID\n", true);
   dir.File("book.qb", "@title Termination\n[X:KILLER " + out + "]End the viewer\n");
   const std::string build = std::string(QUIRE_BOOK_PATH) + " build " + dir.Path("book.qb") +
-                            " -o " + dir.Path("book") + " --viewer " + QUIRE_PATH + " > /dev/null";
+                            " -o " + dir.Path("book") + " --viewer " + QUIRE_VIEWER_PATH +
+                            " > /dev/null";
   ASSERT_EQ(std::system(build.c_str()), 0) << build;
 
   SessionOptions options;

@@ -66,7 +66,8 @@ TEST(OutputEndToEnd, PrintedAndSentSectionAgree) {
   TempDir dir;
   WriteBytes(dir.Path("book.qb"), kSource);
   const std::string build = std::string(QUIRE_BOOK_PATH) + " build " + dir.Path("book.qb") +
-                            " -o " + dir.Path("book") + " --viewer " + QUIRE_PATH + " > /dev/null";
+                            " -o " + dir.Path("book") + " --viewer " + QUIRE_VIEWER_PATH +
+                            " > /dev/null";
   ASSERT_EQ(std::system(build.c_str()), 0) << build;
 
   SessionOptions options;

@@ -18,8 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/cp437.h"
-#include "platform/key_decoder.h"
+#include "codec/cp437.h"
+#include "codec/key_decoder.h"
 #include "platform/memory_terminal.h"
 
 namespace quire::e2e {
@@ -53,6 +53,13 @@ int NearestPc(uint8_t red, uint8_t green, uint8_t blue) {
     }
   }
   return best;
+}
+
+// The code page 437 byte of a glyph, -1 when it has none; printable ASCII is itself.
+int CodePageByte(uint32_t codePoint) {
+  if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<int>(codePoint);
+  std::optional<uint8_t> byte = Cp437FromUnicode(codePoint);
+  return byte ? *byte : -1;
 }
 
 int PcColour(const VTermScreen* screen, VTermColor colour, bool foreground) {
@@ -191,8 +198,7 @@ CellInfo VtScreen::Cell(int column, int row) const {
   CellInfo info;
   if (vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell) == 0) return info;
   info.codePoint = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-  std::optional<uint8_t> byte = Cp437FromUnicode(info.codePoint);
-  info.ch = byte ? *byte : -1;
+  info.ch = CodePageByte(info.codePoint);
   info.fg = PcColour(screen_, cell.fg, true);
   info.bg = PcColour(screen_, cell.bg, false);
   info.bold = cell.attrs.bold;
@@ -211,7 +217,12 @@ std::string VtScreen::RowText(int row, int first, int last) const {
   if (last == 0) last = columns_;
   std::string text;
   for (int column = first; column <= last; ++column) {
-    int ch = Cell(column, row).ch;
+    // Only the glyph: the colours are not looked at, so reading a coloured screen costs no more.
+    VTermScreenCell cell{};
+    int ch = ' ';
+    if (vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell) != 0) {
+      ch = CodePageByte(cell.chars[0] == 0 ? U' ' : cell.chars[0]);
+    }
     text += ch < 0 ? '?' : static_cast<char>(ch);
   }
   return text;
@@ -326,6 +337,7 @@ PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.c
   }
   std::vector<std::string> args = options.args;
   args.insert(args.begin(), options.program);
+  started_ = std::chrono::steady_clock::now();
   child_ = fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {

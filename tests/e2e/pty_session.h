@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -146,6 +147,8 @@ class PtySession {
   // The terminal's modes as `stty -g` prints them: now, and before the program started.
   std::string SttyState() const;
   const std::string& InitialStty() const { return initialStty_; }
+  // When the program was started (forked), for timings that leave the harness's own set-up out.
+  std::chrono::steady_clock::time_point Started() const { return started_; }
   // Everything the program wrote so far.
   size_t BytesReceived() const { return received_; }
   const std::string& Output() const { return output_; }
@@ -158,6 +161,7 @@ class PtySession {
   int notify_[2] = {-1, -1};   // supervisor to harness: the program stopped
   int control_[2] = {-1, -1};  // harness to supervisor: continue it
   pid_t child_ = -1;
+  std::chrono::steady_clock::time_point started_;
   bool ended_ = false;
   ExitStatus status_;
   size_t received_ = 0;

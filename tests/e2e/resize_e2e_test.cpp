@@ -32,19 +32,25 @@ SessionOptions Manual(Size size) {
 
 const char* const kKeys = "<Enter><Down><Down><Down><Down><Down><Down><Down><Down><Right><Right>";
 
-// Every cell as text: glyph, colours and modes, and the cursor where it is shown.
-std::vector<std::string> Everything(const PtySession& session) {
+// Every cell as text: glyph, colours as seen and modes.
+std::vector<std::string> Looks(const VtScreen& screen) {
   std::vector<std::string> rows;
-  const VtScreen& screen = session.Screen();
   for (int row = 1; row <= screen.Rows(); ++row) {
-    std::string text = session.RowText(row) + " |";
+    std::string text = screen.RowText(row) + " |";
     for (int column = 1; column <= screen.Columns(); ++column) {
-      CellInfo cell = session.Cell(column, row);
+      CellInfo cell = screen.Cell(column, row);
       text += ' ' + std::to_string(cell.fg) + '/' + std::to_string(cell.bg) +
               (cell.bold ? "b" : "") + (cell.reverse ? "r" : "");
     }
     rows.push_back(text);
   }
+  return rows;
+}
+
+// Every cell, and the cursor where it is shown.
+std::vector<std::string> Everything(const PtySession& session) {
+  const VtScreen& screen = session.Screen();
+  std::vector<std::string> rows = Looks(screen);
   rows.push_back(screen.CursorVisible() ? "cursor at " + std::to_string(screen.CursorColumn()) +
                                               "," + std::to_string(screen.CursorRow())
                                         : "cursor hidden");
@@ -155,7 +161,7 @@ class TmuxWindow {
   }
   std::string Capture() {
     std::string out;
-    FILE* pipe = popen(("tmux -L " + server_ + " capture-pane -p -e -t v").c_str(), "r");
+    FILE* pipe = popen(("tmux -L " + server_ + " capture-pane -p -e -N -t v").c_str(), "r");
     if (pipe == nullptr) return out;
     char buffer[4096];
     size_t n;
@@ -167,6 +173,18 @@ class TmuxWindow {
 
   std::string server_;
 };
+
+// A pane read back with its colours, as every cell looks: a colour pair drawn as such or as
+// the pair exchanged under reverse video looks the same.
+std::vector<std::string> PaneLooks(const std::string& capture, Size size) {
+  VtScreen screen(size.rows, size.columns);
+  std::string rows = capture;
+  if (!rows.empty() && rows.back() == '\n') rows.pop_back();
+  for (size_t at = rows.find('\n'); at != std::string::npos; at = rows.find('\n', at + 2))
+    rows.replace(at, 1, "\r\n");
+  screen.Feed(rows);
+  return Looks(screen);
+}
 
 bool HaveTmux() {
   return std::system("tmux -V >/dev/null 2>&1") == 0;
@@ -187,7 +205,14 @@ TEST_P(EachResize, InTmuxTheScreenEqualsAFreshStart) {
   TmuxWindow fresh(sizes.back(), std::string(GetParam().name) + "-f");
   fresh.Settled("Enter reads");
   fresh.Keys(keys);
-  EXPECT_EQ(resized.Settled(" L: "), fresh.Settled(" L: "));
+  const std::string shownPane = resized.Settled(" L: "), wantedPane = fresh.Settled(" L: ");
+  const std::vector<std::string> shown = PaneLooks(shownPane, sizes.back());
+  const std::vector<std::string> wanted = PaneLooks(wantedPane, sizes.back());
+  for (size_t row = 0; row < wanted.size(); ++row) {
+    ASSERT_EQ(shown[row], wanted[row]) << "row " << row + 1 << "\nresized:\n"
+                                       << shownPane << "fresh:\n"
+                                       << wantedPane;
+  }
 }
 
 }  // namespace

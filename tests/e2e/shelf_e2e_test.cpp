@@ -41,7 +41,8 @@ class ShelfOfThree : public ::testing::Test {
       command += " " + dir_->Path(name);
     }
     shelf_ = dir_->Path("shelf");
-    command += " -o " + shelf_ + " --viewer " + QUIRE_PATH + " > " + dir_->Path("log") + " 2>&1";
+    command +=
+        " -o " + shelf_ + " --viewer " + QUIRE_VIEWER_PATH + " > " + dir_->Path("log") + " 2>&1";
     if (std::system(command.c_str()) != 0)
       throw std::runtime_error("quire-book failed: " + FileBytes(dir_->Path("log")));
   }
@@ -192,11 +193,11 @@ TEST_F(ShelfOfThree, EachBookKeepsItsOwnPlaceBetweenRuns) {
   EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
 }
 
-// A shelf made here from the viewer under test, with the books given.
+// A shelf made here from the viewer that books are attached to, with the books given.
 std::string MadeShelf(const TempDir& dir, const std::string& name,
                       const std::vector<AttachedBook>& books) {
   const std::string path = dir.Path(name);
-  const std::string viewer = FileBytes(QUIRE_PATH);
+  const std::string viewer = FileBytes(QUIRE_VIEWER_PATH);
   const auto bytes =
       AttachBooks(std::span(reinterpret_cast<const uint8_t*>(viewer.data()), viewer.size()), books);
   WriteBytes(path, std::string(bytes.begin(), bytes.end()));

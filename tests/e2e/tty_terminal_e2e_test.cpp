@@ -1,5 +1,6 @@
 // The terminal backend in this process on a pseudo-terminal read by libvterm: scrolling hints
-// of every direction and size, and hints that make no sense, always end in the presented image.
+// of every direction and size, hints that make no sense, the viewer's screens on each terminal
+// of the table and screens changed at random always end in the presented image, cell by cell.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -23,16 +25,17 @@ class InProcessTerminal : public ::testing::Test {
   static constexpr int kRows = 25;
 
   void SetUp() override { Open("xterm-256color"); }
-  void Open(const char* term) {
+  void Open(const char* term, int columns = kScreenColumns) {
     terminal_.reset();
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
-    screen_.emplace(kRows, kScreenColumns);
+    columns_ = columns;
+    screen_.emplace(kRows, columns);
     setenv("TERM", term, 1);
     setenv("LC_CTYPE", "C.UTF-8", 1);
     winsize size{};
     size.ws_row = kRows;
-    size.ws_col = kScreenColumns;
+    size.ws_col = static_cast<unsigned short>(columns);
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     terminal_ = std::make_unique<TtyTerminal>(slave_);
   }
@@ -69,18 +72,35 @@ class InProcessTerminal : public ::testing::Test {
     return cells;
   }
 
+  static std::vector<ScreenCell> ViewerScreen(int first, const std::string& position);
+
+  // Every cell's glyph and colours as seen (the attributes use no bright background), in the
+  // 80 columns centred on the terminal; beside them the terminal's own background.
   void ExpectShown(const std::vector<ScreenCell>& cells, const std::string& what) {
+    const int left = (columns_ - kScreenColumns) / 2;
     for (int row = 1; row <= kRows; ++row) {
       std::string expected;
       for (int col = 0; col < kScreenColumns; ++col) {
         expected += static_cast<char>(cells[(row - 1) * kScreenColumns + col].ch);
       }
-      ASSERT_EQ(screen_->RowText(row), expected) << what << ", row " << row;
-      ASSERT_EQ(screen_->Cell(1, row).bg, cells[(row - 1) * kScreenColumns].attr >> 4) << what;
+      ASSERT_EQ(screen_->RowText(row, left + 1, left + kScreenColumns), expected)
+          << what << ", row " << row;
+      for (int col = 1; col <= columns_; ++col) {
+        if (col <= left || col > left + kScreenColumns) {
+          ASSERT_EQ(screen_->Cell(col, row).bg, -1) << what << ", row " << row << ", margin";
+          continue;
+        }
+        const uint8_t attr = cells[(row - 1) * kScreenColumns + col - left - 1].attr;
+        const CellInfo cell = screen_->Cell(col, row);
+        ASSERT_EQ(cell.bg, attr >> 4) << what << ", row " << row << ", column " << col;
+        if (cells[(row - 1) * kScreenColumns + col - left - 1].ch == ' ') continue;
+        ASSERT_EQ(cell.fg, attr & 0x0F) << what << ", row " << row << ", column " << col;
+      }
     }
   }
 
   int master_ = -1, slave_ = -1;
+  int columns_ = kScreenColumns;
   std::unique_ptr<TtyTerminal> terminal_;
   std::optional<VtScreen> screen_;
   std::string sent_;  // everything the terminal was sent
@@ -143,6 +163,109 @@ TEST_F(InProcessTerminal, BlanksAreErasedOnlyWhereTheTerminalHasBce) {
     ExpectShown(page, term);
     const bool erased = std::regex_search(sent_, std::regex("\x1b\\[[0-9]*[KX]"));
     EXPECT_EQ(erased, bce) << term;
+  }
+}
+
+// A screen as the viewer draws it, from line `first` of a text: bars above and below with words
+// at both ends and long blanks between, lines of the text in another pair of the same colours
+// (some indented, some filling the row, some empty, a highlighted word) and the bar's position
+// field. Only dark colours: the same on terminals of 8 colours.
+std::vector<ScreenCell> InProcessTerminal::ViewerScreen(int first, const std::string& position) {
+  std::vector<ScreenCell> cells(kScreenColumns * kRows, ScreenCell{' ', 0x07});
+  auto put = [&cells](int row, int column, const std::string& text, uint8_t attr) {
+    for (size_t i = 0; i < text.size() && column + i < kScreenColumns; ++i)
+      cells[row * kScreenColumns + column + i] = {static_cast<uint8_t>(text[i]), attr};
+  };
+  put(0, 0, std::string(kScreenColumns, ' '), 0x70);
+  put(0, 0, "Title of the book", 0x70);
+  put(0, 64, "<H>elp, <I>nfo", 0x70);
+  for (int row = 1; row < kRows - 1; ++row) {
+    const int line = first + row;
+    if (line % 5 == 2) continue;
+    const std::string words = "line " + std::to_string(line) + " of the text";
+    if (line % 7 == 4) {
+      put(row, 0, std::string(kScreenColumns, 'w'), 0x07);
+    } else {
+      put(row, line % 3 == 0 ? 2 : 0, words, 0x07);
+      put(row, 40, "more words", line % 4 == 0 ? 0x02 : 0x07);
+    }
+  }
+  const int last = kRows - 1;
+  put(last, 0, std::string(kScreenColumns, ' '), 0x70);
+  put(last, 0, position + " lines", 0x70);
+  put(last, 20, "<F>ind, <R>epeat,", 0x70);
+  put(last, 73, "<Q>uit", 0x74);
+  return cells;
+}
+
+// The first screen, a page on (scrolled), a line on (scrolled by one), a page back: every cell
+// as presented on each terminal of the table, and in wider terminals. Where the terminal erases
+// in the current background, no long run of blanks is written out.
+TEST_F(InProcessTerminal, ViewerScreensShowEveryCellOnEachTerminal) {
+  for (auto [term, columns] :
+       {std::pair{"xterm-256color", 80}, std::pair{"xterm", 80}, std::pair{"screen-256color", 80},
+        std::pair{"rxvt", 80}, std::pair{"linux", 80}, std::pair{"xterm-256color", 101},
+        std::pair{"screen-256color", 100}}) {
+    Open(term, columns);
+    sent_.clear();
+    for (auto [first, position] :
+         {std::pair{0, "23"}, std::pair{22, "45"}, std::pair{23, "56"}, std::pair{1, "24"}}) {
+      if (first == 23) terminal_->NoteScroll(2, kRows - 1, 1);
+      Show(ViewerScreen(first, position));
+      ExpectShown(ViewerScreen(first, position), std::string(term) + " " + std::to_string(columns) +
+                                                     " from " + std::to_string(first));
+    }
+    if (std::string(term) != "screen-256color") {
+      EXPECT_EQ(sent_.find("        "), std::string::npos) << term;
+    }
+  }
+}
+
+// Screens changed at random from one to the next, as the viewer's moves change them: rows of
+// words, blanks and lines in several looks rewritten, the window moved up or down (with the
+// hint or without), single cells changed. Each ends as presented, cell by cell.
+TEST_F(InProcessTerminal, ScreensChangedAtRandomEndAsPresented) {
+  static constexpr uint8_t kLooks[] = {0x07, 0x70, 0x02, 0x74, 0x17, 0x40};
+  static constexpr uint8_t kGlyphs[] = {' ', ' ', ' ', 'a', 'b', 'Q', '<', 0xC4, 0xB3, ' '};
+  for (auto [term, columns] : {std::pair{"xterm-256color", 80}, std::pair{"screen-256color", 80},
+                               std::pair{"linux", 80}, std::pair{"xterm-256color", 100}}) {
+    Open(term, columns);
+    std::mt19937 random(7);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<ScreenCell> cells = ViewerScreen(0, "23");
+    Show(cells);
+    for (int step = 0; step < 24; ++step) {
+      const int what = pick(3);
+      if (what == 0) {
+        for (int rows = pick(6) + 1; rows > 0; --rows) {
+          const int row = pick(kRows), look = pick(6);
+          for (int col = 0, run = 0; col < kScreenColumns; ++col, --run) {
+            const uint8_t glyph = kGlyphs[pick(10)];
+            if (run <= 0) run = pick(2) == 0 ? pick(30) : 0;
+            cells[row * kScreenColumns + col] = {run > 0 ? uint8_t{' '} : glyph, kLooks[look]};
+          }
+        }
+      } else if (what == 1) {
+        const int by = pick(2) == 0 ? 1 + pick(3) : -1 - pick(3);
+        std::vector<ScreenCell> moved = cells;
+        for (int row = 1; row < kRows - 1; ++row) {
+          const int from = row + by;
+          for (int col = 0; col < kScreenColumns; ++col) {
+            moved[row * kScreenColumns + col] = from >= 1 && from < kRows - 1
+                                                    ? cells[from * kScreenColumns + col]
+                                                    : ScreenCell{' ', 0x07};
+          }
+        }
+        cells = moved;
+        if (pick(2) == 0) terminal_->NoteScroll(2, kRows - 1, by);
+      } else {
+        for (int n = pick(8) + 1; n > 0; --n)
+          cells[pick(kRows * kScreenColumns)] = {kGlyphs[pick(10)], kLooks[pick(6)]};
+      }
+      Show(cells);
+      ExpectShown(cells, std::string(term) + " " + std::to_string(columns) + ", step " +
+                             std::to_string(step));
+    }
   }
 }
 

@@ -21,10 +21,7 @@ struct HelpRig {
       : rig(NumberedBook(100), rows, colour), help(rig.core) {
     rig.Start();
   }
-  void UseFile(const std::string& bytes) {
-    rig.core.HelpPath = files.Write("HELP.DOC", bytes);
-    rig.core.HelpFound = true;
-  }
+  void UseFile(const std::string& bytes) { rig.core.UseHelpFile(files.Write("HELP.DOC", bytes)); }
   // Opens the help and stops where it waits for its key.
   void ShowUntilWaiting() { EXPECT_THROW(help.ShowHelp(), KeysExhausted); }
   const Console& console() const { return rig.core.screen.console; }
@@ -155,8 +152,7 @@ TEST(HelpViewer, MissingFileGivesTheMessage) {
   };
   const Case cases[] = {{false, ""}, {true, deleted}, {true, h.files.PathOf("")}};
   for (const Case& k : cases) {
-    h.rig.core.HelpFound = k.found;
-    h.rig.core.HelpPath = k.path;
+    h.rig.core.UseHelpFile(k.found ? std::optional(k.path) : std::nullopt);
     h.ShowUntilWaiting();
     const Console& c = h.console();
     EXPECT_EQ(RowText(c, 25, 1, 41), "  Cannot find HELP.DOC.  Press any key.  ") << k.path;

@@ -172,7 +172,7 @@ TEST(Launcher, OnlyTextLinesInTheWindowAreProgramLines) {
   ASSERT_EQ(rig.runner.runs.size(), 1u);
   EXPECT_EQ(rig.runner.runs[0].path, "A");
   // Scrolled into view, it is in the list again, and line 1 is out of it.
-  rig.core.page.TopLine = 20;
+  rig.core.page.MoveTo(20, BlockMove::kStays);
   rig.launcher.OpenLauncher();
   ASSERT_EQ(rig.runner.runs.size(), 2u);
   EXPECT_EQ(rig.runner.runs[1].path, "LATE");
@@ -246,7 +246,7 @@ TEST(Launcher, AChildThatResizesTheTerminalGetsTheViewerAtTheNewSize) {
   LauncherRig rig(BookBuilder().Line("[X -p :prog]x").Line("second"));
   rig.runner.duringRun = [&rig] { rig.terminal.rows = 30; };
   rig.launcher.OpenLauncher();
-  EXPECT_EQ(rig.core.ScreenRows, 30);
+  EXPECT_EQ(rig.core.ScreenRows(), 30);
   EXPECT_EQ(rig.console().ScreenRows(), 30);
   EXPECT_EQ(RowText(rig.console(), 30, 1, 4), " L: ");
   EXPECT_EQ(RowText(rig.console(), 3, 1, 6), "second");

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PickList, ThreeColumnCutStaysInTheBook) {
   MenuRig m(SectionBook(40, 30));
   m.Open("<Enter>");
-  EXPECT_EQ(m.rig.core.TitleWidth, 22);
+  EXPECT_EQ(m.rig.core.TitleWidth(), 22);
   EXPECT_EQ(m.rig.book.SectionTitles(40), SectionTitle(40, 22));
   m.OpenUntilWaiting("");
   EXPECT_EQ(RowText(m.console(), 8, 6, 28), SectionTitle(1, 22) + " ");
@@ -196,7 +196,7 @@ TEST(PickList, AClickOnATitleChoosesItAndClicksBesideTheTitlesDoNothing) {
   m.Open("");
   EXPECT_EQ(m.menu.SelectedSection, 11);
   EXPECT_EQ(m.rig.core.screen.keyboard.PromptKey, 0);
-  EXPECT_EQ(m.rig.core.page.TopLine, 31);
+  EXPECT_EQ(m.rig.core.page.TopLine(), 31);
 }
 
 TEST(PickList, HighlightFollowsTheKeys) {
@@ -266,17 +266,19 @@ TEST(PickList, BackdropReplacesFrameAndHelpLine) {
   for (int i = 1; i <= 30; ++i)
     book.Backdrop("Backdrop row " + std::to_string(i));
   MenuRig m(book);
-  m.rig.core.page.HOffset = 3;
+  m.rig.core.page.ShiftTo(3);
   m.OpenUntilWaiting("");
   const Console& c = m.console();
   EXPECT_EQ(RowText(c, 1, 1, 14), "Backdrop row 1") << ScreenDump(c);
   EXPECT_EQ(RowText(c, 25, 1, 15), "Backdrop row 25");
   EXPECT_EQ(RowText(c, 11, 36, 45), SectionTitle(1, 10));
-  EXPECT_FALSE(m.rig.core.page.BackdropDrawing);
+  m.rig.core.page.DrawLine(static_cast<uint16_t>(m.rig.core.book.LineCount() + 1), 3);
+  EXPECT_EQ(RowText(c, 3), std::string(80, ' '))
+      << "a line drawn as the view shows it is no backdrop line";
 
   m.rig.terminal.QueueKeys("c");
   m.menu.OpenSectionMenu();
-  EXPECT_EQ(m.rig.core.page.HOffset, 3);
+  EXPECT_EQ(m.rig.core.page.HOffset(), 3);
 }
 
 TEST(PickList, ShortBackdropLeavesTheBottomRowBlank) {
@@ -296,7 +298,7 @@ TEST(PickList, EmptyTitlesStillChoose) {
   MenuRig m(book);
   m.Open("<Down><Enter>");
   EXPECT_EQ(m.menu.SelectedSection, 2);
-  EXPECT_EQ(m.rig.core.page.TopLine, 2);
+  EXPECT_EQ(m.rig.core.page.TopLine(), 2);
 }
 
 }  // namespace

@@ -68,11 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SectionMenu, AcceptMovesTheViewToTheSection) {
   MenuRig m(SectionBook(6, 10));
-  m.rig.core.page.HOffset = 2;
+  m.rig.core.page.ShiftTo(2);
   m.Open("<Down><Down><Down><Enter>");
-  EXPECT_EQ(m.rig.core.page.TopLine, 10);
-  EXPECT_EQ(m.rig.core.page.HOffset, 2);
-  m.rig.core.page.HOffset = 0;
+  EXPECT_EQ(m.rig.core.page.TopLine(), 10);
+  EXPECT_EQ(m.rig.core.page.HOffset(), 2);
+  m.rig.core.page.ShiftTo(0);
   m.rig.core.page.RedrawPage();
   EXPECT_EQ(RowText(m.console(), 2, 1, 9), "S4 line 1");
 }
@@ -80,21 +80,21 @@ TEST(SectionMenu, AcceptMovesTheViewToTheSection) {
 TEST(SectionMenu, AcceptingTheCurrentSectionGoesBackToItsStart) {
   MenuRig m(SectionBook(6, 10));
   m.menu.SelectedSection = 2;
-  m.rig.core.page.TopLine = 6;
+  m.rig.core.page.MoveTo(6, BlockMove::kStays);
   m.Open("<Enter>");
-  EXPECT_EQ(m.rig.core.page.TopLine, 4);
+  EXPECT_EQ(m.rig.core.page.TopLine(), 4);
 }
 
 TEST(SectionMenu, CancelKeepsTheViewAndRedraws) {
   MenuRig m(SectionBook(6, 10));
-  m.rig.core.page.TopLine = 5;
+  m.rig.core.page.MoveTo(5, BlockMove::kStays);
   m.Open("<Down>C");
-  EXPECT_EQ(m.rig.core.page.TopLine, 5);
+  EXPECT_EQ(m.rig.core.page.TopLine(), 5);
   EXPECT_EQ(m.menu.SelectedSection, 2) << "the last highlighted title is kept";
   const Console& c = m.console();
   EXPECT_EQ(RowText(c, 2, 1, 9), "S2 line 2") << ScreenDump(c);
   EXPECT_EQ(RowText(c, 25, 1, 4), " L: ");
-  EXPECT_EQ(AttrAt(c, 1, 25), m.rig.core.Scheme.BarColour);
+  EXPECT_EQ(AttrAt(c, 1, 25), m.rig.core.Scheme().BarColour);
 }
 
 TEST(SectionMenu, OpensOnTheSectionLastHighlighted) {
@@ -107,9 +107,9 @@ TEST(SectionMenu, OpensOnTheSectionLastHighlighted) {
 
 TEST(SectionMenu, BookWithoutSectionsOnlyRedraws) {
   MenuRig m(NumberedBook(40));
-  m.rig.core.page.TopLine = 7;
+  m.rig.core.page.MoveTo(7, BlockMove::kStays);
   m.Open("");
-  EXPECT_EQ(m.rig.core.page.TopLine, 7);
+  EXPECT_EQ(m.rig.core.page.TopLine(), 7);
   EXPECT_EQ(RowText(m.console(), 2, 1, 6), "Line 7");
 }
 
@@ -117,9 +117,9 @@ TEST(SectionMenu, MarkedBlockFollowsTheJump) {
   MenuRig m(SectionBook(20, 10));
   m.rig.core.page.SwitchMarking();
   m.Open("<End><Enter>");
-  EXPECT_EQ(m.rig.core.page.TopLine, 58);
-  EXPECT_EQ(m.rig.core.page.BlockFirst, 23);
-  EXPECT_EQ(m.rig.core.page.BlockLast, 60);
+  EXPECT_EQ(m.rig.core.page.TopLine(), 58);
+  EXPECT_EQ(m.rig.core.page.Block().BlockFirst, 23);
+  EXPECT_EQ(m.rig.core.page.Block().BlockLast, 60);
 }
 
 }  // namespace

@@ -27,10 +27,8 @@ BookBuilder SectionedBook() {
 }
 
 void MarkBlock(OutputRig& rig, uint16_t first, uint16_t last) {
-  rig.viewer.core.page.BlockOn = true;
-  rig.viewer.core.page.BlockFollows = true;
-  rig.viewer.core.page.BlockFirst = first;
-  rig.viewer.core.page.BlockLast = last;
+  rig.viewer.core.page.SetBlock(
+      {.BlockOn = true, .BlockFollows = true, .BlockFirst = first, .BlockLast = last});
 }
 
 TEST(OutputRange, QuestionOffersTheBlockOrTheSection) {
@@ -73,14 +71,14 @@ TEST(OutputRange, AnswersGiveTheirLines) {
   for (const RangeCase& c : cases) {
     OutputRig rig(SectionedBook());
     if (c.block) MarkBlock(rig, 3, 8);
-    rig.viewer.core.page.TopLine = c.topLine;
+    rig.viewer.core.page.MoveTo(c.topLine, BlockMove::kStays);
     rig.Keys(c.keys);
     rig.output.lines.OutputRange();
     EXPECT_EQ(rig.viewer.core.screen.keyboard.PromptKey, 0) << c.keys;
     EXPECT_EQ(rig.output.lines.OutputFirstLine, c.first) << c.keys;
     EXPECT_EQ(rig.output.lines.OutputLastLine, c.last) << c.keys;
     EXPECT_EQ(rig.output.lines.MarkedChosen, c.marked) << c.keys;
-    EXPECT_FALSE(rig.viewer.core.page.BlockFollows) << c.keys;
+    EXPECT_FALSE(rig.viewer.core.page.Block().BlockFollows) << c.keys;
     EXPECT_THAT(rig.CommandRow(), StartsWith(" L: ")) << "status rows drawn again";
   }
 }
@@ -88,7 +86,7 @@ TEST(OutputRange, AnswersGiveTheirLines) {
 TEST(OutputRange, WithoutSectionsTheSectionIsTheWholeBook) {
   for (const char* keys : {"S", "<Enter>"}) {
     OutputRig rig(NumberedBook(40));
-    rig.viewer.core.page.TopLine = 20;
+    rig.viewer.core.page.MoveTo(20, BlockMove::kStays);
     rig.Keys(keys);
     rig.output.lines.OutputRange();
     EXPECT_EQ(rig.output.lines.OutputFirstLine, 1) << keys;
@@ -108,8 +106,8 @@ TEST(OutputRange, EscapeCancelsAndStillFreezesTheBlock) {
   EXPECT_EQ(rig.output.lines.OutputFirstLine, 7);
   EXPECT_EQ(rig.output.lines.OutputLastLine, 9);
   EXPECT_FALSE(rig.output.lines.MarkedChosen);
-  EXPECT_FALSE(rig.viewer.core.page.BlockFollows);
-  EXPECT_TRUE(rig.viewer.core.page.BlockOn);
+  EXPECT_FALSE(rig.viewer.core.page.Block().BlockFollows);
+  EXPECT_TRUE(rig.viewer.core.page.Block().BlockOn);
 }
 
 TEST(OutputRange, MarkedTextWithoutABlockIsRefusedWithAMessage) {

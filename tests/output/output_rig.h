@@ -20,7 +20,7 @@ struct OutputRig {
   }
 
   void Keys(std::string_view script) { viewer.terminal.QueueKeys(script); }
-  std::string CommandRow() const { return RowText(viewer.console(), viewer.core.ScreenRows); }
+  std::string CommandRow() const { return RowText(viewer.console(), viewer.core.ScreenRows()); }
   // Runs the command up to its first wait for a key that is not queued, and returns the command
   // row as it then stands.
   template <typename Command>

@@ -157,9 +157,7 @@ TEST(PrintText, PageNumbersStandRightAligned) {
 TEST(PrintText, MarkedBlockEndsRightAfterItsLastLine) {
   OutputRig rig(NumberedBook(30).PrintPermission(1));
   auto& page = rig.viewer.core.page;
-  page.BlockOn = true;
-  page.BlockFirst = 4;
-  page.BlockLast = 5;
+  page.SetBlock({.BlockOn = true, .BlockFirst = 4, .BlockLast = 5});
   rig.Keys("H<Enter><Enter>NN");
   rig.output.PrintText();
   EXPECT_EQ(rig.printer.bytes, Header(1) + "Line 4\r\nLine 5\r\n");

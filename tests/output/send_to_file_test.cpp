@@ -205,7 +205,7 @@ TEST(SendToFile, EscapeWhileSendingUndoesTheSend) {
     const std::string path = dir.Path("out.txt");
     if (c.exists) WriteBytes(path, c.before);
     OutputRig rig(ManyLines(2000));  // far more than the buffer holds
-    rig.viewer.core.page.TopLine = 1;
+    rig.viewer.core.page.MoveTo(1, BlockMove::kStays);
     rig.Keys("W" + path + "<Enter>" + c.answer + std::string(1500, 'x') + "<Esc>");
     rig.output.SendToFile();
     EXPECT_EQ(rig.KeysLeft(), 0u) << c.name;

@@ -25,18 +25,22 @@ echo kept > "$root/share/doc/other/file"
 (cd "$dir" && find . | sort) > "$dir.before"
 
 DESTDIR=$dir "$source/scripts/install.sh" install "$build" "$prefix" > /dev/null || fail "install"
-for file in bin/quire bin/quire-book share/quire/HELP.DOC share/quire/manual.qb \
+for file in bin/quire bin/quire-book libexec/quire/quire-viewer share/quire/HELP.DOC share/quire/manual.qb \
     share/man/man1/quire.1 share/man/man1/quire-book.1 share/man/man5/quire-book.5 \
     share/doc/quire/README.md share/doc/quire/LICENSE share/doc/quire/book-format.md; do
   [ -f "$root/$file" ] || fail "$file is not installed"
 done
-for program in quire quire-book; do
-  readelf -S "$root/bin/$program" | grep -q '\.symtab' && fail "bin/$program is not stripped"
+for program in bin/quire bin/quire-book libexec/quire/quire-viewer; do
+  readelf -S "$root/$program" | grep -q '\.symtab' && fail "$program is not stripped"
 done
 "$root/bin/quire" --version | grep -q '^quire ' || fail "the installed quire does not answer --version"
 "$root/bin/quire-book" build "$root/share/quire/manual.qb" -o "$dir/manual" > /dev/null ||
   fail "the installed quire-book does not build the installed manual"
 "$root/bin/quire-book" dump "$dir/manual" | grep -q '^SectionCount' || fail "dump of the built book"
+"$root/bin/quire-book" build "$root/share/quire/manual.qb" -o "$dir/on-viewer" \
+  --viewer "$root/libexec/quire/quire-viewer" > /dev/null || fail "attach to the installed viewer"
+cmp -s "$dir/manual" "$dir/on-viewer" || fail "the installed quire-book does not use the installed viewer"
+rm "$dir/on-viewer"
 rm "$dir/manual"
 
 DESTDIR=$dir "$source/scripts/install.sh" uninstall "$build" "$prefix" || fail "uninstall"

@@ -74,6 +74,10 @@ TEST_F(FilesTest, LargeDirectoriesMatchAsSmallOnesDo) {
     EXPECT_EQ(found("C.D"), "none") << dir;
     std::string either = found("A.B");
     EXPECT_TRUE(either == path + "/a.B" || either == path + "/a.b") << dir << ": " << either;
+    fs::create_directories(root / dir / "tool");
+    std::ofstream(root / dir / "TooL");
+    EXPECT_EQ(SearchDirectoryList(path, "tool"), path + "/TooL")
+        << dir << ": a file of another spelling beside a directory of the exact one";
   }
 }
 
@@ -82,6 +86,21 @@ TEST_F(FilesTest, ADirectoryOfTheNameDoesNotCount) {
   const std::string b = (root / "b").string(), c = (root / "c").string();
   EXPECT_EQ(SearchDirectoryList(c + ";" + b, "HELP.DOC"), (root / "b" / "HELP.DOC").string());
   EXPECT_FALSE(SearchDirectoryList(c, "HELP.DOC"));
+  fs::create_symlink(root / "missing", root / "c" / "GONE");
+  EXPECT_FALSE(SearchDirectoryList(c, "GONE")) << "a link that leads nowhere";
+  EXPECT_EQ(FindEntry(c + "/gone"), c + "/GONE") << "is still an entry";
+}
+
+// The current directory is searched where the list names it as "."; an empty entry names none.
+TEST_F(FilesTest, OnlyDotStandsForTheCurrentDirectory) {
+  const fs::path before = fs::current_path();
+  fs::current_path(root / "a");
+  const std::string here = (root / "a" / "Help.Doc").string();
+  EXPECT_EQ(SearchDirectoryList(".", "help.doc"), here);
+  EXPECT_EQ(SearchDirectoryList(";.", "help.doc"), here);
+  EXPECT_FALSE(SearchDirectoryList(";", "help.doc"));
+  EXPECT_FALSE(SearchDirectoryList("::" + (root / "none").string(), "help.doc"));
+  fs::current_path(before);
 }
 
 TEST(FullPathTest, RelativePathsGetTheCurrentDirectory) {

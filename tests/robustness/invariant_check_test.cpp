@@ -19,14 +19,10 @@ struct Breakage {
 TEST(InvariantCheck, NamesEachBrokenInvariant) {
   const Breakage cases[] = {
       {"intact", [](Viewer&) {}, ""},
-      {"top line", [](Viewer& v) { v.core.page.TopLine = 0; }, "TopLine is 0"},
-      {"shift", [](Viewer& v) { v.core.page.HOffset = 194; }, "HOffset is 194"},
+      {"top line", [](Viewer& v) { v.core.page.MoveTo(0, BlockMove::kStays); }, "TopLine is 0"},
+      {"shift", [](Viewer& v) { v.core.page.ShiftTo(194); }, "HOffset is 194"},
       {"block",
-       [](Viewer& v) {
-         v.core.page.BlockOn = true;
-         v.core.page.BlockFirst = 5;
-         v.core.page.BlockLast = 4;
-       },
+       [](Viewer& v) { v.core.page.SetBlock({.BlockOn = true, .BlockFirst = 5, .BlockLast = 4}); },
        "block 5..4"},
       {"popup", [](Viewer& v) { v.core.screen.popups.OpenPopup(10, 5, 30, 9, 15, 1, 1); },
        "1 popups open"},

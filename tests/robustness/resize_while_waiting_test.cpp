@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/viewer.h"
 #include "book/book_builder.h"
 #include "platform/memory_terminal.h"
 #include "support/fake_services.h"
-#include "viewer.h"
 
 namespace quire::testing {
 namespace {
@@ -167,8 +167,9 @@ TEST(ResizeWhileWaiting, TheBlockFollowsTheNewLastLine) {
   terminal.QueueResize(30);
   Viewer viewer(terminal, book, {}, services.services());
   RunUntilKeysRunOut(viewer, "block");
-  EXPECT_EQ(viewer.core.page.BlockFirst, 23) << "the anchor, the last line when B was pressed";
-  EXPECT_EQ(viewer.core.page.BlockLast, 50) << "the last line of the taller window";
+  EXPECT_EQ(viewer.core.page.Block().BlockFirst, 23)
+      << "the anchor, the last line when B was pressed";
+  EXPECT_EQ(viewer.core.page.Block().BlockLast, 50) << "the last line of the taller window";
 }
 
 }  // namespace

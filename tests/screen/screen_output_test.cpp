@@ -115,18 +115,17 @@ TEST_F(ScreenOutputTest, CentringPutsTheOddColumnRight) {
   EXPECT_EQ(RowText(console, 4, 10, 16), "toolong");
 }
 
-TEST_F(ScreenOutputTest, ProbesAnswerAsAVga) {
+TEST_F(ScreenOutputTest, ProbesAnswerColour) {
   screen.Start();
-  EXPECT_EQ(out.DetectDisplay(), 8);
+  EXPECT_EQ(out.DetectDisplay(), Display::kColour);
   EXPECT_TRUE(out.IsColourDisplay());
-  EXPECT_EQ(out.ScreenSegment, 0xB800);
-  EXPECT_FALSE(out.RetraceWait);
-  out.EnableBrightBackground(3);
+  out.EnableBrightBackground();
   EXPECT_FALSE(console.Blink());
-  out.EnableBlink(1);  // monochrome kind: no change
-  EXPECT_FALSE(console.Blink());
-  out.EnableBlink(3);
+  out.EnableBlink();
   EXPECT_TRUE(console.Blink());
+  screen.popups.ShowCursor();
+  EXPECT_EQ(screen.console.CursorTop(), 6);
+  EXPECT_EQ(screen.console.CursorBottom(), 7);
 }
 
 TEST(MonochromeScreenTest, ProbesAnswerMonochrome) {
@@ -134,9 +133,14 @@ TEST(MonochromeScreenTest, ProbesAnswerMonochrome) {
   Screen screen(terminal);
   screen.Start();
   EXPECT_EQ(screen.output.CurrentVideoMode(), 7);
+  EXPECT_EQ(screen.output.DetectDisplay(), Display::kMono);
   EXPECT_FALSE(screen.output.IsColourDisplay());
-  EXPECT_EQ(screen.output.ScreenSegment, 0xB000);
   EXPECT_TRUE(screen.keyboard.MonoScreen);
+  const bool blink = screen.console.Blink();
+  screen.output.EnableBrightBackground();
+  EXPECT_EQ(screen.console.Blink(), blink) << "a monochrome display keeps its attribute bit";
+  screen.output.EnableBlink();
+  EXPECT_EQ(screen.console.Blink(), blink);
   screen.popups.ShowCursor();
   EXPECT_EQ(screen.console.CursorTop(), 12);
   EXPECT_EQ(screen.console.CursorBottom(), 13);

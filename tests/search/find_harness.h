@@ -19,7 +19,7 @@ namespace quire::testing {
 class FindCommands : public Commands {
  public:
   explicit FindCommands(Search& search) : search_(search) {}
-  void FindText(bool repeat) override { search_.FindText(repeat); }
+  bool FindText(bool repeat) override { return search_.FindText(repeat); }
   bool HasSearchText() const override { return !search_.SearchText.empty(); }
   void PrintText() override {}
   void SendToFile() override {}
@@ -61,7 +61,7 @@ class FindHarness : public ViewerRig {
   // A new find with the keys of `script` typed at the prompts, e.g. "word<Enter><Enter>".
   void Find(std::string_view script) {
     terminal.QueueKeys(script);
-    search.FindText(false);
+    enterRepeats = search.FindText(false);
   }
   void Repeat() { search.FindText(true); }
 
@@ -73,7 +73,7 @@ class FindHarness : public ViewerRig {
   }
 
   std::string Row(int row) { return RowText(console(), row); }
-  int BottomRow() const { return core.ScreenRows; }
+  int BottomRow() const { return core.ScreenRows(); }
 
   // Columns of the row drawn in the find colour of the screen.
   std::vector<int> FoundColumns(int row) {
@@ -94,6 +94,7 @@ class FindHarness : public ViewerRig {
 
   const uint8_t findColour;  // the colour that a match must be drawn in
   Search search;
+  bool enterRepeats = false;  // what the last Find gave: Enter repeats it
 
  private:
   FindCommands findCommands_;

@@ -27,7 +27,7 @@ TEST(FindLoop, EnterRepeatsUntilAnotherKey) {
   EXPECT_EQ(viewer.FoundRows(), std::vector<int>{10});
 
   viewer.Press("x");  // no command, but it ends the repeating
-  EXPECT_FALSE(viewer.core.loop.EnterRepeats);
+  EXPECT_FALSE(viewer.core.loop.EnterRepeats());
   viewer.Press("<Enter>");
   EXPECT_EQ(search.SearchResumeLine, 10);
 
@@ -42,7 +42,7 @@ TEST(FindLoop, CancelledPromptLeavesEnterAlone) {
   FindHarness viewer(FourNeedles());
   viewer.Press("Fneedle<Enter><Enter>");
   viewer.Press("F<Esc>");
-  EXPECT_FALSE(viewer.core.loop.EnterRepeats);
+  EXPECT_FALSE(viewer.core.loop.EnterRepeats());
   EXPECT_EQ(viewer.search.SearchText, "needle");
   viewer.Press("<Enter>");
   EXPECT_EQ(viewer.search.SearchResumeLine, 4);

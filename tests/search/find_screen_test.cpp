@@ -34,7 +34,7 @@ TEST(FindScreen, MatchStandsOnRowTwelveExceptInTheFirstTenLines) {
     SCOPED_TRACE(c.line);
     FindHarness viewer(FillerBook(300, {{c.line, "needle"}}));
     viewer.Find("needle<Enter><Enter>");
-    EXPECT_EQ(viewer.core.page.TopLine, c.top);
+    EXPECT_EQ(viewer.core.page.TopLine(), c.top);
     EXPECT_EQ(viewer.FoundRows(), std::vector<int>{c.row});
     EXPECT_THAT(viewer.Row(c.row), StartsWith("needle"));
   }
@@ -53,14 +53,17 @@ TEST(FindScreen, MatchIsDrawnInTheFindColour) {
 TEST(FindScreen, MatchMovesNeitherTheSideOffsetNorTheMarkedBlock) {
   FindHarness viewer(FillerBook(100, {{60, "a needle"}}));
   PageView& page = viewer.core.page;
-  page.BlockOn = page.BlockFollows = true;
-  page.BlockAnchor = page.BlockFirst = page.BlockLast = 23;
-  page.HOffset = 1;
+  page.SetBlock({.BlockOn = true,
+                 .BlockFollows = true,
+                 .BlockAnchor = 23,
+                 .BlockFirst = 23,
+                 .BlockLast = 23});
+  page.ShiftTo(1);
   viewer.Find("needle<Enter><Enter>");
-  EXPECT_EQ(page.TopLine, 50);
-  EXPECT_EQ(page.HOffset, 1);
-  EXPECT_EQ(page.BlockFirst, 23);
-  EXPECT_EQ(page.BlockLast, 23);
+  EXPECT_EQ(page.TopLine(), 50);
+  EXPECT_EQ(page.HOffset(), 1);
+  EXPECT_EQ(page.Block().BlockFirst, 23);
+  EXPECT_EQ(page.Block().BlockLast, 23);
 }
 
 // One text or picture line at line 5 (row 6) of a small book.
@@ -112,7 +115,7 @@ TEST(FindScreen, HighlightCoversTheMatchedCharactersWhereThePageViewShowsThem) {
       builder.Picture(c.picture, false);
     }
     FindHarness viewer(builder);
-    viewer.core.page.HOffset = static_cast<uint8_t>(c.hOffset);
+    viewer.core.page.ShiftTo(static_cast<uint8_t>(c.hOffset));
     viewer.Find(c.typed + "<Enter><Enter>");
     ASSERT_EQ(viewer.search.SearchResumeLine, 6);
     EXPECT_EQ(viewer.FoundColumns(6), c.columns) << testing::ScreenDump(viewer.console());
@@ -156,7 +159,7 @@ TEST(FindScreen, ProgressRoundsHalvesUp) {
     builder.Line("filler");
   }
   FindHarness viewer(builder);
-  viewer.core.page.TopLine = 100;
+  viewer.core.page.MoveTo(100, BlockMove::kStays);
   viewer.Find("absent<Enter>L");
   for (const char* figure : {"  1%", " 41%"}) {
     EXPECT_TRUE(viewer.terminal.Showed(figure, 13)) << figure;
@@ -175,7 +178,7 @@ TEST(FindScreen, ProgressOfARepeatBeforeItsRangeStaysWithinZeroToHundred) {
   FindHarness viewer(builder);
   viewer.Find("needle<Enter>G");
   ASSERT_EQ(viewer.search.SearchResumeLine, 31);
-  viewer.core.page.TopLine = 250;
+  viewer.core.page.MoveTo(250, BlockMove::kStays);
   viewer.Find("needle<Enter>L");
   ASSERT_EQ(viewer.search.SearchFirstLine, 200);
   viewer.terminal.bottomRows.clear();

@@ -53,7 +53,7 @@ TEST(FindText, FoldsOnlyTheLettersAToZ) {
     FindHarness viewer(FillerBook(40, {{30, c.line}}));
     viewer.Find(c.typed + "<Enter><Enter>");
     EXPECT_EQ(viewer.search.SearchResumeLine, c.found ? 31 : 1);
-    EXPECT_EQ(viewer.core.page.TopLine, c.found ? 20 : 1);
+    EXPECT_EQ(viewer.core.page.TopLine(), c.found ? 20 : 1);
     EXPECT_EQ(viewer.terminal.delays.empty(), c.found);
   }
 }
@@ -90,11 +90,11 @@ TEST(FindText, RepeatGoesOnFromTheNextLineWithoutWrappingAround) {
 
   viewer.Repeat();
   EXPECT_EQ(viewer.search.SearchResumeLine, 41);
-  EXPECT_EQ(viewer.core.page.TopLine, 30);
+  EXPECT_EQ(viewer.core.page.TopLine(), 30);
 
   viewer.Repeat();  // nothing after line 40, and no wrap-around to line 5
   EXPECT_EQ(viewer.search.SearchResumeLine, 41);
-  EXPECT_EQ(viewer.core.page.TopLine, 30);
+  EXPECT_EQ(viewer.core.page.TopLine(), 30);
   ASSERT_EQ(viewer.terminal.delays.size(), 1u);
   EXPECT_EQ(MessageRow(viewer), kRepeatGlobalFailed);
 }
@@ -115,7 +115,7 @@ BookBuilder ThreeSections(std::initializer_list<int> needles = {10, 45, 70}) {
 TEST(FindText, LocalFindKeepsToTheSectionInViewAndGlobalToTheBook) {
   FindHarness viewer(ThreeSections());
   Search& search = viewer.search;
-  viewer.core.page.TopLine = 35;
+  viewer.core.page.MoveTo(35, BlockMove::kStays);
 
   viewer.Find("needle<Enter>L");
   EXPECT_FALSE(search.SearchGlobal);
@@ -167,7 +167,7 @@ TEST(FindText, PromptsOnTheCommandRow) {
 
 TEST(FindText, ScopeQuestionTakesOnlyItsFourKeys) {
   FindHarness viewer(ThreeSections());
-  viewer.core.page.TopLine = 35;
+  viewer.core.page.MoveTo(35, BlockMove::kStays);
   // Extended keys whose scan codes are the bytes of "G" and "L" (Home, Left) and other letters
   // are ignored; "l" answers.
   viewer.Find("needle<Enter><Home><Left>xql");
@@ -191,7 +191,7 @@ TEST(FindText, FailureMessagesStandInYellowOnBlackForOneAndAHalfSeconds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     FindHarness viewer(ThreeSections({45}));
-    viewer.core.page.TopLine = 35;
+    viewer.core.page.MoveTo(35, BlockMove::kStays);
     viewer.Find(std::string(c.repeat ? "needle" : "absent") + "<Enter>" + c.scope);
     if (c.repeat) viewer.Repeat();
     ASSERT_EQ(viewer.terminal.delays.size(), 1u);
@@ -200,7 +200,7 @@ TEST(FindText, FailureMessagesStandInYellowOnBlackForOneAndAHalfSeconds) {
     // The message yellow on black, the rest of the row in the text colour.
     EXPECT_EQ(viewer.core.TextColour(), 0x07);
     EXPECT_EQ(testing::AttributeRuns(viewer.terminal.delays[0].bottomRow, 1), c.attributes);
-    EXPECT_EQ(viewer.core.page.TopLine, 35);  // where it was, or where the first find put it
+    EXPECT_EQ(viewer.core.page.TopLine(), 35);  // where it was, or where the first find put it
     EXPECT_THAT(viewer.Row(25), StartsWith(" L: "));  // the command row is back
   }
 }
@@ -210,7 +210,7 @@ TEST(FindText, EscAtThePromptChangesNothing) {
   viewer.search.SearchText = "old";
   viewer.Find("new<Esc>");
   EXPECT_EQ(viewer.search.SearchText, "old");
-  EXPECT_FALSE(viewer.core.loop.EnterRepeats);
+  EXPECT_FALSE(viewer.enterRepeats);
   EXPECT_EQ(viewer.search.SearchFirstLine, 0);
   EXPECT_FALSE(viewer.terminal.Showed(" Searching (", 1));
   EXPECT_TRUE(viewer.terminal.delays.empty());
@@ -222,25 +222,25 @@ TEST(FindText, UpOrDownAtThePromptConfirmsTheText) {
     SCOPED_TRACE(key);
     FindHarness viewer(FillerBook(40, {{30, "needle"}}));
     viewer.Find(std::string("needle") + key + "<Enter>");
-    EXPECT_TRUE(viewer.core.loop.EnterRepeats);
+    EXPECT_TRUE(viewer.enterRepeats);
     EXPECT_EQ(viewer.search.SearchResumeLine, 31);
   }
 }
 
 TEST(FindText, EscAtTheScopeQuestionKeepsTheTextAndTheRangeButSearchesNothing) {
   FindHarness viewer(ThreeSections());
-  viewer.core.page.TopLine = 35;
+  viewer.core.page.MoveTo(35, BlockMove::kStays);
   viewer.search.SearchGlobal = false;
   viewer.Find("needle<Enter><Esc>");
   const Search& search = viewer.search;
   EXPECT_EQ(search.SearchText, "needle");
   EXPECT_EQ(search.SearchKey, "NEEDLE");
-  EXPECT_TRUE(viewer.core.loop.EnterRepeats);
+  EXPECT_TRUE(viewer.enterRepeats);
   EXPECT_EQ(viewer.core.screen.keyboard.PromptKey, 27);
   EXPECT_EQ(search.SearchFirstLine, 30);
   EXPECT_EQ(search.SearchLastLine, 59);
   EXPECT_EQ(search.SearchResumeLine, 1);
-  EXPECT_EQ(viewer.core.page.TopLine, 35);
+  EXPECT_EQ(viewer.core.page.TopLine(), 35);
   EXPECT_FALSE(viewer.terminal.Showed(" Searching (", 1));
   EXPECT_THAT(viewer.Row(25), StartsWith(" L: "));
 }
@@ -257,7 +257,7 @@ TEST(FindText, KeysDuringTheScan) {
     viewer.Find("needle<Enter><Enter>" + c.key);
     EXPECT_EQ(viewer.terminal.KeysLeft(), 0u);  // read at line 80, whatever it was
     EXPECT_EQ(viewer.search.SearchResumeLine, c.stops ? 1 : 151);
-    EXPECT_EQ(viewer.core.page.TopLine, c.stops ? 1 : 140);
+    EXPECT_EQ(viewer.core.page.TopLine(), c.stops ? 1 : 140);
     EXPECT_TRUE(viewer.terminal.delays.empty());
     EXPECT_THAT(viewer.Row(25), StartsWith(" L: "));
     EXPECT_THAT(viewer.Row(2), StartsWith("plain filler of line 1"));
@@ -268,7 +268,7 @@ TEST(FindText, EmptyTextScansTheRangeAndFails) {
   FindHarness viewer(FillerBook(40));
   viewer.Find("<Enter><Enter>");
   EXPECT_TRUE(viewer.search.SearchText.empty());
-  EXPECT_TRUE(viewer.core.loop.EnterRepeats);
+  EXPECT_TRUE(viewer.enterRepeats);
   ASSERT_EQ(viewer.terminal.delays.size(), 1u);
   EXPECT_EQ(MessageRow(viewer), kGlobalFailed);
 }
@@ -307,7 +307,7 @@ TEST(FindText, TextOnlyInsideAHiddenPrefixIsFoundButNotHighlighted) {
     FindHarness viewer(FillerBook(40, {{30, c.line}}));
     viewer.Find(c.typed + "<Enter><Enter>");
     EXPECT_EQ(viewer.search.SearchResumeLine, 31);
-    EXPECT_EQ(viewer.core.page.TopLine, 20);
+    EXPECT_EQ(viewer.core.page.TopLine(), 20);
     EXPECT_EQ(viewer.FoundColumns(12), c.columns);
     EXPECT_EQ(viewer.FoundRows().size(), c.columns.empty() ? 0u : 1u);
   }
@@ -316,7 +316,7 @@ TEST(FindText, TextOnlyInsideAHiddenPrefixIsFoundButNotHighlighted) {
 TEST(FindText, MatchInTheLastLine) {
   FindHarness viewer(FillerBook(100, {{100, "the end needle"}}));
   viewer.Find("needle<Enter><Enter>");
-  EXPECT_EQ(viewer.core.page.TopLine, 90);
+  EXPECT_EQ(viewer.core.page.TopLine(), 90);
   EXPECT_EQ(viewer.FoundColumns(12), (std::vector<int>{9, 10, 11, 12, 13, 14}));
   EXPECT_EQ(viewer.search.SearchResumeLine, 101);
   viewer.Repeat();
@@ -326,24 +326,24 @@ TEST(FindText, MatchInTheLastLine) {
 
 TEST(FindText, LocalFindWithoutSectionsSearchesTheWholeBook) {
   FindHarness viewer(FillerBook(50, {{3, "needle"}}));
-  viewer.core.page.TopLine = 20;
+  viewer.core.page.MoveTo(20, BlockMove::kStays);
   viewer.Find("needle<Enter>L");
   EXPECT_EQ(viewer.search.SearchFirstLine, 1);
   EXPECT_EQ(viewer.search.SearchLastLine, 50);
   EXPECT_EQ(viewer.search.SearchResumeLine, 4);
-  EXPECT_EQ(viewer.core.page.TopLine, 1);
+  EXPECT_EQ(viewer.core.page.TopLine(), 1);
 }
 
 TEST(FindText, BookOfOneLine) {
   FindHarness viewer(FillerBook(1, {{1, "only needle"}}));
   viewer.Find("needle<Enter><Enter>");
-  EXPECT_EQ(viewer.core.page.TopLine, 1);
+  EXPECT_EQ(viewer.core.page.TopLine(), 1);
   EXPECT_EQ(viewer.FoundColumns(2), (std::vector<int>{6, 7, 8, 9, 10, 11}));
   viewer.Repeat();
   EXPECT_EQ(MessageRow(viewer, 0), kRepeatGlobalFailed);
   viewer.Find("absent<Enter><Enter>");
   EXPECT_EQ(MessageRow(viewer, 1), kGlobalFailed);
-  EXPECT_EQ(viewer.core.page.TopLine, 1);
+  EXPECT_EQ(viewer.core.page.TopLine(), 1);
 }
 
 }  // namespace

@@ -31,15 +31,15 @@ inline std::string BookSource(const std::string& name) {
   return text;
 }
 
-// Compiles source into the book executable <dir>/<name> with the viewer under test.
+// Compiles source into the book executable <dir>/<name> on the viewer that books are attached to.
 inline std::string BuildBook(const TempDir& dir, const std::string& name,
                              const std::string& source) {
   const std::string sourcePath = dir.Path(name + ".qb");
   const std::string book = dir.Path(name);
   WriteBytes(sourcePath, source);
   const std::string command = std::string(QUIRE_BOOK_PATH) + " build " + sourcePath + " -o " +
-                              book + " --viewer " + QUIRE_PATH + " > " + dir.Path(name + ".log") +
-                              " 2>&1";
+                              book + " --viewer " + QUIRE_VIEWER_PATH + " > " +
+                              dir.Path(name + ".log") + " 2>&1";
   if (std::system(command.c_str()) != 0) {
     throw std::runtime_error("quire-book failed: " + FileBytes(dir.Path(name + ".log")));
   }

@@ -1,8 +1,8 @@
 // Every fake service at once, for a whole Viewer.
 #pragma once
 
+#include "app/viewer.h"
 #include "support/fakes.h"
-#include "viewer.h"
 
 namespace quire::testing {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "app/viewer.h"
 #include "book/book_builder.h"
 #include "platform/memory_terminal.h"
 #include "support/fake_services.h"
 #include "support/screen_text.h"
-#include "viewer.h"
 
 namespace quire::testing {
 
@@ -235,16 +235,17 @@ inline void QueueFuzzKeys(ByteReader& in, MemoryTerminal& terminal) {
 inline std::optional<std::string> BrokenInvariant(Viewer& viewer) {
   ViewerCore& core = viewer.core;
   const PageView& page = core.page;
-  if (page.TopLine < 1) return "TopLine is 0";
-  if (page.HOffset > 193) return "HOffset is " + std::to_string(page.HOffset);
-  if (page.BlockOn && page.BlockFirst > page.BlockLast) {
-    return "block " + std::to_string(page.BlockFirst) + ".." + std::to_string(page.BlockLast);
+  if (page.TopLine() < 1) return "TopLine is 0";
+  if (page.HOffset() > 193) return "HOffset is " + std::to_string(page.HOffset());
+  if (page.Block().BlockOn && page.Block().BlockFirst > page.Block().BlockLast) {
+    return "block " + std::to_string(page.Block().BlockFirst) + ".." +
+           std::to_string(page.Block().BlockLast);
   }
   if (core.screen.popups.PopupCount() != 0) {
     return std::to_string(core.screen.popups.PopupCount()) + " popups open in the main loop";
   }
   const Console& console = core.screen.console;
-  const int last = core.ScreenRows;
+  const int last = core.ScreenRows();
   const std::string title = RowText(console, 1), command = RowText(console, last);
   const std::string titleAttrs = RowAttributes(console, 1);
   const std::string commandAttrs = RowAttributes(console, last);

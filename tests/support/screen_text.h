@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 #include "screen/console.h"
 
 namespace quire::testing {

@@ -72,7 +72,10 @@ class RigTerminal : public MemoryTerminal {
 };
 
 struct RecordingCommands : Commands {
-  void FindText(bool repeat) override { calls.push_back(repeat ? "repeat find" : "find"); }
+  bool FindText(bool repeat) override {
+    calls.push_back(repeat ? "repeat find" : "find");
+    return !repeat && findTextGiven;
+  }
   bool HasSearchText() const override { return !searchText.empty(); }
   void PrintText() override { calls.push_back("print"); }
   void SendToFile() override { calls.push_back("send"); }
@@ -81,6 +84,7 @@ struct RecordingCommands : Commands {
   void ShowHelp() override { calls.push_back("help"); }
 
   std::string searchText;
+  bool findTextGiven = false;  // a find answers that the reader gave a text
   std::vector<std::string> calls;
 };
 

@@ -1,11 +1,12 @@
 #!/bin/sh
 # quire-book from the command line: image, dump, attach, extract, build; errors exit 1 and leave
 # no output file behind; outputs that are not regular files are refused and left as they are.
-# Usage: quire_book_cli.sh QUIRE_BOOK MANUAL_SOURCE QUIRE_VIEWER
+# Usage: quire_book_cli.sh QUIRE_BOOK MANUAL_SOURCE QUIRE QUIRE_VIEWER
 set -u
 tool=$1
 manual=$2
 viewer=$3
+book_viewer=$4
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -32,6 +33,17 @@ cmp -s "$dir/manual.img" "$dir/back.img" || fail "extract gives back the attache
 "$tool" dump "$dir/book" | grep -q '^SectionCount' || fail "dump of a book executable"
 "$tool" build "$manual" -o "$dir/built" --viewer "$dir/viewer" > /dev/null || fail "build"
 cmp -s "$dir/book" "$dir/built" || fail "build equals image then attach"
+
+# Without --viewer books go on quire-viewer beside quire-book (smaller than quire, which carries
+# the readers and the manual); without it there, on quire beside quire-book.
+"$tool" build "$manual" -o "$dir/default" > /dev/null || fail "build on the default viewer"
+"$tool" attach "$dir/manual.img" -o "$dir/on-viewer" --viewer "$book_viewer" || fail "attach to quire-viewer"
+cmp -s "$dir/default" "$dir/on-viewer" || fail "the default viewer is not quire-viewer"
+[ "$(wc -c < "$dir/default")" -lt "$(wc -c < "$dir/built")" ] || fail "a book on quire-viewer is not smaller"
+mkdir "$dir/bin" && cp "$tool" "$dir/bin/quire-book" && cp "$viewer" "$dir/bin/quire"
+"$dir/bin/quire-book" build "$manual" -o "$dir/fallback" > /dev/null || fail "build with quire beside"
+cmp -s "$dir/fallback" "$dir/built" || fail "without quire-viewer the viewer is not quire beside"
+rm -r "$dir/bin" "$dir/default" "$dir/on-viewer" "$dir/fallback"
 
 printf '@title ok\nsnow \342\230\203\n' > "$dir/bad.qb"
 "$tool" image "$dir/bad.qb" -o "$dir/bad.img" --strict 2> "$dir/err" && fail "a bad source succeeds"

@@ -18,21 +18,21 @@ TEST(MainLoop, PagingAndTheEndsOfTheBook) {
   ViewerRig rig(NumberedBook(100));
   rig.Start();
   PageView& page = rig.core.page;
-  page.TopLine = 77;
+  page.MoveTo(77, BlockMove::kStays);
   rig.Keys("<PgDn>");
-  EXPECT_EQ(page.TopLine, 99);
+  EXPECT_EQ(page.TopLine(), 99);
   std::vector<std::string> window(22, kBlankRow);
   window.front() =
       "Line 100                                                                        |";
   EXPECT_TRUE(ScreenShows(rig.console(), window, 3));
   rig.Keys("<PgDn>");
-  EXPECT_EQ(page.TopLine, 99) << "the last line is in view";
+  EXPECT_EQ(page.TopLine(), 99) << "the last line is in view";
   rig.Keys("<End>");
-  EXPECT_EQ(page.TopLine, 78);
+  EXPECT_EQ(page.TopLine(), 78);
   EXPECT_EQ(ShownRow(rig.console(), 24),
             "Line 100                                                                        |");
   rig.Keys("<Home>");
-  EXPECT_EQ(page.TopLine, 1);
+  EXPECT_EQ(page.TopLine(), 1);
 
   const struct {
     const char* keys;
@@ -44,9 +44,9 @@ TEST(MainLoop, PagingAndTheEndsOfTheBook) {
       {"<A-F8>", 1, 78},   {"<A-F10>", 1, 23},  {"<C-F10>", 40, 1},
   };
   for (const auto& m : moves) {
-    page.TopLine = static_cast<uint16_t>(m.from);
+    page.MoveTo(static_cast<uint16_t>(m.from), BlockMove::kStays);
     rig.Keys(m.keys);
-    EXPECT_EQ(page.TopLine, m.to) << m.keys << " from " << m.from;
+    EXPECT_EQ(page.TopLine(), m.to) << m.keys << " from " << m.from;
   }
 }
 
@@ -54,7 +54,7 @@ TEST(MainLoop, ShortBookDoesNotMoveToTheEnd) {
   ViewerRig rig(NumberedBook(20));
   rig.Start();
   rig.Keys("<End><PgDn>");
-  EXPECT_EQ(rig.core.page.TopLine, 1);
+  EXPECT_EQ(rig.core.page.TopLine(), 1);
 }
 
 TEST(MainLoop, HorizontalLimits) {
@@ -71,11 +71,11 @@ TEST(MainLoop, HorizontalLimits) {
       {"<S-F1>", 0, 8},      {"<C-Right>", 186, 186},
   };
   for (const auto& m : moves) {
-    page.HOffset = static_cast<uint8_t>(m.from);
+    page.ShiftTo(static_cast<uint8_t>(m.from));
     rig.Keys(m.keys);
-    EXPECT_EQ(page.HOffset, m.to) << m.keys << " from " << m.from;
+    EXPECT_EQ(page.HOffset(), m.to) << m.keys << " from " << m.from;
   }
-  page.HOffset = 0;
+  page.ShiftTo(0);
   rig.core.screen.console.Cell(1, 2).ch = '?';
   rig.Keys("<S-Tab>");
   EXPECT_EQ(RowText(rig.console(), 2, 1, 6), "Line 1") << "Shift-Tab at 0 still redraws";
@@ -105,28 +105,28 @@ TEST(MainLoop, SectionKeys) {
       {"-", 40, 20}, {"-", 45, 40}, {"-", 25, 20}, {"-", 5, 5},   {"-", 3, 1},
   };
   for (const auto& m : moves) {
-    page.TopLine = static_cast<uint16_t>(m.from);
+    page.MoveTo(static_cast<uint16_t>(m.from), BlockMove::kStays);
     rig.Keys(m.keys);
-    EXPECT_EQ(page.TopLine, m.to) << m.keys << " from " << m.from;
+    EXPECT_EQ(page.TopLine(), m.to) << m.keys << " from " << m.from;
   }
 }
 
 TEST(MainLoop, SectionLookups) {
   ViewerRig rig(ThreeSections());
   rig.Start();
-  MainLoop& loop = rig.core.loop;
+  const PageView& page = rig.core.page;
   const struct {
     int top, start, end, current;
   } cases[] = {{5, 5, 19, 1}, {19, 5, 19, 1}, {20, 20, 39, 2}, {45, 40, 60, 3}, {60, 40, 60, 3}};
   for (const auto& c : cases) {
-    rig.core.page.TopLine = static_cast<uint16_t>(c.top);
-    EXPECT_EQ(loop.SectionStart(), c.start) << c.top;
-    EXPECT_EQ(loop.CurrentSection, c.current) << c.top;
-    EXPECT_EQ(loop.SectionEnd(), c.end) << c.top;
+    rig.core.page.MoveTo(static_cast<uint16_t>(c.top), BlockMove::kStays);
+    EXPECT_EQ(page.SectionStart(), c.start) << c.top;
+    EXPECT_EQ(page.CurrentSection(), c.current) << c.top;
+    EXPECT_EQ(page.SectionEnd(), c.end) << c.top;
   }
-  rig.core.page.TopLine = 2;
-  EXPECT_EQ(loop.SectionStart(), 5) << "lines before the first section count as section 1";
-  EXPECT_EQ(loop.SectionEnd(), 19);
+  rig.core.page.MoveTo(2, BlockMove::kStays);
+  EXPECT_EQ(page.SectionStart(), 5) << "lines before the first section count as section 1";
+  EXPECT_EQ(page.SectionEnd(), 19);
 }
 
 TEST(MainLoop, MinusWithoutSectionsGoesToLineOne) {
@@ -137,12 +137,12 @@ TEST(MainLoop, MinusWithoutSectionsGoesToLineOne) {
   for (const BookBuilder& builder : {NumberedBook(60), oneSection}) {
     ViewerRig rig(builder);
     rig.Start();
-    rig.core.page.TopLine = 30;
+    rig.core.page.MoveTo(30, BlockMove::kStays);
     rig.Keys("-");
-    EXPECT_EQ(rig.core.page.TopLine, 1);
-    rig.core.page.TopLine = 30;
+    EXPECT_EQ(rig.core.page.TopLine(), 1);
+    rig.core.page.MoveTo(30, BlockMove::kStays);
     rig.Keys("+");
-    EXPECT_EQ(rig.core.page.TopLine, 30);
+    EXPECT_EQ(rig.core.page.TopLine(), 30);
   }
 }
 
@@ -150,13 +150,13 @@ TEST(MainLoop, Bookmark) {
   ViewerRig rig(NumberedBook(100));
   rig.Start();
   PageView& page = rig.core.page;
-  page.TopLine = 30;
+  page.MoveTo(30, BlockMove::kStays);
   rig.Keys("<C-S>");
-  EXPECT_EQ(page.TopLine, 30) << "no bookmark yet";
+  EXPECT_EQ(page.TopLine(), 30) << "no bookmark yet";
   rig.Keys("<Tab>s<PgDn><Home><Left>");
   rig.Keys("<C-S>");
-  EXPECT_EQ(page.TopLine, 30);
-  EXPECT_EQ(page.HOffset, 8);
+  EXPECT_EQ(page.TopLine(), 30);
+  EXPECT_EQ(page.HOffset(), 8);
   EXPECT_EQ(ShownRow(rig.console(), 2),
             "«                                                                               |")
       << "line 30 shifted past its end";
@@ -165,14 +165,14 @@ TEST(MainLoop, Bookmark) {
 TEST(MainLoop, ColourCycling) {
   ViewerRig rig(BookBuilder().Scheme(18).Line("text"));
   rig.Start();
-  EXPECT_EQ(rig.core.Scheme.TextColour, 0xF0);
+  EXPECT_EQ(rig.core.Scheme().TextColour, 0xF0);
   rig.Keys("<A-C>");
   EXPECT_EQ(rig.book.SchemeNumber(), 0);
-  EXPECT_EQ(rig.core.Scheme.TextColour, 0x07);
+  EXPECT_EQ(rig.core.Scheme().TextColour, 0x07);
   EXPECT_EQ(AttrAt(rig.console(), 1, 2), 0x07) << "page redrawn";
   rig.Keys("<A-C><A-C><A-C><A-C>");
   EXPECT_EQ(rig.book.SchemeNumber(), 4);
-  EXPECT_EQ(rig.core.Scheme.BarColour, 0x1E);
+  EXPECT_EQ(rig.core.Scheme().BarColour, 0x1E);
   EXPECT_EQ(AttrAt(rig.console(), 1, 1), 0x1E) << "status rows redrawn";
   EXPECT_EQ(rig.core.PromptColour(), 0x0F) << "scheme 4 prompts white on black";
   rig.Keys("<A-C>");
@@ -270,15 +270,16 @@ TEST(MainLoop, RepeatFind) {
   rig.Keys("r<C-L><Enter>");
   EXPECT_EQ(rig.commands.calls, (std::vector<std::string>{"repeat find", "repeat find"}));
 
+  rig.commands.findTextGiven = true;
+  rig.Keys("f");
   rig.commands.calls.clear();
-  rig.core.loop.EnterRepeats = true;
   rig.Keys("<Enter><Enter><F10><Enter>");
   EXPECT_EQ(rig.commands.calls, std::vector<std::string>(3, "repeat find"))
       << "F10 leaves the repeat in force";
   rig.Keys("z<Enter>");
   EXPECT_EQ(rig.commands.calls.size(), 3u) << "any other key ends the repeat";
-  EXPECT_FALSE(rig.core.loop.EnterRepeats);
-  rig.core.loop.EnterRepeats = true;
+  EXPECT_FALSE(rig.core.loop.EnterRepeats());
+  rig.Keys("f");
   EXPECT_FALSE(rig.Keys("q"));
 }
 
@@ -326,7 +327,7 @@ TEST(InfoScreen, BoxOverThePage) {
   const std::string before = ScreenDump(closing.console());
   EXPECT_TRUE(closing.Keys("I<F1>"));
   EXPECT_EQ(ScreenDump(closing.console()), before) << "any key closes it, the screen comes back";
-  EXPECT_EQ(closing.core.screen.console.ConsoleAttribute, closing.core.Scheme.TextColour);
+  EXPECT_EQ(closing.core.screen.console.ConsoleAttribute, closing.core.Scheme().TextColour);
 }
 
 TEST(InfoScreen, EmptyAndMonochrome) {
@@ -380,7 +381,7 @@ TEST(MainLoop, EveryKeyKeepsTheViewerWorking) {
       ASSERT_TRUE(rig.Keys("")) << code;
     }
     EXPECT_EQ(rig.console().ScreenRows(), 25);
-    EXPECT_LE(rig.core.page.HOffset, 193);
+    EXPECT_LE(rig.core.page.HOffset(), 193);
     EXPECT_EQ(RowText(rig.console(), 25, 73, 80), " <Q>uit ");
     EXPECT_FALSE(rig.Keys("Q"));
   }

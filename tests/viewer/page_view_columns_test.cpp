@@ -56,7 +56,7 @@ TEST(TextColumns, NameTheCellsThatShowEachCharacter) {
   ViewerCore& core = rig.core;
   const int lines = core.book.LineCount();
   for (int hOffset : {0, 1, 2, 3, 4, 5, 8, 10, 40, 75, 100, 193}) {
-    core.page.HOffset = static_cast<uint8_t>(hOffset);
+    core.page.ShiftTo(static_cast<uint8_t>(hOffset));
     for (int line = 1; line <= lines; ++line) {
       SCOPED_TRACE("line " + std::to_string(line) + ", offset " + std::to_string(hOffset));
       const int row = line + 1;

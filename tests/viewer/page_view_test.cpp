@@ -20,7 +20,7 @@ const std::string kBlankRow =
 std::string FirstRow(const BookBuilder& builder, int hOffset = 0) {
   ViewerRig rig(builder);
   rig.Start();
-  rig.core.page.HOffset = static_cast<uint8_t>(hOffset);
+  rig.core.page.ShiftTo(static_cast<uint8_t>(hOffset));
   rig.core.page.RedrawPage();
   return GlyphRow(rig.console(), 2) + "|";
 }
@@ -137,7 +137,7 @@ TEST(DrawLine, AttributeColours) {
   EXPECT_EQ(AttrAt(rig.console(), 80, 3), 0x0E) << "bold holds to the line's end";
   EXPECT_EQ(RowAttributes(rig.console(), 4, 1, 4), "1E1E4F07");
   EXPECT_EQ(RowAttributes(rig.console(), 5, 1, 3), "070707") << "runs without colours";
-  rig.core.page.HOffset = 3;
+  rig.core.page.ShiftTo(3);
   rig.core.page.RedrawPage();
   EXPECT_EQ(GlyphRow(rig.console(), 3, 1, 2), "« ");
   EXPECT_EQ(RowAttributes(rig.console(), 3, 1, 2), "0E0E")
@@ -150,8 +150,8 @@ TEST(DrawLine, MarkedBlockIsAllMarkColour) {
                                                            "ee"));
   rig.Start();
   rig.core.page.SwitchMarking();
-  EXPECT_EQ(rig.core.page.BlockFirst, 3);
-  EXPECT_EQ(rig.core.page.BlockLast, 3);
+  EXPECT_EQ(rig.core.page.Block().BlockFirst, 3);
+  EXPECT_EQ(rig.core.page.Block().BlockLast, 3);
   EXPECT_EQ(AttributeRuns(rig.console(), 4), "70*80");
   EXPECT_EQ(ShownRow(rig.console(), 4),
             "  three                                                                         |");
@@ -163,17 +163,16 @@ TEST(DrawLine, MarkedBlockIsAllMarkColour) {
 TEST(DrawLine, RowsPastTheEndAndBackdropLines) {
   ViewerRig rig(BookBuilder().Line("text").Backdrop("BACKDROP"));
   rig.Start();
-  rig.core.page.HOffset = 5;
+  rig.core.page.ShiftTo(5);
   rig.core.page.RedrawPage();
   EXPECT_EQ(ShownRow(rig.console(), 3), kBlankRow) << "no mark on rows past the end";
-  rig.core.page.HOffset = 0;
+  rig.core.page.ShiftTo(0);
   rig.core.page.DrawLine(2, 3);
   EXPECT_EQ(ShownRow(rig.console(), 3), kBlankRow);
-  rig.core.page.BackdropDrawing = true;
-  rig.core.page.DrawLine(2, 3);
+  rig.core.page.DrawLine(2, 3, {.backdrop = true});
   EXPECT_EQ(ShownRow(rig.console(), 3),
             "BACKDROP                                                                        |");
-  rig.core.page.DrawLine(3, 3);
+  rig.core.page.DrawLine(3, 3, {.backdrop = true});
   EXPECT_EQ(ShownRow(rig.console(), 3), kBlankRow) << "nothing is stored past the backdrop";
 }
 
@@ -182,39 +181,39 @@ TEST(PageView, LineDownAndUpScrollOneRow) {
   rig.Start();
   const int scrolls = rig.terminal.Scrolls();
   rig.core.page.LineDown();
-  EXPECT_EQ(rig.core.page.TopLine, 2);
+  EXPECT_EQ(rig.core.page.TopLine(), 2);
   EXPECT_EQ(RowText(rig.console(), 2, 1, 6), "Line 2");
   EXPECT_EQ(RowText(rig.console(), 24, 1, 7), "Line 24");
   rig.core.page.LineUp();
-  EXPECT_EQ(rig.core.page.TopLine, 1);
+  EXPECT_EQ(rig.core.page.TopLine(), 1);
   EXPECT_EQ(RowText(rig.console(), 2, 1, 6), "Line 1");
   EXPECT_EQ(RowText(rig.console(), 24, 1, 7), "Line 23");
   EXPECT_GT(rig.terminal.Scrolls(), scrolls) << "the console's own scroll was used";
   rig.core.page.LineUp();
-  EXPECT_EQ(rig.core.page.TopLine, 1);
-  rig.core.page.TopLine = 8;
+  EXPECT_EQ(rig.core.page.TopLine(), 1);
+  rig.core.page.MoveTo(8, BlockMove::kStays);
   rig.core.page.LineDown();
-  EXPECT_EQ(rig.core.page.TopLine, 8) << "line 30 is already in view";
+  EXPECT_EQ(rig.core.page.TopLine(), 8) << "line 30 is already in view";
 }
 
 TEST(PageView, BlockFollowsTheView) {
   ViewerRig rig(NumberedBook(60));
   rig.Start();
   PageView& page = rig.core.page;
-  page.TopLine = 10;
+  page.MoveTo(10, BlockMove::kStays);
   page.SwitchMarking();
-  EXPECT_EQ(page.BlockAnchor, 32);
+  EXPECT_EQ(page.Block().BlockAnchor, 32);
   for (int i = 0; i < 3; ++i)
     page.LineDown();
-  EXPECT_EQ(page.BlockFirst, 32);
-  EXPECT_EQ(page.BlockLast, 35);
+  EXPECT_EQ(page.Block().BlockFirst, 32);
+  EXPECT_EQ(page.Block().BlockLast, 35);
   for (int i = 0; i < 8; ++i)
     page.LineUp();
-  EXPECT_EQ(page.BlockFirst, 27);
-  EXPECT_EQ(page.BlockLast, 32);
+  EXPECT_EQ(page.Block().BlockFirst, 27);
+  EXPECT_EQ(page.Block().BlockLast, 32);
   // Moving down again takes line 27 out of the block: it is drawn in the text colour at once.
   page.LineDown();
-  EXPECT_EQ(page.BlockFirst, 28);
+  EXPECT_EQ(page.Block().BlockFirst, 28);
   EXPECT_EQ(RowText(rig.console(), 23, 1, 7), "Line 27");
   EXPECT_EQ(AttrAt(rig.console(), 1, 23), 0x07);
   EXPECT_EQ(AttrAt(rig.console(), 1, 24), 0x70);
@@ -257,9 +256,9 @@ TEST(DrawLineEdges, MarksTakeTheCurrentColour) {
       << "a code past column 80 still sets the colour of the mark";
 
   // A marked picture line shifted into its first run: fill, "«" and the rest in MarkColour.
-  rig.core.page.TopLine = 2;
+  rig.core.page.MoveTo(2, BlockMove::kStays);
   rig.core.page.SwitchMarking();
-  rig.core.page.HOffset = 2;
+  rig.core.page.ShiftTo(2);
   rig.core.page.RedrawPage();
   EXPECT_EQ(GlyphRow(rig.console(), 2, 1, 4), "«## ");
   EXPECT_EQ(RowAttributes(rig.console(), 2, 1, 4), "70707070");

@@ -31,7 +31,7 @@ struct PagerRig : ViewerRig {
   PagerRig() : ViewerRig(NumberedBook(100)) {
     WithCommands().Start();
     commands.searchText = "line";
-    core.page.TopLine = 50;
+    core.page.MoveTo(50, BlockMove::kStays);
     Keys("b");
     commands.calls.clear();
   }
@@ -49,8 +49,9 @@ TEST(PagerKeys, EachDoesWhatItsKeyDoes) {
     PagerRig key, same;
     key.Keys(p.key);
     same.Keys(p.same);
-    EXPECT_EQ(key.core.page.TopLine, same.core.page.TopLine) << p.key;
-    EXPECT_EQ(key.core.page.BlockLast, same.core.page.BlockLast) << p.key << ": the block follows";
+    EXPECT_EQ(key.core.page.TopLine(), same.core.page.TopLine()) << p.key;
+    EXPECT_EQ(key.core.page.Block().BlockLast, same.core.page.Block().BlockLast)
+        << p.key << ": the block follows";
     EXPECT_EQ(key.commands.calls, same.commands.calls) << p.key;
     EXPECT_EQ(ScreenDump(key.console()), ScreenDump(same.console())) << p.key;
   }
@@ -65,7 +66,7 @@ TEST(PagerKeys, CtrlRDrawsTheWholeScreenAgain) {
   rig.Keys("<C-R>");
   EXPECT_EQ(ScreenDump(rig.console()), before);
   EXPECT_EQ(rig.terminal.Repaints(), 1) << "the terminal sends everything again";
-  EXPECT_EQ(rig.core.page.TopLine, 50);
+  EXPECT_EQ(rig.core.page.TopLine(), 50);
 }
 
 TEST(RecordedPlace, ApostropheGoesBackToIt) {
@@ -75,13 +76,13 @@ TEST(RecordedPlace, ApostropheGoesBackToIt) {
   rig.Start();
   EXPECT_EQ(RowText(rig.console(), 2, 1, 6), "Line 1") << "the usual first screen";
   rig.Keys("b'");
-  EXPECT_EQ(rig.core.page.TopLine, 60);
-  EXPECT_EQ(rig.core.page.HOffset, 16);
-  EXPECT_EQ(rig.core.page.BlockFirst, 23) << "marking began on the first screen";
-  EXPECT_EQ(rig.core.page.BlockLast, 82) << "the block follows the move";
+  EXPECT_EQ(rig.core.page.TopLine(), 60);
+  EXPECT_EQ(rig.core.page.HOffset(), 16);
+  EXPECT_EQ(rig.core.page.Block().BlockFirst, 23) << "marking began on the first screen";
+  EXPECT_EQ(rig.core.page.Block().BlockLast, 82) << "the block follows the move";
   EXPECT_EQ(GlyphRow(rig.console(), 2, 1, 2), "« ");
   rig.Keys("<Home>'");
-  EXPECT_EQ(rig.core.page.TopLine, 60) << "as often as pressed";
+  EXPECT_EQ(rig.core.page.TopLine(), 60) << "as often as pressed";
 }
 
 TEST(RecordedPlace, RecordsThatDoNotFitTheBookAreIgnored) {
@@ -101,13 +102,13 @@ TEST(RecordedPlace, RecordsThatDoNotFitTheBookAreIgnored) {
   ViewerRig edge(NumberedBook(100), 25, true, WithPlaces(fits));
   edge.Start();
   edge.Keys("'");
-  EXPECT_EQ(edge.core.page.TopLine, 100) << "the last line and the largest offset";
-  EXPECT_EQ(edge.core.page.HOffset, 193);
+  EXPECT_EQ(edge.core.page.TopLine(), 100) << "the last line and the largest offset";
+  EXPECT_EQ(edge.core.page.HOffset(), 193);
 
   ViewerRig none(NumberedBook(100));
   none.Start();
   EXPECT_TRUE(none.Keys("'")) << "without a place store the key does nothing";
-  EXPECT_EQ(none.core.page.TopLine, 1);
+  EXPECT_EQ(none.core.page.TopLine(), 1);
 }
 
 TEST(RecordedPlace, PlaceIsHandedOverAtStartAndWhenTheViewMoves) {

@@ -36,7 +36,7 @@ TEST(Pointer, ClicksInTheMainLoopRunOnlyTheHints) {
   rig.terminal.QueueClick({40, 1});   // the title row
   rig.terminal.QueueClick({24, 25});  // "Dn" of PgUp/Dn
   ASSERT_TRUE(rig.core.loop.Step());
-  EXPECT_EQ(rig.core.page.TopLine, 23);
+  EXPECT_EQ(rig.core.page.TopLine(), 23);
   EXPECT_EQ(rig.terminal.KeysLeft(), 0u);
   rig.terminal.QueueClick({76, 25});  // "<Q>uit"
   EXPECT_FALSE(rig.core.loop.Step());

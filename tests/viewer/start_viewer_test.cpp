@@ -62,7 +62,7 @@ TEST(StartViewer, ColourParameter) {
     builder.Scheme(static_cast<uint8_t>(c.book)).OwnColours(0x4E, 0x17, 0x1E, 0x1A, 0x1B);
     ViewerRig rig(builder.Line("text"), 25, c.colour, WithParameters(c.parameters));
     rig.Start();
-    const ColourScheme& s = rig.core.Scheme;
+    const ColourScheme& s = rig.core.Scheme();
     const std::string label = (c.parameters.empty() ? "none" : c.parameters[0]) + " on " +
                               std::to_string(c.book) + (c.colour ? " colour" : " mono");
     EXPECT_EQ(s.TextColour, c.expected.TextColour) << label;
@@ -80,7 +80,7 @@ TEST(StartViewer, CyclingContinuesFromTheBooksScheme) {
   rig.Start();
   rig.Keys("<A-C>");
   EXPECT_EQ(rig.book.SchemeNumber(), 3);
-  EXPECT_EQ(rig.core.Scheme.BarColour, 0x80);
+  EXPECT_EQ(rig.core.Scheme().BarColour, 0x80);
 }
 
 TEST(StartViewer, PromptFindAndMarkColours) {
@@ -97,15 +97,15 @@ TEST(StartViewer, PromptFindAndMarkColours) {
     ViewerRig rig(BookBuilder().Scheme(static_cast<uint8_t>(c.scheme)).Line("t"), 25, c.colour);
     rig.Start();
     EXPECT_EQ(rig.core.PromptColour(), c.prompt) << c.scheme;
-    EXPECT_EQ(rig.core.FindColour, c.find) << c.scheme;
-    EXPECT_EQ(rig.core.MarkColour, c.mark) << c.scheme;
+    EXPECT_EQ(rig.core.FindColour(), c.find) << c.scheme;
+    EXPECT_EQ(rig.core.MarkColour(), c.mark) << c.scheme;
   }
   // Own colours with light grey text background: marking falls back to 07h, and stays so.
   ViewerRig own(BookBuilder().Scheme(1).OwnColours(0x1F, 0x70, 0x71, 0x74, 0x7F).Line("t"));
   own.Start();
-  EXPECT_EQ(own.core.MarkColour, 0x07);
+  EXPECT_EQ(own.core.MarkColour(), 0x07);
   own.Keys("<A-C>");
-  EXPECT_EQ(own.core.MarkColour, 0x07);
+  EXPECT_EQ(own.core.MarkColour(), 0x07);
 }
 
 TEST(StartViewer, FirstScreen) {
@@ -125,19 +125,19 @@ TEST(StartViewer, FirstScreen) {
 TEST(StartViewer, SectionTitlesArePadded) {
   ViewerRig rig(BookBuilder().Section("Intro   ").Line("a").Section("Longer title").Line("b"));
   rig.Start();
-  EXPECT_EQ(rig.core.TitleWidth, 12);
+  EXPECT_EQ(rig.core.TitleWidth(), 12);
   EXPECT_EQ(rig.book.SectionTitles(1), "Intro       ");
   EXPECT_EQ(rig.book.SectionTitles(2), "Longer title");
 
   ViewerRig none(BookBuilder().Line("a"));
   none.Start();
-  EXPECT_EQ(none.core.TitleWidth, 0);
+  EXPECT_EQ(none.core.TitleWidth(), 0);
 }
 
 TEST(StartViewer, MarginText) {
   ViewerRig rig(BookBuilder().Margin(7).Line("a"));
   rig.Start();
-  EXPECT_EQ(rig.core.MarginText, std::string(7, ' '));
+  EXPECT_EQ(rig.core.MarginText(), std::string(7, ' '));
 }
 
 class HelpFile : public ::testing::Test {
@@ -163,8 +163,8 @@ TEST_F(HelpFile, FirstDirectoryWins) {
   Write("path/HELP.DOC");
   ViewerRig rig(BookBuilder().Section("S").Line("a"), 25, true, Directories());
   rig.Start();
-  EXPECT_TRUE(rig.core.HelpFound);
-  EXPECT_EQ(rig.core.HelpPath, (root_ / "here" / "HELP.DOC").string());
+  EXPECT_TRUE(rig.core.HelpFound());
+  EXPECT_EQ(rig.core.HelpPath(), (root_ / "here" / "HELP.DOC").string());
   EXPECT_EQ(RowText(rig.console(), 1, 61, 80), " F1, <M>enu, <I>nfo ");
 }
 
@@ -172,28 +172,28 @@ TEST_F(HelpFile, FoundAlongThePathWhateverItsCase) {
   Write("path/help.doc");
   ViewerRig rig(BookBuilder().Line("a"), 25, true, Directories());
   rig.Start();
-  EXPECT_TRUE(rig.core.HelpFound);
-  EXPECT_EQ(rig.core.HelpPath, (root_ / "path" / "help.doc").string());
+  EXPECT_TRUE(rig.core.HelpFound());
+  EXPECT_EQ(rig.core.HelpPath(), (root_ / "path" / "help.doc").string());
 }
 
 TEST_F(HelpFile, Missing) {
   ViewerRig rig(BookBuilder().Section("S").Line("a"), 25, true, Directories());
   rig.Start();
-  EXPECT_FALSE(rig.core.HelpFound);
-  EXPECT_TRUE(rig.core.HelpPath.empty());
+  EXPECT_FALSE(rig.core.HelpFound());
+  EXPECT_TRUE(rig.core.HelpPath().empty());
   EXPECT_EQ(RowText(rig.console(), 1, 66, 80), "<M>enu, <I>nfo ");
 }
 
 TEST(Resize, WhileWaitingRedrawsAtTheNewHeight) {
   ViewerRig rig(NumberedBook(100).Title("Book"));
   rig.Start();
-  rig.core.page.TopLine = 90;
+  rig.core.page.MoveTo(90, BlockMove::kStays);
   rig.terminal.QueueResize(43);
   rig.terminal.QueueKeys("<x00>");
   rig.terminal.QueueResize(50);
   ASSERT_TRUE(rig.Keys("s"));
-  EXPECT_EQ(rig.core.ScreenRows, 50);
-  EXPECT_EQ(rig.core.page.TopLine, 90) << "the top line is kept past the end";
+  EXPECT_EQ(rig.core.ScreenRows(), 50);
+  EXPECT_EQ(rig.core.page.TopLine(), 90) << "the top line is kept past the end";
   EXPECT_EQ(RowText(rig.console(), 2, 1, 7), "Line 90");
   EXPECT_EQ(RowText(rig.console(), 12, 1, 8), "Line 100");
   EXPECT_EQ(ShownRow(rig.console(), 49), kBlankRow);
@@ -202,7 +202,7 @@ TEST(Resize, WhileWaitingRedrawsAtTheNewHeight) {
 
   rig.terminal.QueueResize(25);
   ASSERT_TRUE(rig.Keys("<Up>"));
-  EXPECT_EQ(rig.core.page.TopLine, 89);
+  EXPECT_EQ(rig.core.page.TopLine(), 89);
   EXPECT_EQ(RowText(rig.console(), 25, 1, 14), " L:  100 100% ");
   EXPECT_EQ(RowText(rig.console(), 13, 1, 8), "Line 100");
   EXPECT_EQ(ShownRow(rig.console(), 14), kBlankRow);
@@ -215,10 +215,10 @@ TEST(Resize, DuringACommandRedrawsWhenItEnds) {
   rig.terminal.QueueResize(30);
   rig.terminal.QueueKeys("n");
   rig.core.loop.Step();
-  EXPECT_EQ(rig.core.ScreenRows, 30);
+  EXPECT_EQ(rig.core.ScreenRows(), 30);
   EXPECT_EQ(RowText(rig.console(), 29, 1, 7), "Line 28");
   EXPECT_EQ(RowText(rig.console(), 30, 1, 14), " L:   28  28% ");
-  EXPECT_FALSE(rig.core.ResizePending);
+  EXPECT_FALSE(rig.core.ResizePending());
 }
 
 TEST(Resize, FiftyRowsShowFortyEightLines) {
@@ -227,7 +227,7 @@ TEST(Resize, FiftyRowsShowFortyEightLines) {
   EXPECT_EQ(RowText(rig.console(), 49, 1, 7), "Line 48");
   EXPECT_EQ(RowText(rig.console(), 50, 1, 14), " L:   48  48% ");
   rig.Keys("<PgDn>");
-  EXPECT_EQ(rig.core.page.TopLine, 48);
+  EXPECT_EQ(rig.core.page.TopLine(), 48);
 }
 
 // The screen given back at the end: whichever way the program ends, every cell is blank in the
@@ -248,7 +248,7 @@ TEST(ScreenGivenBack, InTheAttributeFoundAtStart) {
   ViewerRig quit(NumberedBook(40).Scheme(10));
   quit.core.screen.console.ConsoleAttribute = kShellAttribute;
   quit.Start();
-  EXPECT_EQ(quit.core.StartAttribute, kShellAttribute);
+  EXPECT_EQ(quit.core.StartAttribute(), kShellAttribute);
   EXPECT_EQ(quit.console().ConsoleAttribute, 0x1F) << "the text colour while the viewer runs";
   EXPECT_THROW(quit.Keys("<Esc>y"), ProgramEnd);
   ExpectScreenGivenBack(quit.console(), "quit question");

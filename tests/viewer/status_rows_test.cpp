@@ -49,13 +49,13 @@ TEST(StatusRows, Position) {
   EXPECT_EQ(RowText(rig.console(), 25, 4, 13), "   23  23%");
   rig.Keys("<End>");
   EXPECT_EQ(RowText(rig.console(), 25, 4, 13), "  100 100%");
-  rig.core.page.TopLine = 3;
+  rig.core.page.MoveTo(3, BlockMove::kStays);
   rig.core.status.ShowPosition();
   EXPECT_EQ(RowText(rig.console(), 25, 1, 14), " L:   25  25% ");
 
   ViewerRig halves(NumberedBook(200));
   halves.Start();
-  halves.core.page.TopLine = 3;  // last line 25 of 200: 12.5 rounds away from zero
+  halves.core.page.MoveTo(3, BlockMove::kStays);  // last line 25 of 200: 12.5 rounds away from zero
   halves.core.status.ShowPosition();
   EXPECT_EQ(RowText(halves.console(), 25, 4, 13), "   25  13%");
 }
@@ -79,11 +79,11 @@ TEST(StatusRows, SectionTitleOfTheTopLine) {
   // L = 8, R = 65: the title "Intro" is padded to 40 in the header but shown trimmed.
   EXPECT_EQ(ShownRow(rig.console(), 1),
             "Guide                           §-Intro                          <M>enu, <I>nfo |");
-  rig.core.page.TopLine = 50;  // the window's last line is already in section 3
+  rig.core.page.MoveTo(50, BlockMove::kStays);  // the window's last line is already in section 3
   rig.Keys("s");
   EXPECT_EQ(ShownRow(rig.console(), 1),
             "Guide          §-TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT        <M>enu, <I>nfo |");
-  rig.core.page.TopLine = 61;
+  rig.core.page.MoveTo(61, BlockMove::kStays);
   rig.Keys("s");
   EXPECT_EQ(ShownRow(rig.console(), 1),
             "Guide                        §-Third title!                      <M>enu, <I>nfo |")
@@ -94,7 +94,7 @@ TEST(StatusRows, LongTitlesStayOnTheRow) {
   const std::string bookTitle(30, 'B');
   ViewerRig rig(TitledSections(bookTitle));
   rig.Start();
-  rig.core.page.TopLine = 31;
+  rig.core.page.MoveTo(31, BlockMove::kStays);
   rig.Keys("s");
   // L = 33 may widen by one column: the text runs from 32 over the right part.
   EXPECT_TRUE(ScreenShows(
@@ -107,7 +107,7 @@ TEST(StatusRows, LongTitlesStayOnTheRow) {
 
   ViewerRig shortTitle(TitledSections("0123456789"));
   shortTitle.Start();
-  shortTitle.core.page.TopLine = 31;
+  shortTitle.core.page.MoveTo(31, BlockMove::kStays);
   shortTitle.Keys("s");
   // L = 13 needs no widening: the 42 characters are centred between 13 and 65.
   EXPECT_EQ(ShownRow(shortTitle.console(), 1),
@@ -166,7 +166,7 @@ TEST(StatusRows, SectionTitleWidenedWithHelp) {
   builder.Title(std::string(20, 'B')).Section(std::string(40, 'T')).Line("x");
   ViewerRig rig(builder);
   rig.Start();
-  rig.core.HelpFound = true;
+  rig.core.UseHelpFile("HELP.DOC");
   rig.core.status.DrawStatusRows();
   // L = 23 widens to 22 against R = 60; the text runs over " F1" of the right part.
   EXPECT_EQ(ShownRow(rig.console(), 1),

@@ -1,6 +1,11 @@
 // The entry block: the books (attached to this executable, else the one compiled in) are checked
 // before the terminal is touched; then the viewer, or the shelf of several books, runs on the
 // terminal, and whatever it has to say on standard output is said once the terminal is given back.
+//
+// Built twice: as quire, the general reader, which opens the files it is given and otherwise
+// shows the manual compiled in (QUIRE_GENERAL_READER); and as quire-viewer, the program that
+// quire-book attaches books to, which shows only its attached books. The book readers and the
+// manual would only make every book executable larger and slower to start.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -8,14 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "app/shelf.h"
+#include "app/usage.h"
 #include "book/book_loader.h"
+#if QUIRE_GENERAL_READER
+#include "app/open_files.h"
 #include "book/default_book.h"
-#include "open_files.h"
+#else
+#include "book/viewer_mark.h"
+#endif
 #include "platform/files.h"
 #include "platform/place_store.h"
 #include "platform/tty_terminal.h"
-#include "shelf.h"
-#include "usage.h"
 
 namespace {
 
@@ -30,10 +39,17 @@ std::optional<std::vector<quire::AttachedBook>> LoadBooks(bool& carriesBooks) {
   }
   std::vector<quire::AttachedBook> books = std::move(attached.books);
   carriesBooks = attached.status == quire::Attachment::Status::Found;
+#if QUIRE_GENERAL_READER
   if (!carriesBooks) {
     std::span<const uint8_t> builtIn = quire::DefaultBookImage();
     books.push_back({{builtIn.begin(), builtIn.end()}, {}});
   }
+#else
+  if (!carriesBooks) {
+    std::fprintf(stderr, "quire: %s\n", quire::kNoBookAttached.data());
+    return std::nullopt;
+  }
+#endif
   if (books.size() > quire::kMostShelfBooks) {
     std::fprintf(stderr, "quire: this shelf holds %zu books, more than the %zu its list shows\n",
                  books.size(), quire::kMostShelfBooks);
@@ -84,7 +100,9 @@ int main(int argc, char** argv) {
   quire::ViewerSettings settings;
   settings.parameters = parameters;
   bool openFirst = false;
+#if QUIRE_GENERAL_READER
   if (!carriesBooks && !quire::OpenGivenFiles(settings, *loaded, openFirst)) return 1;
+#endif
   std::vector<quire::ShelfBook> books;
   for (quire::AttachedBook& book : *loaded)
     books.push_back({quire::BookImage(std::move(book.image)), book.name});

@@ -1,4 +1,4 @@
-#include "open_files.h"
+#include "app/open_files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "book/book_image.h"
-#include "platform/message_text.h"
+#include "codec/message_text.h"
 #include "platform/standard_input.h"
 #include "platform/whole_file.h"
 #include "tools/book_source.h"

@@ -1,4 +1,4 @@
-#include "platform/key_decoder.h"
+#include "codec/key_decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 
 namespace quire {
 namespace {

@@ -15,7 +15,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/terminal.h"
+#include "codec/key_events.h"
 
 namespace quire {
 

@@ -1,11 +1,13 @@
 // Code page 437 and the terminal's characters: the Unicode glyph of every byte (what a PC screen
 // shows for it), the stand-in for terminals without UTF-8 (a line-drawing character or
-// a plain ASCII character), and the way back from a typed or displayed character to its byte.
+// a plain ASCII character), the way back from a typed or displayed character to its byte, and
+// UTF-8 both ways.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quire {
 
@@ -27,5 +29,17 @@ std::optional<uint8_t> Cp437FromUnicode(char32_t codePoint);
 
 // Appends the UTF-8 form of a code point of the Basic Multilingual Plane (all glyphs are there).
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+// The number of bytes of a UTF-8 sequence that begins with `lead`; 0 for a byte that begins none.
+int Utf8SequenceLength(uint8_t lead);
+
+// The UTF-8 sequence at the start of `text`: its length in bytes and its code point. Length 0
+// when the bytes there are no valid sequence: a byte that begins none, a missing continuation
+// byte (also one cut off by the end of `text`), an overlong form, a surrogate.
+struct Utf8Sequence {
+  int length = 0;
+  char32_t codePoint = 0;
+};
+Utf8Sequence DecodeUtf8Sequence(std::string_view text);
 
 }  // namespace quire

@@ -1,4 +1,4 @@
-#include "shelf.h"
+#include "app/shelf.h"
 
 #include "book/book_builder.h"
 
@@ -68,7 +68,7 @@ size_t Shelf::ChooseBook(List& list) {
   list.core.ResetTextScreen();
   const MenuColours colours = list.menu.ChooseColours();
   for (;;) {
-    list.core.screen.output.FillRect(1, 1, kScreenColumns, list.core.ScreenRows, colours.fg,
+    list.core.screen.output.FillRect(1, 1, kScreenColumns, list.core.ScreenRows(), colours.fg,
                                      colours.bg, ' ');
     list.picker.RunPickList(colours, list.menu.SelectedSection);
     if (list.core.screen.keyboard.PromptKey != kEsc) {

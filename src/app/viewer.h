@@ -36,7 +36,7 @@ class Viewer final : public Commands {
   // As Run, for a book left before: from the view as it was left (ResumeViewer).
   void Resume();
 
-  void FindText(bool repeat) override { search.FindText(repeat); }
+  bool FindText(bool repeat) override { return search.FindText(repeat); }
   bool HasSearchText() const override { return !search.SearchText.empty(); }
   void PrintText() override { output.PrintText(); }
   void SendToFile() override { output.SendToFile(); }

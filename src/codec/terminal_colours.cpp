@@ -1,4 +1,4 @@
-#include "platform/terminal_colours.h"
+#include "codec/terminal_colours.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 
 #include <algorithm>
 #include <array>
@@ -86,6 +86,32 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+int Utf8SequenceLength(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+Utf8Sequence DecodeUtf8Sequence(std::string_view text) {
+  if (text.empty()) return {};
+  const auto byte = [&](int i) { return static_cast<uint8_t>(text[static_cast<size_t>(i)]); };
+  const int length = Utf8SequenceLength(byte(0));
+  if (length == 0 || text.size() < static_cast<size_t>(length)) return {};
+  if (length == 1) return {1, byte(0)};
+  char32_t cp = byte(0) & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {};
+    cp = (cp << 6) | (byte(i) & 0x3F);
+  }
+  constexpr std::array<char32_t, 5> kLeast = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[static_cast<size_t>(length)] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return {};
+  }
+  return {length, cp};
 }
 
 }  // namespace quire

@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,39 @@ TEST(Cp437, NarrowStandInsArePrintableAndLineDrawingUsesTheAlternateSet) {
     EXPECT_EQ(Cp437Narrow(d.byte).acs, d.acs) << int(d.byte);
     EXPECT_EQ(Cp437Narrow(d.byte).ascii, d.ascii) << int(d.byte);
   }
+}
+
+// Every fault a sequence can have, beside the valid forms of each length and the limits.
+TEST(Utf8, SequencesDecodeOrAreRefused) {
+  struct Case {
+    std::string_view bytes;
+    int length;
+    char32_t codePoint;
+  };
+  for (const Case c : {
+           Case{"A", 1, U'A'},
+           Case{"\xC3\xA9x", 2, U'\u00E9'},
+           Case{"\xE2\x94\x80", 3, U'\u2500'},
+           Case{"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+           Case{"\xF4\x8F\xBF\xBF", 4, U'\U0010FFFF'},
+           Case{"\x80", 0, 0},              // a continuation byte first
+           Case{"\xC0\x80", 0, 0},          // overlong NUL
+           Case{"\xE0\x80\xAF", 0, 0},      // overlong "/"
+           Case{"\xED\xA0\x80", 0, 0},      // a surrogate
+           Case{"\xF4\x90\x80\x80", 0, 0},  // past U+10FFFF
+           Case{"\xF5\x80\x80\x80", 0, 0},  // a byte that begins nothing
+           Case{"\xE2\x94", 0, 0},          // cut off by the end
+           Case{"\xE2\x28\xA1", 0, 0},      // a missing continuation
+           Case{"", 0, 0},
+       }) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    const Utf8Sequence sequence = DecodeUtf8Sequence(c.bytes);
+    EXPECT_EQ(sequence.length, c.length);
+    if (c.length > 0) {
+      EXPECT_EQ(sequence.codePoint, c.codePoint);
+    }
+  }
+  EXPECT_EQ(Utf8SequenceLength(0xE2), 3) << "the length a cut-off sequence would have";
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/viewer.h"
 #include "menu/pick_list.h"
 #include "menu/section_menu.h"
-#include "viewer.h"
 
 namespace quire {
 

@@ -1,0 +1,145 @@
+// The viewer's context: the screen state taken and given back, the colours, the section titles
+// and HELP.DOC as the core sets them, and the redraw at a new height.
+#include "viewer/viewer_context.h"
+
+#include <algorithm>
+
+namespace quire {
+namespace {
+
+std::string WithoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+ViewerContext::ViewerContext(Terminal& terminal, BookImage& bookImage)
+    : screen(terminal), book(bookImage), text(bookImage), page(*this), status(*this) {
+  screen.keyboard.SetHost(this);
+  screen.console.SetEndHandler([this] { EndProgram(0); });
+}
+
+void ViewerContext::KeepStartAttribute() {
+  startAttribute_ = screen.console.ConsoleAttribute;
+}
+
+void ViewerContext::TakeDisplayColours() {
+  if (screen.output.IsColourDisplay()) {
+    findColour_ = 0x30;
+    SetPromptColour();
+  } else {
+    findColour_ = 0x70;
+    promptColour_ = 0x0F;
+  }
+  if ((markColour_ & 0xF0) == (scheme_.TextColour & 0xF0)) markColour_ = 0x07;
+}
+
+void ViewerContext::TakeMargin() {
+  marginText_.assign(book.Margin(), ' ');
+}
+
+void ViewerContext::TakeHeightLater() {
+  screenRows_ = screen.console.ScreenRows();
+  resizePending_ = true;
+  if (commandRedraw_) commandRedraw_();
+}
+
+void ViewerContext::ApplyColourScheme(int n) {
+  scheme_ = SchemeFor(n, book, screen.output.IsColourDisplay());
+}
+
+void ViewerContext::SetPromptColour() {
+  uint8_t scheme = book.SchemeNumber();
+  promptColour_ = (scheme == 4 || scheme == 7) ? 0x0F : 0x1F;
+}
+
+void ViewerContext::SetBrightBackground() {
+  screen.output.EnableBrightBackground();
+}
+
+void ViewerContext::ResetTextScreen() {
+  screenRows_ = screen.console.ScreenRows();
+  SetBrightBackground();
+  screen.popups.HideCursor();
+}
+
+void ViewerContext::RestoreDosScreen() {
+  screen.output.EnableBlink();
+  screen.popups.ShowCursor();
+  screen.console.ConsoleAttribute = startAttribute_;
+  screen.console.ClearConsoleWindow();
+}
+
+void ViewerContext::PadSectionTitles() {
+  std::vector<std::string> titles;
+  for (int i = 1; i <= book.SectionCount(); ++i) {
+    titles.push_back(WithoutTrailingBlanks(book.SectionTitles(i)));
+  }
+  titleWidth_ = 0;
+  for (const std::string& title : titles) {
+    titleWidth_ = std::max(titleWidth_, static_cast<int>(title.size()));
+  }
+  for (size_t i = 0; i < titles.size(); ++i) {
+    titles[i].resize(titleWidth_, ' ');
+    book.SetSectionTitle(static_cast<int>(i) + 1, titles[i]);
+  }
+}
+
+void ViewerContext::CutSectionTitles(int width) {
+  for (int i = 1; i <= book.SectionCount(); ++i) {
+    const std::string title = book.SectionTitles(i);
+    if (std::ssize(title) > width) book.SetSectionTitle(i, title.substr(0, width));
+  }
+  titleWidth_ = std::min(titleWidth_, width);
+}
+
+void ViewerContext::WindowColours(int& fore, int& back) const {
+  if (screen.output.IsColourDisplay()) {
+    fore = 15;
+    back = 1;
+  } else {
+    fore = 7;
+    back = 0;
+  }
+}
+
+void ViewerContext::EndProgram(int code) {
+  RestoreDosScreen();
+  throw ProgramEnd{code, {}, true};
+}
+
+void ViewerContext::UseNormalColour() {
+  screen.console.ConsoleAttribute = scheme_.TextColour;
+}
+
+void ViewerContext::UseHelpFile(std::optional<std::string> path) {
+  helpFound_ = path.has_value();
+  helpPath_ = std::move(path).value_or(std::string());
+}
+
+PrintPermission PrintPermissionOf(const BookImage& book) {
+  switch (book.PrintPermission()) {
+    case 1:
+      return PrintPermission::kPrint;
+    case 2:
+      return PrintPermission::kPrintAndFile;
+    default:
+      return PrintPermission::kNone;
+  }
+}
+
+bool ViewerContext::Allows(PrintPermission wanted) const {
+  return wanted <= PrintPermissionOf(book);
+}
+
+void ViewerContext::RedrawAfterResize() {
+  resizePending_ = false;
+  ResetTextScreen();
+  page.FollowBlock();
+  status.DrawStatusRows();
+  page.RedrawPage();
+}
+
+}  // namespace quire
