@@ -8,9 +8,8 @@
 #include "book/book_image.h"
 #include "book/text_decoder.h"
 #include "codec/cp437.h"
-#include "platform/memory_terminal.h"
 #include "support/screen_text.h"
-#include "viewer/viewer_core.h"
+#include "support/viewer_rig.h"
 
 namespace quire::testing {
 
@@ -32,16 +31,13 @@ inline std::string ShownAsUtf8(const std::string& row) {
 }
 
 inline std::vector<std::string> ShownLines(const std::vector<uint8_t>& image) {
-  MemoryTerminal terminal(25, true);
-  BookImage book(image);
-  ViewerCore core(terminal, book, {});
-  core.screen.Start();
-  core.StartViewer();
+  ViewerRig rig(image);
+  rig.Start();
   std::vector<std::string> shown;
-  for (uint16_t line = 1; line <= book.LineCount(); ++line) {
-    core.page.MoveTo(line, BlockMove::kStays);
-    core.page.RedrawPage();
-    shown.push_back(ShownAsUtf8(RowText(core.screen.console, 2)));
+  for (uint16_t line = 1; line <= rig.book.LineCount(); ++line) {
+    rig.core.page.MoveTo(line, BlockMove::kStays);
+    rig.core.page.RedrawPage();
+    shown.push_back(ShownAsUtf8(RowText(rig.console(), 2)));
   }
   return shown;
 }

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "support/help_files.h"
+#include "support/screen_expect.h"
 #include "support/screen_text.h"
 #include "support/viewer_rig.h"
 
 namespace quire::testing {
 namespace {
 
-constexpr uint8_t kWindow = 0x1F, kYellow = 0x1E;
+// A row of the window's inside with nothing on it.
+const std::string kEmptyRow =
+    "│                                                                              │|";
 
 struct HelpRig {
   explicit HelpRig(int rows = 25, bool colour = true)
@@ -33,25 +36,15 @@ TEST(HelpViewer, WindowFrameAndClosingLine) {
   h.UseFile("");
   h.ShowUntilWaiting();
   const Console& c = h.console();
-  EXPECT_EQ(RowText(c, 1),
-            "\xDA" + std::string(36, '\xC4') + " Help " + std::string(36, '\xC4') + "\xBF");
-  EXPECT_EQ(RowText(c, 25), "\xC0" + std::string(31, '\xC4') + " Press any key " +
-                                std::string(32, '\xC4') + "\xD9");
-  EXPECT_EQ(RowText(c, 12), "\xB3" + std::string(78, ' ') + "\xB3");
-  EXPECT_EQ(AttrAt(c, 40, 1), kYellow);
-  EXPECT_EQ(AttrAt(c, 40, 25), kYellow);
-  EXPECT_EQ(AttrAt(c, 1, 1), kWindow);
-  EXPECT_EQ(AttrAt(c, 40, 12), kWindow);
-}
-
-// Attribute pairs of `yellow` highlighted cells followed by `plain` cells in the window's colour.
-std::string Attributes(int yellow, int plain) {
-  std::string text;
-  for (int i = 0; i < yellow; ++i)
-    text += "1E";
-  for (int i = 0; i < plain; ++i)
-    text += "1F";
-  return text;
+  std::vector<std::string> screen(25, kEmptyRow);
+  screen.front() =
+      "┌──────────────────────────────────── Help ────────────────────────────────────┐|";
+  screen.back() =
+      "└─────────────────────────────── Press any key ────────────────────────────────┘|";
+  EXPECT_TRUE(ScreenShows(c, screen));
+  EXPECT_EQ(AttributeRuns(c, 1), "1F*37 1E*6 1F*37");
+  EXPECT_EQ(AttributeRuns(c, 12), "1F*80");
+  EXPECT_EQ(AttributeRuns(c, 25), "1F*32 1E*15 1F*33");
 }
 
 TEST(HelpViewer, TextUpToTheFirstColonIsYellow) {
@@ -59,19 +52,25 @@ TEST(HelpViewer, TextUpToTheFirstColonIsYellow) {
   h.UseFile("F1: help\r\nA:b:c\r\nno colon here\r\n:x\r\n");
   h.ShowUntilWaiting();
   const Console& c = h.console();
-  struct Case {
-    int row;
-    std::string text;
-    int yellow;
-  };
-  const Case cases[] = {{3, "F1: help", 3}, {4, "A:b:c", 2}, {5, "no colon here", 0}, {6, ":x", 1}};
-  for (const Case& k : cases) {
-    const int length = static_cast<int>(k.text.size());
-    EXPECT_EQ(RowText(c, k.row, 2, 1 + length), k.text);
-    EXPECT_EQ(RowAttributes(c, k.row, 2, 1 + length), Attributes(k.yellow, length - k.yellow))
-        << k.text;
-  }
-  EXPECT_EQ(RowText(c, 2), "\xB3" + std::string(78, ' ') + "\xB3") << "row 2 stays empty";
+  EXPECT_TRUE(ScreenShows(
+      c,
+      {
+          kEmptyRow,
+          "│F1: help                                                                      │|",
+          "│A:b:c                                                                         │|",
+          "│no colon here                                                                 │|",
+          "│:x                                                                            │|",
+      },
+      2));
+  EXPECT_TRUE(AttributesShow(c,
+                             {
+                                 "1F*80",
+                                 "1F*1 1E*3 1F*76",
+                                 "1F*1 1E*2 1F*77",
+                                 "1F*80",
+                                 "1F*1 1E*1 1F*78",
+                             },
+                             2));
 }
 
 TEST(HelpViewer, ShowsAtMostScreenRowsLessFourLines) {
@@ -83,9 +82,9 @@ TEST(HelpViewer, ShowsAtMostScreenRowsLessFourLines) {
     h.UseFile(file);
     h.ShowUntilWaiting();
     const Console& c = h.console();
-    EXPECT_EQ(RowText(c, 3, 2, 8), "Line 1 ") << rows;
-    EXPECT_EQ(RowText(c, rows - 2, 2, 9), "Line " + std::to_string(rows - 4) + " ") << rows;
-    EXPECT_EQ(RowText(c, rows - 1), "\xB3" + std::string(78, ' ') + "\xB3") << rows;
+    EXPECT_EQ(GlyphRow(c, 3, 2, 8), "Line 1 ") << rows;
+    EXPECT_EQ(GlyphRow(c, rows - 2, 2, 9), "Line " + std::to_string(rows - 4) + " ") << rows;
+    EXPECT_EQ(ShownRow(c, rows - 1), kEmptyRow) << rows;
   }
 }
 
@@ -94,11 +93,16 @@ TEST(HelpViewer, LongLineRunsOnOverTheFrameAndIsCutAt255) {
   h.UseFile("key:" + std::string(296, 'v') + "\n");
   h.ShowUntilWaiting();
   const Console& c = h.console();
-  EXPECT_EQ(RowText(c, 3, 2, 80), "key:" + std::string(75, 'v'));
-  EXPECT_EQ(RowText(c, 4), std::string(80, 'v'));
-  EXPECT_EQ(RowText(c, 5), std::string(80, 'v'));
-  EXPECT_EQ(RowText(c, 6), std::string(16, 'v') + std::string(63, ' ') + "\xB3");
-  EXPECT_EQ(AttrAt(c, 1, 4), kWindow);
+  EXPECT_TRUE(ScreenShows(
+      c,
+      {
+          "│key:vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv|",
+          "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv|",
+          "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv|",
+          "vvvvvvvvvvvvvvvv                                                               │|",
+      },
+      3));
+  EXPECT_EQ(AttributeRuns(c, 4), "1F*80");
 }
 
 TEST(HelpViewer, LongLastLineStopsAtTheScreensEnd) {
@@ -110,19 +114,22 @@ TEST(HelpViewer, LongLastLineStopsAtTheScreensEnd) {
   h.UseFile(file);
   h.ShowUntilWaiting();
   const Console& c = h.console();
-  EXPECT_EQ(RowText(c, 23, 2, 80), std::string(79, 'v'));
-  EXPECT_EQ(RowText(c, 24), std::string(80, 'v'));
-  EXPECT_EQ(RowText(c, 25), std::string(32, 'v') + " Press any key " + std::string(33, 'v'));
+  EXPECT_TRUE(ScreenShows(
+      c,
+      {
+          "│vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv|",
+          "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv|",
+          "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv Press any key vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv|",
+      },
+      23));
 }
 
 TEST(HelpViewer, MonochromeWindow) {
   HelpRig h(25, false);
   h.UseFile("Key: what it does\n");
   h.ShowUntilWaiting();
-  EXPECT_EQ(AttrAt(h.console(), 2, 3), 0x0E);
-  EXPECT_EQ(AttrAt(h.console(), 8, 3), 0x07);
-  EXPECT_EQ(AttrAt(h.console(), 40, 1), 0x0E);
-  EXPECT_EQ(AttrAt(h.console(), 40, 10), 0x07);
+  EXPECT_TRUE(AttributesShow(h.console(), {"07*37 0E*6 07*37", "07*80", "07*1 0E*4 07*75"}));
+  EXPECT_EQ(AttributeRuns(h.console(), 10), "07*80");
 }
 
 TEST(HelpViewer, AnyKeyGivesThePageBack) {

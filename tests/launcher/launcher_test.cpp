@@ -6,56 +6,42 @@
 #include <iterator>
 
 #include "book/book_builder.h"
-#include "launcher_fakes.h"
-#include "platform/memory_terminal.h"
+#include "support/fakes.h"
+#include "support/screen_expect.h"
 #include "support/screen_text.h"
-#include "viewer/viewer_core.h"
+#include "support/temp_dir.h"
+#include "support/viewer_rig.h"
 
 namespace quire {
 namespace {
 
+using testing::AttributeRuns;
+using testing::AttributesShow;
+using testing::CellAt;
+using testing::Cells;
 using testing::FakeDisk;
 using testing::FakeMemory;
 using testing::FakeRunner;
 using testing::FakeStore;
 using testing::RowText;
 using testing::ScreenDump;
+using testing::ScreenShows;
+using testing::ShownRow;
 using testing::TempDir;
+using testing::ViewerRig;
 
-// An in-memory terminal whose height a child program can change.
-class SizedTerminal : public MemoryTerminal {
- public:
-  using MemoryTerminal::MemoryTerminal;
-  int Rows() const override { return rows > 0 ? rows : MemoryTerminal::Rows(); }
-  int rows = 0;
-};
-
-// A viewer core over the in-memory terminal, started, with the launcher over fakes.
-struct LauncherRig {
+// The viewer rig, started, with the launcher over fakes.
+struct LauncherRig : ViewerRig {
   explicit LauncherRig(const BookBuilder& builder, bool colour = true,
                        ProcessRunner* realRunner = nullptr)
-      : terminal(25, colour),
-        book(builder.BuildImage()),
-        core(terminal, book, {}),
+      : ViewerRig(builder, 25, colour),
         launcher(core, realRunner ? *realRunner : runner, SwapServices{store, disk, memory}) {
-    core.screen.Start();
-    core.StartViewer();
+    Start();
   }
-  const Console& console() const { return core.screen.console; }
-  // A row of what the terminal last showed, that is, at the last wait for a key.
-  std::string ShownRow(int row) const {
-    std::string text;
-    for (int col = 1; col <= 80; ++col)
-      text += static_cast<char>(Shown(col, row).ch);
-    return text;
-  }
-  const ScreenCell& Shown(int col, int row) const {
-    return terminal.PresentedCells()[static_cast<size_t>((row - 1) * 80 + col - 1)];
-  }
+  // What the terminal last showed, that is, at the last wait for a key.
+  const Cells& Presented() const { return terminal.PresentedCells(); }
+  const ScreenCell& Shown(int col, int row) const { return CellAt(Presented(), col, row); }
 
-  SizedTerminal terminal;
-  BookImage book;
-  ViewerCore core;
   FakeStore store;
   FakeDisk disk;
   FakeMemory memory;
@@ -71,6 +57,9 @@ BookBuilder TwoProgramBook() {
     builder.Line("filler " + std::to_string(i));
   return builder;
 }
+
+const std::string kBlankRow =
+    "                                                                                |";
 
 // The pause on the bottom row of a 25-row screen.
 const std::string kPauseLine("25:Press any key to return to text viewer");
@@ -110,16 +99,14 @@ TEST(Launcher, ThePromptAndTheHighlightOfTheFirstProgramLine) {
   for (bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "monochrome");
     LauncherRig rig(TwoProgramBook(), colour);
-    std::string secondRow = RowText(rig.console(), 3);
+    const std::string secondRow = ShownRow(rig.console(), 3);
     rig.terminal.QueueKeys("<Esc>");
     rig.launcher.OpenLauncher();
-    EXPECT_EQ(rig.ShownRow(25),
-              " Select program to execute with arrow keys, Press Enter or X to execute, or Esc ");
+    EXPECT_EQ(ShownRow(rig.Presented(), 25),
+              " Select program to execute with arrow keys, Press Enter or X to execute, or Esc |");
     EXPECT_EQ(rig.Shown(1, 25).attr, colour ? 0x4E : 0x70);
-    EXPECT_EQ(rig.ShownRow(3), secondRow);
-    for (int col = 1; col <= 80; ++col) {
-      ASSERT_EQ(rig.Shown(col, 3).attr, colour ? 0x30 : 0x70) << col;
-    }
+    EXPECT_EQ(ShownRow(rig.Presented(), 3), secondRow);
+    EXPECT_EQ(AttributeRuns(rig.Presented(), 3), colour ? "30*80" : "70*80");
     EXPECT_NE(rig.Shown(1, 5).attr, colour ? 0x30 : 0x70);
     EXPECT_TRUE(rig.runner.runs.empty());
   }
@@ -191,25 +178,49 @@ TEST(Launcher, OnlyTextLinesInTheWindowAreProgramLines) {
   EXPECT_EQ(rig.runner.runs[1].path, "LATE");
 }
 
+struct MessageRow {
+  int row;
+  std::string shown, attributes;
+};
+
 struct MessageCase {
   const char* line;
   int result;
-  std::vector<std::pair<int, std::string>> rows;
+  std::vector<MessageRow> rows;  // the others are blank, in 07
 };
 
 TEST(Launcher, FailedStartsShowTheirMessageAndWaitForAKey) {
   const MessageCase cases[] = {
-      {"[X:nothing]x", 2, {{10, "NOTHING not found.  Press any key."}}},
+      {"[X:nothing]x",
+       2,
+       {{10, "                       NOTHING not found.  Press any key.                       |",
+         "07*23 0E*34 07*23"}}},
       {"[X:big]x",
        8,
-       {{10, "Not enough memory to run program."},
-        {11, "Consider increasing the availability of"},
-        {12, "either EMS memory or disk space on current drive."},
-        {13, "Press any key."}}},
-      {"[X:locked]x", 5, {{10, "Cannot execute LOCKED   Press any key."}}},
-      {"[X:swap]x", kNotSwappedOut, {{10, "Cannot execute SWAP   Press any key."}}},
-      {"[X -P prog]x", 0, {{10, "Cannot execute [X -P prog]   Press any key."}}},
-      {"[X:prog x", 0, {{10, "Cannot execute [X:prog x   Press any key."}}},
+       {{10, "                       Not enough memory to run program.                        |",
+         "07*23 0E*33 07*24"},
+        {11, "                    Consider increasing the availability of                     |",
+         "07*20 0E*39 07*21"},
+        {12, "               either EMS memory or disk space on current drive.                |",
+         "07*15 0E*49 07*16"},
+        {13, "                                 Press any key.                                 |",
+         "07*33 0E*14 07*33"}}},
+      {"[X:locked]x",
+       5,
+       {{10, "                     Cannot execute LOCKED   Press any key.                     |",
+         "07*21 0E*38 07*21"}}},
+      {"[X:swap]x",
+       kNotSwappedOut,
+       {{10, "                      Cannot execute SWAP   Press any key.                      |",
+         "07*22 0E*36 07*22"}}},
+      {"[X -P prog]x",
+       0,
+       {{10, "                  Cannot execute [X -P prog]   Press any key.                   |",
+         "07*18 0E*43 07*19"}}},
+      {"[X:prog x",
+       0,
+       {{10, "                   Cannot execute [X:prog x   Press any key.                    |",
+         "07*19 0E*41 07*20"}}},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -219,17 +230,13 @@ TEST(Launcher, FailedStartsShowTheirMessageAndWaitForAKey) {
     rig.terminal.QueueKeys("q");
     rig.launcher.OpenLauncher();
     EXPECT_EQ(rig.terminal.KeysLeft(), 0u);
-    for (int row = 1; row <= 25; ++row) {
-      std::string expected(80, ' ');
-      uint8_t attr = 0x07;
-      for (const auto& [messageRow, text] : c.rows) {
-        if (messageRow != row) continue;
-        expected.replace((80 - text.size()) / 2, text.size(), text);
-        attr = 0x0E;
-      }
-      EXPECT_EQ(rig.ShownRow(row), expected) << row;
-      EXPECT_EQ(rig.Shown(40, row).attr, row == 10 ? 0x0E : attr) << row;
+    std::vector<std::string> screen(25, kBlankRow), attributes(25, "07*80");
+    for (const MessageRow& m : c.rows) {
+      screen[static_cast<size_t>(m.row - 1)] = m.shown;
+      attributes[static_cast<size_t>(m.row - 1)] = m.attributes;
     }
+    EXPECT_TRUE(ScreenShows(rig.Presented(), 25, screen));
+    EXPECT_TRUE(AttributesShow(rig.Presented(), 25, attributes));
     EXPECT_EQ(rig.terminal.PauseWaits(), 0);
     EXPECT_EQ(rig.console().Cells(), before);
   }
@@ -278,8 +285,8 @@ TEST(Launcher, AMissingProgramIsReportedNotFound) {
   LauncherRig rig(BookBuilder().Line("[X:nosuchprog]x"), true, &runner);
   rig.terminal.QueueKeys("<Enter>");
   rig.launcher.OpenLauncher();
-  EXPECT_EQ(rig.ShownRow(10),
-            std::string(21, ' ') + "NOSUCHPROG not found.  Press any key." + std::string(22, ' '));
+  EXPECT_EQ(ShownRow(rig.Presented(), 10),
+            "                     NOSUCHPROG not found.  Press any key.                      |");
   EXPECT_EQ(rig.terminal.NormalScreen(), std::vector<std::string>{"Executing NOSUCHPROG"});
 }
 

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "launcher_fakes.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
 
 namespace quire {
 namespace {

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <numeric>
 
-#include "launcher_fakes.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
 #include "viewer/viewer_core.h"
 
 namespace quire {
@@ -305,6 +307,63 @@ TEST_F(SwapNameTest, TakesDigitNineWithoutLookingWhenAllBeforeAreInUse) {
     Entry(digit, 15, 6);
   EXPECT_EQ(swap.SwapFilePath(), Name('9'));
   EXPECT_EQ(dir.EntriesStartingWith("lxswap").size(), 9u);
+}
+
+// A runner that looks at the swap directory while the real child runs.
+class WatchingRunner : public SystemProcessRunner {
+ public:
+  explicit WatchingRunner(const TempDir& dir) : dir_(dir) {}
+  int Run(const std::string& path, const std::string& arguments) override {
+    during = dir_.EntriesStartingWith("lxswap");
+    return SystemProcessRunner::Run(path, arguments);
+  }
+  std::vector<std::string> during;
+
+ private:
+  const TempDir& dir_;
+};
+
+class RealSwapTest : public ::testing::Test {
+ protected:
+  RealSwapTest() : region(200000) {
+    for (size_t i = 0; i < region.size(); ++i)
+      region[i] = static_cast<uint8_t>(i % 253);
+    original = region;
+    script = dir.File("write.sh", "#!/bin/sh\necho ran > \"$1\"\n", true);
+  }
+  int Run(bool storePresent) {
+    AnonymousStore store({storePresent, 2048});
+    SystemSwapDisk disk(dir.Root());
+    SystemRegionMemory memory;
+    SwapExec swap(region, SwapServices{store, disk, memory}, runner);
+    return swap.RunProgram(script, dir.Path("out.txt"), false);
+  }
+
+  TempDir dir;
+  WatchingRunner runner{dir};
+  std::vector<uint8_t> region, original;
+  std::string script;
+};
+
+TEST_F(RealSwapTest, SwapsToTheFileAndLeavesNothingBehind) {
+  EXPECT_EQ(Run(false), 0);
+  EXPECT_EQ(runner.during, std::vector<std::string>{"lxswap1.$$$"});
+  EXPECT_TRUE(dir.EntriesStartingWith("lxswap").empty());
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("out.txt")));
+  EXPECT_EQ(region, original);
+}
+
+TEST_F(RealSwapTest, SwapsToTheStoreWithoutAFile) {
+  EXPECT_EQ(Run(true), 0);
+  EXPECT_TRUE(runner.during.empty());
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("out.txt")));
+  EXPECT_EQ(region, original);
+}
+
+TEST_F(RealSwapTest, ASwapFileDoesNotOutliveTerminationDuringTheChild) {
+  script = dir.File("kill.sh", "#!/bin/sh\nkill -TERM $PPID\n", true);
+  EXPECT_EXIT(Run(false), ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_TRUE(dir.EntriesStartingWith("lxswap").empty());
 }
 
 }  // namespace

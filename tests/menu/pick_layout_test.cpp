@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "screen/keyboard.h"
+#include "support/screen_text.h"
 
 namespace quire {
 namespace {
+
+using testing::Glyphs;
 
 struct MoveCase {
   int count;
@@ -60,10 +63,7 @@ INSTANTIATE_TEST_SUITE_P(AllLayouts, PickMoves,
                          });
 
 TEST(ShadeBars, EachStyleRangeHasItsBars) {
-  const std::string graded = std::string(11, '\xB0') + std::string(5, '\xB1') +
-                             std::string(3, '\xB2') + std::string(1, '\xDB');
-  const std::string gradedRight = std::string(1, '\xDB') + std::string(3, '\xB2') +
-                                  std::string(5, '\xB1') + std::string(10, '\xB0');
+  const std::string graded = "░░░░░░░░░░░▒▒▒▒▒▓▓▓█", gradedRight = "█▓▓▓▒▒▒▒▒░░░░░░░░░░";
   struct Case {
     int style;
     std::string left, right;
@@ -71,18 +71,18 @@ TEST(ShadeBars, EachStyleRangeHasItsBars) {
   const Case cases[] = {
       {0, graded, gradedRight},
       {10, graded, gradedRight},
-      {11, std::string(20, '\xB0'), std::string(19, '\xB0')},
-      {20, std::string(20, '\xB0'), std::string(19, '\xB0')},
-      {21, std::string(20, '\xB1'), std::string(19, '\xB1')},
-      {31, std::string(20, '\xB2'), std::string(19, '\xB2')},
-      {40, std::string(20, '\xB2'), std::string(19, '\xB2')},
-      {41, std::string(20, '\xDB'), std::string(19, '\xDB')},
-      {255, std::string(20, '\xDB'), std::string(19, '\xDB')},
+      {11, "░░░░░░░░░░░░░░░░░░░░", "░░░░░░░░░░░░░░░░░░░"},
+      {20, "░░░░░░░░░░░░░░░░░░░░", "░░░░░░░░░░░░░░░░░░░"},
+      {21, "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒", "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"},
+      {31, "▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓", "▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓"},
+      {40, "▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓", "▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓"},
+      {41, "████████████████████", "███████████████████"},
+      {255, "████████████████████", "███████████████████"},
   };
   for (const Case& c : cases) {
     const SideBars bars = ShadeBars(c.style);
-    EXPECT_EQ(bars.left, c.left) << "style " << c.style;
-    EXPECT_EQ(bars.right, c.right) << "style " << c.style;
+    EXPECT_EQ(Glyphs(bars.left), c.left) << "style " << c.style;
+    EXPECT_EQ(Glyphs(bars.right), c.right) << "style " << c.style;
   }
 }
 

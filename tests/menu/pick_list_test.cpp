@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/menu_rig.h"
+#include "support/screen_expect.h"
 #include "support/screen_text.h"
 
 namespace quire::testing {
@@ -16,6 +17,12 @@ namespace {
 
 // Scheme 10, the colours of MenuStyle 0: white on light blue, black on white highlight.
 constexpr uint8_t kNormal = 0x9F, kHighlight = 0xF0;
+
+// An empty row inside the frame, and the frame's bottom row with the help line.
+const std::string kFrameRow =
+    "│                                                                              │|";
+const std::string kHelpRow =
+    "└── Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ──┘|";
 
 struct Place {
   int item, column, row;
@@ -88,31 +95,50 @@ TEST(PickList, FrameHelpLineAndNoPanelWithoutHeadings) {
   MenuRig m(SectionBook(2, 10));
   m.OpenUntilWaiting("");
   const Console& c = m.console();
-  EXPECT_EQ(c.Cell(1, 1).ch, 0xDA);
-  EXPECT_EQ(c.Cell(80, 1).ch, 0xBF);
-  EXPECT_EQ(c.Cell(1, 24).ch, 0xB3);
-  EXPECT_EQ(RowText(c, 25, 4, 77),
-            " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ");
-  EXPECT_EQ(c.Cell(1, 25).ch, 0xC0);
-  EXPECT_EQ(AttrAt(c, 40, 25), kNormal);
-  EXPECT_EQ(AttrAt(c, 40, 20), kNormal);
+  EXPECT_TRUE(ScreenShows(
+      c, {
+             "┌──────────────────────────────────────────────────────────────────────────────┐|",
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             "│                                  T01abcdefg                                  │|",
+             "│                                  T02abcdefg                                  │|",
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kFrameRow,
+             kHelpRow,
+         }));
+  EXPECT_EQ(AttributeRuns(c, 20), "9F*80");
+  EXPECT_EQ(AttributeRuns(c, 25), "9F*80");
   EXPECT_EQ(c.ConsoleAttribute, kNormal);
 }
 
 TEST(PickList, AResizeWhileTheMenuWaitsRedrawsItAtTheNewHeight) {
-  const std::string help =
-      " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ";
   for (const char* keys : {"", "<Esc>"}) {
     MenuRig m(SectionBook(2, 10));
     m.rig.terminal.QueueKeys(keys);
     m.rig.terminal.QueueResize(43);
     m.OpenUntilWaiting("");
     const Console& c = m.console();
-    EXPECT_EQ(RowText(c, 43, 4, 77), help) << keys;
-    EXPECT_EQ(c.Cell(1, 43).ch, 0xC0) << keys;
-    EXPECT_EQ(c.Cell(1, 30).ch, 0xB3) << keys;
+    EXPECT_EQ(ShownRow(c, 43), kHelpRow) << keys;
+    EXPECT_EQ(ShownRow(c, 30), kFrameRow) << keys;
     // The quit box of a 43-row screen: r = 43 div 2 − 1, the question on row r + 2.
-    const bool quitBoxShown = RowText(c, 22, 35, 46) == "Quit ? (Y/N)";
+    const bool quitBoxShown = GlyphRow(c, 22, 35, 46) == "Quit ? (Y/N)";
     EXPECT_EQ(quitBoxShown, std::string(keys) == "<Esc>") << ScreenDump(c);
   }
 }
@@ -124,18 +150,17 @@ TEST(PickList, TitlePanelWithThreeLongHeadings) {
   MenuRig m(book);
   m.OpenUntilWaiting("");
   const Console& c = m.console();
-  const std::string left = std::string(11, '\xB0') + std::string(5, '\xB1') +
-                           std::string(3, '\xB2') + std::string(1, '\xDB');
-  const std::string right = std::string(1, '\xDB') + std::string(3, '\xB2') +
-                            std::string(5, '\xB1') + std::string(10, '\xB0');
-  EXPECT_EQ(RowText(c, 1), left + std::string(41, '\xDF') + right);
-  EXPECT_EQ(RowText(c, 2), left + heading + " " + right);
-  EXPECT_EQ(RowText(c, 3), left + std::string(17, ' ') + "Second" + std::string(18, ' ') + right);
-  EXPECT_EQ(RowText(c, 5), left + std::string(41, '\xDC') + right);
-  EXPECT_EQ(AttrAt(c, 21, 2), MakeAttribute(14, 9));
-  EXPECT_EQ(AttrAt(c, 1, 2), kNormal);
-  EXPECT_EQ(RowText(c, 6, 6, 27), SectionTitle(1, 22));
-  EXPECT_EQ(c.Cell(1, 6).ch, 0xB3) << "the frame goes on below the panel";
+  EXPECT_TRUE(ScreenShows(
+      c, {
+             "░░░░░░░░░░░▒▒▒▒▒▓▓▓█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█▓▓▓▒▒▒▒▒░░░░░░░░░░|",
+             "░░░░░░░░░░░▒▒▒▒▒▓▓▓█HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH █▓▓▓▒▒▒▒▒░░░░░░░░░░|",
+             "░░░░░░░░░░░▒▒▒▒▒▓▓▓█                 Second                  █▓▓▓▒▒▒▒▒░░░░░░░░░░|",
+             "░░░░░░░░░░░▒▒▒▒▒▓▓▓█HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH █▓▓▓▒▒▒▒▒░░░░░░░░░░|",
+             "░░░░░░░░░░░▒▒▒▒▒▓▓▓█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█▓▓▓▒▒▒▒▒░░░░░░░░░░|",
+             "│    T01abcdefghijklmnopqrs  T20abcdefghijklmnopqrs  T39abcdefghijklmnopqrs    │|",
+         }));
+  // The headings yellow on the panel's light blue; the frame goes on below the panel.
+  EXPECT_EQ(AttributeRuns(c, 2), "9F*20 9E*40 9F*20");
 }
 
 TEST(PickList, EnterAcceptsAndCancelLeavesTheChoice) {
@@ -148,32 +173,17 @@ TEST(PickList, EnterAcceptsAndCancelLeavesTheChoice) {
   EXPECT_EQ(m.rig.core.screen.keyboard.PromptKey, 27);
 }
 
-// The pointer mode in force at every wait for input.
-class ModeRecordingTerminal : public MemoryTerminal {
- public:
-  InputEvent ReadInput() override {
-    modes.push_back(CurrentPointerMode());
-    return MemoryTerminal::ReadInput();
-  }
-  std::vector<PointerMode> modes;
-};
-
 TEST(PickList, TheMainLoopAndTheMenuLetTheWheelScrollTheQuitBoxDoesNot) {
   constexpr PointerMode kWheel = PointerMode::kWheelScrolls, kOff = PointerMode::kOff;
   BookBuilder book;
   book.Section("One").Line("a").Line("b").Section("Two").Line("c");
-  ModeRecordingTerminal terminal;
-  BookImage image(book.BuildImage());
-  ViewerCore core(terminal, image, {});
-  SectionMenu menu(core);
-  RecordingCommands commands;
-  core.SetCommands(&commands);
-  core.screen.Start();
-  core.StartViewer();
-  terminal.QueueKeys("<Down>");
-  core.loop.Step();
-  terminal.QueueKeys("<Esc>N<Enter>");  // the menu's quit box, answered no; then a title
+  ViewerRig rig(book);
+  SectionMenu menu(rig.core);
+  rig.WithCommands().Start();
+  rig.Keys("<Down>");
+  rig.terminal.QueueKeys("<Esc>N<Enter>");  // the menu's quit box, answered no; then a title
   menu.OpenSectionMenu();
+  const RigTerminal& terminal = rig.terminal;
   EXPECT_EQ(terminal.modes, (std::vector<PointerMode>{kWheel, kWheel, kOff, kWheel}));
   EXPECT_EQ(terminal.CurrentPointerMode(), kOff) << "nothing asked for between the waits";
 }
@@ -210,10 +220,19 @@ TEST(PickList, QuitBoxAnsweredNoShowsTheSameMenu) {
   m.OpenUntilWaiting("<Down><Right><Esc>");
   const Console& c = m.console();
   // One heading: r = 25 div 2 − 1 = 11, the box on rows 10..16.
-  EXPECT_EQ(RowText(c, 13, 35, 46), "Quit ? (Y/N)") << ScreenDump(c);
-  EXPECT_EQ(c.Cell(21, 10).ch, 0xC9);
-  EXPECT_EQ(c.Cell(61, 16).ch, 0xBC);
-  EXPECT_EQ(c.Cell(56, 13).ch, ' ') << "the box covers the titles";
+  EXPECT_TRUE(ScreenShows(
+      c,
+      {
+          "│                   ╔═══════════════════════════════════════╗                  │|",
+          "│              T01ab║                                       ║defg              │|",
+          "│              T02ab║                                       ║defg              │|",
+          "│              T03ab║             Quit ? (Y/N)              ║defg              │|",
+          "│              T04ab║                                       ║defg              │|",
+          "│              T05ab║                                       ║defg              │|",
+          "│              T06ab╚═══════════════════════════════════════╝defg              │|",
+      },
+      10))
+      << "the box covers the titles";
 
   for (const char* answer : {"n", "N", "<Esc>", "x<Up>n"}) {
     m.menu.SelectedSection = 1;
@@ -229,8 +248,8 @@ TEST(PickList, QuitBoxRowWithThreeHeadings) {
   book.Heading("A").Heading("B").Heading("C");
   MenuRig m(book, 43);
   m.OpenUntilWaiting("<Esc>");
-  EXPECT_EQ(RowText(m.console(), 23, 35, 46), "Quit ? (Y/N)") << ScreenDump(m.console());
-  EXPECT_EQ(m.console().Cell(80, 43).ch, 0xD9) << "the frame follows the screen's height";
+  EXPECT_EQ(GlyphRow(m.console(), 23, 35, 46), "Quit ? (Y/N)") << ScreenDump(m.console());
+  EXPECT_EQ(ShownRow(m.console(), 43), kHelpRow) << "the frame follows the screen's height";
 }
 
 TEST(PickList, QuitKeysEndTheProgram) {
@@ -267,9 +286,10 @@ TEST(PickList, ShortBackdropLeavesTheBottomRowBlank) {
   book.Backdrop("Only row");
   MenuRig m(book);
   m.OpenUntilWaiting("");
-  EXPECT_EQ(RowText(m.console(), 1, 1, 8), "Only row");
-  EXPECT_EQ(RowText(m.console(), 25), std::string(80, ' '));
-  EXPECT_EQ(AttrAt(m.console(), 40, 25), kNormal);
+  EXPECT_EQ(GlyphRow(m.console(), 1, 1, 8), "Only row");
+  EXPECT_EQ(ShownRow(m.console(), 25),
+            "                                                                                |");
+  EXPECT_EQ(AttributeRuns(m.console(), 25), "9F*80");
 }
 
 TEST(PickList, EmptyTitlesStillChoose) {

@@ -14,9 +14,9 @@ struct ColourCase {
   bool colour;
   uint8_t normal;
   uint8_t highlight;
-  uint8_t barStart;  // the first character of the left side bar
-  uint8_t barEnd;    // its last character
-  int styleAfter;    // MenuStyle in the book after the menu opened
+  const char* barStart;  // the first glyph of the left side bar
+  const char* barEnd;    // its last glyph
+  int styleAfter;        // MenuStyle in the book after the menu opened
 };
 
 class MenuColoursByStyle : public ::testing::TestWithParam<ColourCase> {};
@@ -33,8 +33,8 @@ TEST_P(MenuColoursByStyle, MenuShowsTheSchemeOfItsStyle) {
   EXPECT_EQ(AttrAt(con, 5, 20), c.normal) << "the filled screen";
   EXPECT_EQ(AttrAt(con, 1, 20), c.normal) << "the frame";
   EXPECT_EQ(AttrAt(con, 40, 2), MakeAttribute(14, c.normal >> 4)) << "the heading";
-  EXPECT_EQ(con.Cell(1, 1).ch, c.barStart);
-  EXPECT_EQ(con.Cell(20, 1).ch, c.barEnd);
+  EXPECT_EQ(GlyphRow(con, 1, 1, 1), c.barStart);
+  EXPECT_EQ(GlyphRow(con, 1, 20, 20), c.barEnd);
   EXPECT_EQ(m.rig.book.MenuStyle(), c.styleAfter);
   if (c.colour) {
     EXPECT_FALSE(con.Blink()) << "bright backgrounds are on";
@@ -45,23 +45,22 @@ INSTANTIATE_TEST_SUITE_P(
     Styles, MenuColoursByStyle,
     ::testing::Values(
         // Style 0 is scheme 10 with graded bars; 50 the same scheme with full blocks.
-        ColourCase{0, true, 0x9F, 0xF0, 0xB0, 0xDB, 0},
-        ColourCase{50, true, 0x9F, 0xF0, 0xDB, 0xDB, 50},
+        ColourCase{0, true, 0x9F, 0xF0, "░", "█", 0},
+        ColourCase{50, true, 0x9F, 0xF0, "█", "█", 50},
         // Style 8: white on brown, black on yellow.
-        ColourCase{8, true, 0x6F, 0xE0, 0xB0, 0xDB, 8},
+        ColourCase{8, true, 0x6F, 0xE0, "░", "█", 8},
         // Above 50: stored back as 1, the book's own menu colours with graded bars.
-        ColourCase{51, true, 0x2E, 0x4F, 0xB0, 0xDB, 1},
-        ColourCase{1, true, 0x2E, 0x4F, 0xB0, 0xDB, 1},
-        ColourCase{12, true, 0x07, 0x30, 0xB0, 0xB0, 12},
-        ColourCase{23, true, 0x07, 0x40, 0xB1, 0xB1, 23},
-        ColourCase{34, true, 0x4F, 0x30, 0xB2, 0xB2, 34},
-        ColourCase{45, true, 0x2F, 0x02, 0xDB, 0xDB, 45},
-        ColourCase{16, true, 0x02, 0x70, 0xB0, 0xB0, 16},
-        ColourCase{17, true, 0x02, 0x20, 0xB0, 0xB0, 17},
-        ColourCase{9, true, 0x9F, 0x0F, 0xB0, 0xDB, 9},
+        ColourCase{51, true, 0x2E, 0x4F, "░", "█", 1}, ColourCase{1, true, 0x2E, 0x4F, "░", "█", 1},
+        ColourCase{12, true, 0x07, 0x30, "░", "░", 12},
+        ColourCase{23, true, 0x07, 0x40, "▒", "▒", 23},
+        ColourCase{34, true, 0x4F, 0x30, "▓", "▓", 34},
+        ColourCase{45, true, 0x2F, 0x02, "█", "█", 45},
+        ColourCase{16, true, 0x02, 0x70, "░", "░", 16},
+        ColourCase{17, true, 0x02, 0x20, "░", "░", 17},
+        ColourCase{9, true, 0x9F, 0x0F, "░", "█", 9},
         // Monochrome: bright white on black, black on light grey, whatever the style.
-        ColourCase{8, false, 0x0F, 0x70, 0xB0, 0xDB, 8},
-        ColourCase{0, false, 0x0F, 0x70, 0xB0, 0xDB, 0}),
+        ColourCase{8, false, 0x0F, 0x70, "░", "█", 8},
+        ColourCase{0, false, 0x0F, 0x70, "░", "█", 0}),
     [](const ::testing::TestParamInfo<ColourCase>& info) {
       return "Style" + std::to_string(info.param.style) +
              (info.param.colour ? "OnColour" : "OnMonochrome");

@@ -1,12 +1,15 @@
 // The choice of lines: the question, its default, the four answers and the missing block.
 #include "output/output_range.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "output_rig.h"
 
 namespace quire::testing {
 namespace {
+
+using ::testing::StartsWith;
 
 constexpr std::string_view kQuestion =
     " <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) ";
@@ -35,12 +38,8 @@ TEST(OutputRange, QuestionOffersTheBlockOrTheSection) {
     const char letter = block ? 'M' : 'S';
     std::string row = rig.RowWhenWaiting([&] { rig.output.lines.OutputRange(); });
     EXPECT_EQ(row, OnRow(std::string(kQuestion) + letter + ' '));
-    char prompt[3];
-    std::snprintf(prompt, sizeof prompt, "%02X", rig.viewer.core.PromptColour());
-    std::string attributes;
-    for (int i = 0; i < 80; ++i)
-      attributes += prompt;
-    EXPECT_EQ(RowAttributes(rig.viewer.console(), 25), attributes) << "the whole row";
+    EXPECT_EQ(rig.viewer.core.PromptColour(), 0x1F);
+    EXPECT_EQ(AttributeRuns(rig.viewer.console(), 25), "1F*80") << "the whole row";
     const Console& console = rig.viewer.console();
     EXPECT_EQ(console.Cell(console.CursorColumn(), console.CursorRow()).ch, letter);
     EXPECT_EQ(console.CursorRow(), 25);
@@ -80,7 +79,7 @@ TEST(OutputRange, AnswersGiveTheirLines) {
     EXPECT_EQ(rig.output.lines.OutputLastLine, c.last) << c.keys;
     EXPECT_EQ(rig.output.lines.MarkedChosen, c.marked) << c.keys;
     EXPECT_FALSE(rig.viewer.core.page.Block().BlockFollows) << c.keys;
-    EXPECT_EQ(rig.CommandRow().substr(0, 4), " L: ") << "status rows drawn again";
+    EXPECT_THAT(rig.CommandRow(), StartsWith(" L: ")) << "status rows drawn again";
   }
 }
 
@@ -115,8 +114,9 @@ TEST(OutputRange, MarkedTextWithoutABlockIsRefusedWithAMessage) {
   OutputRig waiting(SectionedBook());
   waiting.Keys("M");
   std::string row = waiting.RowWhenWaiting([&] { waiting.output.lines.OutputRange(); });
-  EXPECT_EQ(row.substr(0, 72),
-            "  No text has been marked.  Press \"B\" to mark a block.  Press any key.  ");
+  EXPECT_THAT(
+      row,
+      StartsWith("  No text has been marked.  Press \"B\" to mark a block.  Press any key.  "));
 
   OutputRig rig(SectionedBook());
   rig.Keys("Mx");
@@ -124,7 +124,7 @@ TEST(OutputRange, MarkedTextWithoutABlockIsRefusedWithAMessage) {
   EXPECT_EQ(rig.viewer.core.screen.keyboard.PromptKey, 27);
   EXPECT_FALSE(rig.output.lines.MarkedChosen);
   EXPECT_EQ(rig.KeysLeft(), 0u);
-  EXPECT_EQ(rig.CommandRow().substr(0, 4), " L: ");
+  EXPECT_THAT(rig.CommandRow(), StartsWith(" L: "));
 }
 
 }  // namespace

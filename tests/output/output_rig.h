@@ -1,38 +1,16 @@
-// The output commands over a viewer core on the in-memory terminal: a printer that records the
-// bytes it is sent, and the real text files (code page 437 with CR LF unless asked otherwise).
+// The output commands over a viewer core on the in-memory terminal: the fake printer, and the real
+// text files (code page 437 with CR LF unless asked otherwise).
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "output/output.h"
-#include "platform/printer_port.h"
 #include "platform/text_file.h"
+#include "support/fakes.h"
 #include "support/screen_text.h"
 #include "support/viewer_rig.h"
 
 namespace quire::testing {
-
-struct RecordingPrinter : PrinterPort {
-  uint8_t Status() override { return status; }
-  void BeginPrintout() override { ++printouts; }
-  bool Write(std::string_view data) override {
-    ++writes;
-    if (failing) return false;
-    bytes += data;
-    if (onFormFeed && data.find('\f') != std::string_view::npos) onFormFeed();
-    return true;
-  }
-  void EndPrintout() override { ++ended; }
-
-  uint8_t status = 0x90;
-  bool failing = false;
-  std::function<void()> onFormFeed;  // lets a test type while the printout runs
-  std::string bytes;
-  int writes = 0;
-  int printouts = 0;
-  int ended = 0;
-};
 
 struct OutputRig {
   explicit OutputRig(const BookBuilder& builder, TextConvention convention = TextConvention::Dos,
@@ -58,7 +36,7 @@ struct OutputRig {
   size_t KeysLeft() const { return viewer.terminal.KeysLeft(); }
 
   ViewerRig viewer;
-  RecordingPrinter printer;
+  FakePrinter printer;
   DiskTextFiles files;
   Output output;
 };

@@ -2,12 +2,15 @@
 // cancelling, and printers that fail.
 #include "output/printing.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "output_rig.h"
 
 namespace quire::testing {
 namespace {
+
+using ::testing::StartsWith;
 
 const std::string kCrLf = "\r\n";
 
@@ -182,7 +185,7 @@ TEST(PrintText, PrinterNotReadyRingsAndSendsNothing) {
   OutputRig rig(NumberedBook(3).PrintPermission(1));
   rig.printer.status = 0x90 | 0x20;  // out of paper
   std::string row = rig.RowWhenWaiting([&] { rig.output.PrintText(); });
-  EXPECT_EQ(row.substr(0, 38), "  Printer not ready.  Press any key.  ");
+  EXPECT_THAT(row, StartsWith("  Printer not ready.  Press any key.  "));
   EXPECT_EQ(rig.viewer.terminal.Bells(), 1);
   EXPECT_EQ(rig.printer.printouts, 0);
   EXPECT_TRUE(rig.printer.bytes.empty());
@@ -207,7 +210,7 @@ TEST(PrintText, PrinterQuestionOffersEpsonEveryTime) {
   std::string row = rig.RowWhenWaiting([&] { rig.output.PrintText(); });
   const std::string question =
       " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E ";
-  EXPECT_EQ(row.substr(0, question.size()), question);
+  EXPECT_THAT(row, StartsWith(question));
   const Console& console = rig.viewer.console();
   EXPECT_EQ(console.CursorColumn(), static_cast<int>(question.size()) - 1);
 
@@ -243,7 +246,7 @@ TEST(PrintText, PageLengthRefusalsAskForTheRangeAgain) {
   OutputRig shown(NumberedBook(3).PrintPermission(1));
   shown.Keys("EW12<Enter>W");
   std::string row = shown.RowWhenWaiting([&] { shown.output.PrintText(); });
-  EXPECT_EQ(row.substr(0, 25), " Printing page length: 12");
+  EXPECT_THAT(row, StartsWith(" Printing page length: 12"));
 }
 
 TEST(PrintText, EscapeAtAnyQuestionBeforeTheYesNoOnesSendsNothing) {
@@ -253,7 +256,7 @@ TEST(PrintText, EscapeAtAnyQuestionBeforeTheYesNoOnesSendsNothing) {
     rig.output.PrintText();
     EXPECT_EQ(rig.printer.printouts, 0) << keys;
     EXPECT_TRUE(rig.printer.bytes.empty()) << keys;
-    EXPECT_EQ(rig.CommandRow().substr(0, 4), " L: ") << keys;
+    EXPECT_THAT(rig.CommandRow(), StartsWith(" L: ")) << keys;
   }
 }
 
@@ -261,7 +264,7 @@ TEST(PrintText, YesNoAnswersAndWhichOnesAreKept) {
   OutputRig rig(NumberedBook(3).PrintPermission(1));
   rig.Keys("HW<Enter>");
   std::string row = rig.RowWhenWaiting([&] { rig.output.PrintText(); });
-  EXPECT_EQ(row.substr(0, 33), " Pause after each page ? (Y/N) N ");
+  EXPECT_THAT(row, StartsWith(" Pause after each page ? (Y/N) N "));
 
   OutputRig kept(BookBuilder().PrintPermission(1).Line("\xc4"));
   kept.Keys("HW<Enter>y<Esc>y");  // Esc is not an answer
@@ -270,10 +273,10 @@ TEST(PrintText, YesNoAnswersAndWhichOnesAreKept) {
   EXPECT_EQ(kept.printer.bytes, Header(1) + "-\r\n" + LineEnds(66 - 6 - 1));
   kept.Keys("HW<Enter>");
   row = kept.RowWhenWaiting([&] { kept.output.PrintText(); });
-  EXPECT_EQ(row.substr(0, 33), " Pause after each page ? (Y/N) N ") << "pause starts as no";
+  EXPECT_THAT(row, StartsWith(" Pause after each page ? (Y/N) N ")) << "pause starts as no";
   kept.Keys("HW<Enter><Enter>");
   row = kept.RowWhenWaiting([&] { kept.output.PrintText(); });
-  EXPECT_EQ(row.substr(0, 51), " Use alternative line drawing characters ? (Y/N) Y ")
+  EXPECT_THAT(row, StartsWith(" Use alternative line drawing characters ? (Y/N) Y "))
       << "line drawing is kept";
 }
 
@@ -281,7 +284,7 @@ TEST(PrintText, PauseAfterEachPageAsksToContinue) {
   OutputRig rig(NumberedBook(3).PrintPermission(1));
   rig.Keys("HW13<Enter>YN");
   std::string row = rig.RowWhenWaiting([&] { rig.output.PrintText(); });
-  EXPECT_EQ(row.substr(0, 35), " Continue with next page ? (Y/N) Y ");
+  EXPECT_THAT(row, StartsWith(" Continue with next page ? (Y/N) Y "));
   EXPECT_EQ(rig.printer.bytes, Header(1) + "Line 1\r\n\f");
 
   OutputRig stop(NumberedBook(3).PrintPermission(1));
@@ -296,7 +299,7 @@ TEST(PrintText, PauseAfterEachPageAsksToContinue) {
   stop.printer.onFormFeed = nullptr;
   stop.Keys("HW13<Enter>YN");
   std::string again = stop.RowWhenWaiting([&] { stop.output.PrintText(); });
-  EXPECT_EQ(again.substr(0, 35), " Continue with next page ? (Y/N) N ") << "the answer is kept";
+  EXPECT_THAT(again, StartsWith(" Continue with next page ? (Y/N) N ")) << "the answer is kept";
 }
 
 TEST(PrintText, BannerShowsWhilePrinting) {
@@ -309,9 +312,9 @@ TEST(PrintText, BannerShowsWhilePrinting) {
   };
   rig.Keys("HW13<Enter>NN");
   rig.output.PrintText();
-  EXPECT_EQ(row.substr(0, 34), "  PRINTING (press Esc to cancel)  ");
+  EXPECT_THAT(row, StartsWith("  PRINTING (press Esc to cancel)  "));
   EXPECT_EQ(attribute, 0x1E) << "yellow on blue";
-  EXPECT_EQ(rig.CommandRow().substr(0, 4), " L: ") << "the row is restored at the end";
+  EXPECT_THAT(rig.CommandRow(), StartsWith(" L: ")) << "the row is restored at the end";
 }
 
 TEST(PrintText, EscapeBetweenLinesStopsWithoutClosingLines) {
@@ -324,7 +327,7 @@ TEST(PrintText, EscapeBetweenLinesStopsWithoutClosingLines) {
     for (int i = 1; i <= printed; ++i)
       expected += "Line " + std::to_string(i) + kCrLf;
     EXPECT_EQ(rig.printer.bytes, expected) << keys;
-    EXPECT_EQ(rig.CommandRow().substr(0, 4), " L: ") << keys;
+    EXPECT_THAT(rig.CommandRow(), StartsWith(" L: ")) << keys;
   }
 }
 

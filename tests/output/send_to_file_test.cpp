@@ -2,6 +2,7 @@
 // overwrite, Esc at every step and while sending, names that cannot be written, a full disk.
 #include "output/send_to_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,8 @@
 
 namespace quire::testing {
 namespace {
+
+using ::testing::StartsWith;
 
 constexpr std::string_view kExistsQuestion =
     " File already exists, <A>ppend or <O>verwrite ? (or Esc) ";
@@ -69,7 +72,7 @@ TEST(SendToFile, NewFileInBothConventions) {
     rig.output.SendToFile();
     EXPECT_EQ(FileBytes(path), convention == TextConvention::Dos ? kMixedDos : kMixedUnix);
     EXPECT_EQ(rig.output.sending.SendFileName, path);
-    EXPECT_EQ(rig.CommandRow().substr(0, 4), " L: ");
+    EXPECT_THAT(rig.CommandRow(), StartsWith(" L: "));
     EXPECT_EQ(rig.KeysLeft(), 0u);
   }
 }
@@ -90,7 +93,7 @@ TEST(SendToFile, NamePromptOffersTheLastName) {
   rig.output.SendToFile();
   rig.Keys("W");
   std::string row = rig.RowWhenWaiting([&] { rig.output.SendToFile(); });
-  EXPECT_EQ(row.substr(0, 22 + path.size()), " Filename to send to: " + path);
+  EXPECT_THAT(row, StartsWith(" Filename to send to: " + path));
 }
 
 // Text files that note the command row when the first characters of a line are written.
@@ -143,7 +146,7 @@ TEST(SendToFile, ExistingFileIsAppendedOrOverwritten) {
   WriteBytes(path, "old\r\n");
   rig.Keys("W" + path + "<Enter>");
   std::string row = rig.RowWhenWaiting([&] { rig.output.SendToFile(); });
-  EXPECT_EQ(row.substr(0, kExistsQuestion.size() + 2), std::string(kExistsQuestion) + "A ");
+  EXPECT_THAT(row, StartsWith(std::string(kExistsQuestion) + "A "));
   const Console& console = rig.viewer.console();
   EXPECT_EQ(console.Cell(console.CursorColumn(), console.CursorRow()).ch, 'A');
 
@@ -179,7 +182,7 @@ TEST(SendToFile, EscapeAtAQuestionTouchesNothing) {
     rig.Keys(keys + (keys == "M" ? "x" : ""));
     rig.output.SendToFile();
     EXPECT_EQ(FileBytes(path), "keep\x1a") << keys;
-    EXPECT_EQ(rig.CommandRow().substr(0, 4), " L: ") << keys;
+    EXPECT_THAT(rig.CommandRow(), StartsWith(" L: ")) << keys;
     EXPECT_EQ(rig.KeysLeft(), 0u) << keys;
   }
 }
@@ -212,7 +215,7 @@ TEST(SendToFile, EscapeWhileSendingUndoesTheSend) {
       EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
     }
     EXPECT_EQ(RowText(rig.viewer.console(), 2).substr(0, 6), "Line 1") << "page redrawn";
-    EXPECT_EQ(rig.CommandRow().substr(0, 4), " L: ");
+    EXPECT_THAT(rig.CommandRow(), StartsWith(" L: "));
   }
 }
 
@@ -244,7 +247,7 @@ TEST(SendToFile, NamesThatCannotBeWrittenAreRefused) {
     rig.Keys("W" + (c.name.empty() ? std::string() : c.name) + "<Enter>" + c.answer);
     std::string row = rig.RowWhenWaiting([&] { rig.output.SendToFile(); });
     const std::string message = "  Cannot create " + c.name + ".  Press any key.  ";
-    EXPECT_EQ(row.substr(0, message.size()), message) << c.name;
+    EXPECT_THAT(row, StartsWith(message)) << c.name;
     rig.Keys("x");
   }
   EXPECT_EQ(FileBytes(readOnly), "keep");
@@ -257,7 +260,7 @@ TEST(SendToFile, FullDiskGivesAWriteError) {
     OutputRig rig(ManyLines(lines));
     rig.Keys("W/dev/full<Enter>O");
     std::string row = rig.RowWhenWaiting([&] { rig.output.SendToFile(); });
-    EXPECT_EQ(row.substr(0, 37), "  File write error.  Press any key.  ") << lines;
+    EXPECT_THAT(row, StartsWith("  File write error.  Press any key.  ")) << lines;
     rig.Keys("x");
   }
 }

@@ -33,7 +33,7 @@ TEST(InvariantCheck, NamesEachBrokenInvariant) {
   for (const Breakage& breakage : cases) {
     SCOPED_TRACE(breakage.name);
     MemoryTerminal terminal;
-    StandInServices services;
+    FakeServices services;
     BookImage book(NumberedBook(40).Build());
     Viewer viewer(terminal, book, {}, services.services());
     viewer.core.screen.Start();

@@ -10,7 +10,7 @@
 #include "app/viewer.h"
 #include "book/book_builder.h"
 #include "platform/memory_terminal.h"
-#include "support/robustness_fakes.h"
+#include "support/fake_services.h"
 
 namespace quire::testing {
 namespace {
@@ -38,16 +38,16 @@ struct Place {
   int from = 25;
   int to = 30;
   bool help = false;
-  void (*setup)(StandInServices&) = nullptr;
+  void (*setup)(FakeServices&) = nullptr;
 };
 
 // Moves the view so that TopLine and HOffset are not their start values.
 const std::string kMoved = "<Down><Down><Down><Right><Right>";
 
-void PrinterOff(StandInServices& services) {
+void PrinterOff(FakeServices& services) {
   services.printer.status = 0;
 }
-void FileExists(StandInServices& services) {
+void FileExists(FakeServices& services) {
   services.files.Create("out.txt")->Close();
 }
 
@@ -74,7 +74,7 @@ void RunUntilKeysRunOut(Viewer& viewer, const char* name) {
 // The screen and cursor when the viewer waits after the keys; with a height in `resizeTo`, the
 // terminal takes it between `place.keys` and `place.after`.
 Shown WaitingScreen(const Place& place, int rows, int resizeTo) {
-  StandInServices services;
+  FakeServices services;
   if (place.setup) place.setup(services);
   BookImage book = MakeBook(place.book).BuildImage();
   MemoryTerminal terminal(rows);
@@ -160,7 +160,7 @@ TEST(ResizeWhileWaiting, ShowsWhatAFreshStartAtTheNewHeightShows) {
 
 // The block follows the window's last line after a resize, as it does after a movement key.
 TEST(ResizeWhileWaiting, TheBlockFollowsTheNewLastLine) {
-  StandInServices services;
+  FakeServices services;
   BookImage book = MakeBook(Book::kPlain).BuildImage();
   MemoryTerminal terminal(25);
   terminal.QueueKeys("B<PgDn>F");

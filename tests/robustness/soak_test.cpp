@@ -164,7 +164,7 @@ struct Session {
   MemoryTerminal terminal;
   DiskTextFiles files;
   SystemPrinterPort printer;
-  StandInRunner runner;
+  FakeRunner runner;
   SwitchedStore store;
   SystemSwapDisk disk;
   SystemRegionMemory memory;
@@ -184,14 +184,14 @@ TEST(Soak, ALongSessionLeavesHeapAddressSpaceAndDescriptorsAsTheyWere) {
   const size_t heapBefore = HeapInUse();
   const int descriptorsBefore = OpenDescriptors();
   const long spaceBefore = AddressSpaceKb();
-  const int runsBefore = session.runner.runs;
+  const int runsBefore = session.runner.runCount;
   const long typedBefore = session.typed;
 
   int n = kWarmUpRounds;
   for (; session.typed - typedBefore < kKeys; ++n)
     ASSERT_EQ(session.Round(n), std::nullopt) << "round " << n;
 
-  EXPECT_EQ(session.runner.runs - runsBefore,
+  EXPECT_EQ(session.runner.runCount - runsBefore,
             (n - kWarmUpRounds + kRoundsPerRun - 1) / kRoundsPerRun)
       << "a program ran every few rounds";
   EXPECT_NE(testing::FileBytes(session.dir.Path("printer.out")).find("and words"),

@@ -9,6 +9,10 @@ namespace quire {
 namespace {
 
 using testing::RowText;
+using testing::ShownRow;
+
+const std::string kBlankRow =
+    "                                                                                |";
 
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -29,7 +33,7 @@ TEST_F(ConsoleTest, InsertAndDeleteLineStayInsideTheWindow) {
   console.SetConsoleWindow(1, 2, 80, 24);
   console.InsertConsoleLine();
   EXPECT_EQ(RowText(console, 1, 1, 1), "A");
-  EXPECT_EQ(RowText(console, 2), std::string(80, ' '));
+  EXPECT_EQ(ShownRow(console, 2), kBlankRow);
   EXPECT_EQ(console.Cell(1, 2).attr, 0x1E);
   EXPECT_EQ(RowText(console, 3, 1, 1), "B");
   EXPECT_EQ(RowText(console, 24, 1, 1), "W");  // row 24 (X) was lost
@@ -38,7 +42,7 @@ TEST_F(ConsoleTest, InsertAndDeleteLineStayInsideTheWindow) {
   console.DeleteConsoleLine();  // back as before, but the bottom row of the window is blank
   EXPECT_EQ(RowText(console, 2, 1, 1), "B");
   EXPECT_EQ(RowText(console, 23, 1, 1), "W");
-  EXPECT_EQ(RowText(console, 24), std::string(80, ' '));
+  EXPECT_EQ(ShownRow(console, 24), kBlankRow);
   EXPECT_EQ(RowText(console, 25, 1, 1), "Y");
   EXPECT_EQ(terminal.Scrolls(), 2);
 }

@@ -9,8 +9,11 @@
 namespace quire {
 namespace {
 
+using testing::AttributeRuns;
+using testing::Cells;
 using testing::RowAttributes;
 using testing::RowText;
+using testing::ShownRow;
 
 class FakeHost : public ScreenHost {
  public:
@@ -161,7 +164,8 @@ TEST_F(KeyboardTest, ADefaultLongerThanTheFieldStaysInsideIt) {
   const std::string initial(80, 'w');
   EXPECT_EQ(keys.AskLine("Text to find: ", initial), initial);
   EXPECT_EQ(RowText(screen.console, 24, 1, 9), "row above") << "nothing scrolled";
-  EXPECT_EQ(RowText(screen.console, 25, 16, 52), std::string(37, 'w'));
+  EXPECT_EQ(ShownRow(screen.console, 25),
+            " Text to find: wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww                            |");
 }
 
 TEST_F(KeyboardTest, PromptFieldColoursWhileEditing) {
@@ -171,7 +175,7 @@ TEST_F(KeyboardTest, PromptFieldColoursWhileEditing) {
   keys.PromptField(1, 10, 5, "Go:", text, lastKey);
   // After the edit, prompt and text are rewritten in the caller's attribute, the rest blank.
   EXPECT_EQ(RowText(screen.console, 10, 1, 8), "Go:ab   ");
-  EXPECT_EQ(RowAttributes(screen.console, 10, 1, 8), "4E4E4E4E4E4E4E4E");
+  EXPECT_EQ(AttributeRuns(screen.console, 10, 1, 8), "4E*8");
 }
 
 // What the terminal showed while the editor waited for the ending key: the prompt in white on the
@@ -186,14 +190,10 @@ TEST(PromptFieldTest, ColoursWhileEditing) {
     std::string text;
     uint8_t lastKey = 0;
     screen.keyboard.PromptField(1, 10, 3, "Go:", text, lastKey);
-    const auto attr = [&](int col) { return terminal.PresentedCells()[9 * 80 + col - 1].attr; };
-    const uint8_t field = colour ? 0x1F : 0x70;
-    EXPECT_EQ(attr(1), 0x4F) << colour;
-    EXPECT_EQ(attr(3), 0x4F) << colour;
-    EXPECT_EQ(attr(4), field) << colour;
-    EXPECT_EQ(attr(6), field) << colour;
-    EXPECT_EQ(attr(7), 0x07) << colour;
-    EXPECT_EQ(terminal.PresentedCells()[9 * 80 + 3].ch, 'x') << colour;
+    const Cells& shown = terminal.PresentedCells();
+    EXPECT_EQ(AttributeRuns(shown, 10), colour ? "4F*3 1F*3 07*74" : "4F*3 70*3 07*74");
+    EXPECT_EQ(ShownRow(shown, 10),
+              "Go:x                                                                            |");
   }
 }
 
@@ -205,8 +205,9 @@ TEST(TextHelpersTest, UpperCased) {
 TEST_F(KeyboardTest, ClearBottomLineUsesTheTextColour) {
   screen.output.PutText(1, 25, 0x70, "status");
   keys.ClearBottomLine();
-  EXPECT_EQ(RowText(screen.console, 25), std::string(80, ' '));
-  EXPECT_EQ(RowAttributes(screen.console, 25, 1, 2), "0707");
+  EXPECT_EQ(ShownRow(screen.console, 25),
+            "                                                                                |");
+  EXPECT_EQ(AttributeRuns(screen.console, 25), "07*80");
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 
 #include "platform/memory_terminal.h"
 #include "screen/screen.h"
+#include "support/screen_expect.h"
 #include "support/screen_text.h"
 
 namespace quire {
 namespace {
 
-using testing::RowText;
+using testing::AttributeRuns;
+using testing::AttributesShow;
+using testing::ScreenShows;
+using testing::ShownRow;
 
 class PopupsTest : public ::testing::Test {
  protected:
@@ -30,8 +34,9 @@ TEST_F(PopupsTest, OpenAndCloseGiveBackCellsAndCursor) {
   popups.CursorTo(5, 9);
   popups.HideCursor();
   ASSERT_TRUE(popups.OpenPopup(8, 6, 72, 20, 15, 1, 1));
-  EXPECT_EQ(console.Cell(9, 6).ch, 0xDA);
-  EXPECT_EQ(console.Cell(8, 7).attr, 0x1F);
+  EXPECT_EQ(ShownRow(console, 6),
+            "ggggggg ┌─────────────────────────────────────────────────────────────┐ gggggggg|");
+  EXPECT_EQ(AttributeRuns(console, 7), "07*7 1F*65 07*8");
   popups.CursorTo(40, 12);
   popups.ShowCursor();
   popups.ClosePopup();
@@ -47,21 +52,43 @@ TEST_F(PopupsTest, OpenAndCloseGiveBackCellsAndCursor) {
 TEST_F(PopupsTest, ShadowStylesShadeTheLeftAndBottomEdges) {
   const std::vector<ScreenCell> before = console.Cells();
   ASSERT_TRUE(popups.OpenPopup(10, 5, 30, 9, 15, 1, 6));
-  EXPECT_EQ(console.Cell(11, 5).ch, 0xDA) << "style 6 draws style 1";
-  for (int row = 6; row <= 10; ++row) {
-    EXPECT_EQ(console.Cell(9, row).attr, 0x03);
-    EXPECT_EQ(console.Cell(9, row).ch, before[(row - 1) * 80 + 8].ch);
-  }
-  EXPECT_NE(console.Cell(9, 5).attr, 0x03);
-  for (int col = 10; col <= 29; ++col)
-    EXPECT_EQ(console.Cell(col, 10).attr, 0x03);
-  EXPECT_NE(console.Cell(30, 10).attr, 0x03);
+  // Style 6 draws style 1; the shadow keeps the characters under it.
+  EXPECT_TRUE(ScreenShows(
+      console,
+      {
+          "fffffffff ┌─────────────────┐ ffffffffffffffffffffffffffffffffffffffffffffffffff|",
+          "ggggggggg │                 │ gggggggggggggggggggggggggggggggggggggggggggggggggg|",
+          "hhhhhhhhh │                 │ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh|",
+          "iiiiiiiii │                 │ iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii|",
+          "jjjjjjjjj └─────────────────┘ jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj|",
+          "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk|",
+      },
+      5));
+  EXPECT_TRUE(AttributesShow(console,
+                             {
+                                 "05*9 1F*21 05*50",
+                                 "06*8 03*1 1F*21 06*50",
+                                 "07*8 03*1 1F*21 07*50",
+                                 "08*8 03*1 1F*21 08*50",
+                                 "09*8 03*1 1F*21 09*50",
+                                 "0A*8 03*21 0A*51",
+                             },
+                             5));
   popups.ClosePopup();
   EXPECT_EQ(console.Cells(), before);
 
   ASSERT_TRUE(popups.OpenPopup(1, 5, 20, 9, 15, 1, 7));  // at column 1: no shadow
-  EXPECT_EQ(console.Cell(2, 5).ch, 0xC9);
-  EXPECT_NE(console.Cell(5, 10).attr, 0x03);
+  EXPECT_TRUE(ScreenShows(
+      console,
+      {
+          " ╔════════════════╗ ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff|",
+          " ║                ║ gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg|",
+          " ║                ║ hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh|",
+          " ║                ║ iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii|",
+          " ╚════════════════╝ jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj|",
+      },
+      5));
+  EXPECT_EQ(AttributeRuns(console, 10), "0A*80");
   popups.ClosePopup();
   EXPECT_EQ(console.Cells(), before);
 }

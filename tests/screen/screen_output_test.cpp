@@ -8,6 +8,7 @@
 namespace quire {
 namespace {
 
+using testing::GlyphRow;
 using testing::RowAttributes;
 using testing::RowText;
 
@@ -58,7 +59,7 @@ TEST_F(ScreenOutputTest, PutCharsAndPaintCellsChangeOneHalfOfTheCell) {
 
 TEST_F(ScreenOutputTest, RectanglesFillClearAndStopAtColumn80) {
   out.FillRect(2, 2, 4, 3, 14, 1, 0xB1);
-  EXPECT_EQ(RowText(console, 2, 1, 5), " \xB1\xB1\xB1 ");
+  EXPECT_EQ(GlyphRow(console, 2, 1, 5), " ▒▒▒ ");
   EXPECT_EQ(RowAttributes(console, 3, 2, 4), "1E1E1E");
   out.ClearRect(70, 5, 90, 5, 7, 4);
   for (int col = 70; col <= 80; ++col)
@@ -74,37 +75,33 @@ TEST_F(ScreenOutputTest, FramesOfEveryStyle) {
     std::string top, middle, bottom;
   };
   const Case cases[] = {
-      {0, "    ", "    ", "    "},
-      {1, "\xDA\xC4\xC4\xBF", "\xB3  \xB3", "\xC0\xC4\xC4\xD9"},
-      {2, "\xC9\xCD\xCD\xBB", "\xBA  \xBA", "\xC8\xCD\xCD\xBC"},
-      {3, "\xD6\xC4\xC4\xB7", "\xBA  \xBA", "\xD3\xC4\xC4\xBD"},
-      {4, "\xD5\xCD\xCD\xB8", "\xB3  \xB3", "\xD4\xCD\xCD\xBE"},
-      {65, "AAAA", "A  A", "AAAA"},
+      {0, "    ", "    ", "    "}, {1, "┌──┐", "│  │", "└──┘"}, {2, "╔══╗", "║  ║", "╚══╝"},
+      {3, "╓──╖", "║  ║", "╙──╜"}, {4, "╒══╕", "│  │", "╘══╛"}, {65, "AAAA", "A  A", "AAAA"},
   };
   for (const Case& c : cases) {
     out.ClearRect(1, 1, 80, 25, 7, 0);
     out.DrawFrame(10, 5, 13, 7, 15, 1, c.style);
-    EXPECT_EQ(RowText(console, 5, 10, 13), c.top) << c.style;
-    EXPECT_EQ(RowText(console, 6, 10, 13), c.middle) << c.style;
-    EXPECT_EQ(RowText(console, 7, 10, 13), c.bottom) << c.style;
+    EXPECT_EQ(GlyphRow(console, 5, 10, 13), c.top) << c.style;
+    EXPECT_EQ(GlyphRow(console, 6, 10, 13), c.middle) << c.style;
+    EXPECT_EQ(GlyphRow(console, 7, 10, 13), c.bottom) << c.style;
     EXPECT_EQ(console.Cell(11, 6).attr, 0x07) << "the inside stays";
   }
 }
 
 TEST_F(ScreenOutputTest, NarrowFrames) {
   out.DrawFrame(10, 5, 11, 6, 7, 0, 1);  // x2 = x1 + 1: corners only
-  EXPECT_EQ(RowText(console, 5, 10, 12), "\xDA\xBF ");
+  EXPECT_EQ(GlyphRow(console, 5, 10, 12), "┌┐ ");
   out.ClearRect(1, 1, 80, 25, 7, 0);
   out.DrawFrame(10, 5, 10, 6, 7, 0, 1);  // x2 = x1: one horizontal, right corners on top
-  EXPECT_EQ(RowText(console, 5, 10, 11), "\xBF\xC4");
-  EXPECT_EQ(RowText(console, 6, 10, 11), "\xD9\xC4");
+  EXPECT_EQ(GlyphRow(console, 5, 10, 11), "┐─");
+  EXPECT_EQ(GlyphRow(console, 6, 10, 11), "┘─");
 }
 
 TEST_F(ScreenOutputTest, FramedPanelLeavesAColumnEachSide) {
   out.FillRect(1, 1, 80, 25, 7, 0, 'x');
   out.FramedPanel(8, 6, 12, 8, 15, 1, 1);
-  EXPECT_EQ(RowText(console, 6, 7, 13), "x \xDA\xC4\xBF x");
-  EXPECT_EQ(RowText(console, 7, 7, 13), "x \xB3 \xB3 x");
+  EXPECT_EQ(GlyphRow(console, 6, 7, 13), "x ┌─┐ x");
+  EXPECT_EQ(GlyphRow(console, 7, 7, 13), "x │ │ x");
   EXPECT_EQ(RowAttributes(console, 7, 8, 12), "1F1F1F1F1F");
 }
 

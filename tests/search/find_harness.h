@@ -1,6 +1,6 @@
-// A viewer core over an in-memory terminal with a Search wired in as its find command, for the
-// find's tests. The terminal keeps the command row of every presented screen, so a test sees the
-// progress and the messages that the find showed while it ran, and the delays it asked for.
+// The viewer rig with a Search as its find command, for the find's tests. The rig's terminal keeps
+// the command row of every presented screen, so a test sees the progress and the messages that
+// the find showed while it ran, and the delays it asked for.
 #pragma once
 
 #include <map>
@@ -9,59 +9,11 @@
 #include <vector>
 
 #include "book/book_builder.h"
-#include "platform/memory_terminal.h"
 #include "search/search.h"
 #include "support/screen_text.h"
-#include "viewer/viewer_core.h"
+#include "support/viewer_rig.h"
 
 namespace quire::testing {
-
-class RecordingTerminal : public MemoryTerminal {
- public:
-  explicit RecordingTerminal(bool colour) : MemoryTerminal(25, colour) {}
-
-  struct Cursor {
-    int column, row;
-    bool visible;
-  };
-  struct Delay {
-    int ms;
-    std::vector<ScreenCell> bottomRow;  // the command row shown while waiting
-  };
-
-  void Present(const ScreenImage& image) override {
-    MemoryTerminal::Present(image);
-    const size_t start = static_cast<size_t>(image.rows - 1) * kScreenColumns;
-    bottomRows.emplace_back(image.cells.begin() + static_cast<long>(start),
-                            image.cells.begin() + static_cast<long>(start + kScreenColumns));
-    cursors.push_back({image.cursorColumn, image.cursorRow, image.cursorVisible});
-  }
-  void DelayMs(int ms) override {
-    MemoryTerminal::DelayMs(ms);
-    delays.push_back({ms, bottomRows.empty() ? std::vector<ScreenCell>{} : bottomRows.back()});
-  }
-
-  // True when some presented command row held `text` from column `column` on.
-  bool Showed(std::string_view text, int column) const {
-    for (const auto& row : bottomRows) {
-      if (CellsText(row).compare(static_cast<size_t>(column - 1), text.size(), text) == 0) {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  static std::string CellsText(const std::vector<ScreenCell>& cells) {
-    std::string text;
-    for (const ScreenCell& cell : cells)
-      text += static_cast<char>(cell.ch);
-    return text;
-  }
-
-  std::vector<std::vector<ScreenCell>> bottomRows;  // one per presented screen
-  std::vector<Cursor> cursors;                      // the same screens' cursors
-  std::vector<Delay> delays;
-};
 
 // The commands of the main loop: find goes to the Search, the others do nothing.
 class FindCommands : public Commands {
@@ -92,17 +44,16 @@ inline BookBuilder FillerBook(int count, const std::map<int, std::string>& speci
 // The find colour: black on cyan, or black on light grey on a monochrome screen.
 inline constexpr uint8_t kFindColour = 0x30, kMonoFindColour = 0x70;
 
-class FindHarness {
+// The viewer rig with a Search wired in as its find command.
+class FindHarness : public ViewerRig {
  public:
   explicit FindHarness(const BookBuilder& builder, bool colour = true)
-      : terminal(colour),
+      : ViewerRig(builder, 25, colour),
         findColour(colour ? kFindColour : kMonoFindColour),
-        book(builder.BuildImage()),
-        core(terminal, book, ViewerSettings{}),
         search(core),
-        commands_(search) {
-    core.SetCommands(&commands_);
-    core.StartViewer();
+        findCommands_(search) {
+    core.SetCommands(&findCommands_);
+    Start();
     core.page.RedrawPage();
     core.DrawStatusRows();
   }
@@ -121,7 +72,6 @@ class FindHarness {
       core.loop.Step();
   }
 
-  Console& console() { return core.screen.console; }
   std::string Row(int row) { return RowText(console(), row); }
   int BottomRow() const { return core.ScreenRows(); }
 
@@ -142,15 +92,12 @@ class FindHarness {
     return rows;
   }
 
-  RecordingTerminal terminal;
   const uint8_t findColour;  // the colour that a match must be drawn in
-  BookImage book;
-  ViewerCore core;
   Search search;
   bool enterRepeats = false;  // what the last Find gave: Enter repeats it
 
  private:
-  FindCommands commands_;
+  FindCommands findCommands_;
 };
 
 }  // namespace quire::testing

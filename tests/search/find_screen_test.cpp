@@ -1,5 +1,6 @@
 // What the find shows: where the matched line stands, which cells are recoloured, and the
 // progress figure while it scans.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 
 namespace quire {
 namespace {
+
+using ::testing::StartsWith;
 
 using testing::FillerBook;
 using testing::FindHarness;
@@ -33,7 +36,7 @@ TEST(FindScreen, MatchStandsOnRowTwelveExceptInTheFirstTenLines) {
     viewer.Find("needle<Enter><Enter>");
     EXPECT_EQ(viewer.core.page.TopLine(), c.top);
     EXPECT_EQ(viewer.FoundRows(), std::vector<int>{c.row});
-    EXPECT_EQ(viewer.Row(c.row).substr(0, 6), "needle");
+    EXPECT_THAT(viewer.Row(c.row), StartsWith("needle"));
   }
 }
 
@@ -138,7 +141,7 @@ TEST(FindScreen, ProgressIsShownEveryEightiethLine) {
   // The figure is drawn in the prompt colour, inside the label's parentheses.
   bool coloured = false;
   for (const auto& row : terminal.bottomRows) {
-    if (testing::RecordingTerminal::CellsText(row).substr(11, 6) == "( 20%)") {
+    if (testing::RigTerminal::CellsText(row).substr(11, 6) == "( 20%)") {
       coloured = row[12].attr == viewer.core.PromptColour();
     }
   }
@@ -183,7 +186,7 @@ TEST(FindScreen, ProgressOfARepeatBeforeItsRangeStaysWithinZeroToHundred) {
   EXPECT_TRUE(viewer.terminal.Showed("(  0%)", 12));
   EXPECT_TRUE(viewer.terminal.Showed("( 20%)", 12));
   for (const auto& row : viewer.terminal.bottomRows) {
-    const std::string text = testing::RecordingTerminal::CellsText(row);
+    const std::string text = testing::RigTerminal::CellsText(row);
     if (text.starts_with(" Searching (")) {
       EXPECT_EQ(text.substr(12, 4).find('-'), std::string::npos) << text;
     }

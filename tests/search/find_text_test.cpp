@@ -1,5 +1,6 @@
 // What the find finds: case folding, the first occurrence per line, the repeat, the range, the
 // failure messages and the inputs at the edges.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,21 +12,26 @@
 namespace quire {
 namespace {
 
+using ::testing::StartsWith;
+
 using testing::FillerBook;
 using testing::FindHarness;
-using testing::RecordingTerminal;
+using testing::RigTerminal;
 
-constexpr uint8_t kMessageColour = 0x0E;  // yellow on black
-
-// The command row while the find waited, as text.
+// The command row while the find waited, as a shown row.
 std::string MessageRow(const FindHarness& viewer, size_t delay = 0) {
-  return RecordingTerminal::CellsText(viewer.terminal.delays.at(delay).bottomRow);
+  return testing::ShownRow(viewer.terminal.delays.at(delay).bottomRow, 1);
 }
 
-std::string Centred(const std::string& message) {
-  const size_t left = (80 - message.size()) / 2;
-  return std::string(left, ' ') + message + std::string(80 - left - message.size(), ' ');
-}
+// The failure messages, centred on the command row.
+const std::string kGlobalFailed =
+    "                         - Global search unsuccessful -                         |";
+const std::string kLocalFailed =
+    "                         - Local search unsuccessful -                          |";
+const std::string kRepeatGlobalFailed =
+    "                    - Repeat (global) search unsuccessful -                     |";
+const std::string kRepeatLocalFailed =
+    "                     - Repeat (local) search unsuccessful -                     |";
 
 TEST(FindText, FoldsOnlyTheLettersAToZ) {
   struct Case {
@@ -90,7 +96,7 @@ TEST(FindText, RepeatGoesOnFromTheNextLineWithoutWrappingAround) {
   EXPECT_EQ(viewer.search.SearchResumeLine, 41);
   EXPECT_EQ(viewer.core.page.TopLine(), 30);
   ASSERT_EQ(viewer.terminal.delays.size(), 1u);
-  EXPECT_EQ(MessageRow(viewer), Centred("- Repeat (global) search unsuccessful -"));
+  EXPECT_EQ(MessageRow(viewer), kRepeatGlobalFailed);
 }
 
 // Sections at lines 1, 30 and 60 of 90, "a needle here" on the lines named.
@@ -119,7 +125,7 @@ TEST(FindText, LocalFindKeepsToTheSectionInViewAndGlobalToTheBook) {
 
   viewer.Repeat();  // line 70 lies in the next section
   EXPECT_EQ(search.SearchResumeLine, 46);
-  EXPECT_EQ(MessageRow(viewer), Centred("- Repeat (local) search unsuccessful -"));
+  EXPECT_EQ(MessageRow(viewer), kRepeatLocalFailed);
 
   // Enter keeps the remembered answer, and a local find starts at the section's first line.
   viewer.terminal.bottomRows.clear();
@@ -140,12 +146,12 @@ TEST(FindText, PromptsOnTheCommandRow) {
   viewer.search.SearchText = "old";
   const std::string statusRow = viewer.Row(25);
   viewer.Find("<Enter>L");
-  const RecordingTerminal& terminal = viewer.terminal;
+  const RigTerminal& terminal = viewer.terminal;
   EXPECT_TRUE(terminal.Showed(" Text to find: old", 1));  // the last text is the default
   const std::string question = " <G>lobal or <L>ocal search? G ";
   bool asked = false;
   for (size_t i = 0; i < terminal.bottomRows.size(); ++i) {
-    const std::string text = RecordingTerminal::CellsText(terminal.bottomRows[i]);
+    const std::string text = RigTerminal::CellsText(terminal.bottomRows[i]);
     if (!text.starts_with(question)) continue;
     asked = true;
     EXPECT_EQ(text.substr(question.size()), statusRow.substr(question.size()));  // not cleared
@@ -174,30 +180,28 @@ TEST(FindText, FailureMessagesStandInYellowOnBlackForOneAndAHalfSeconds) {
   struct Case {
     bool repeat;
     char scope;
-    std::string message;
+    std::string row, attributes;
   };
   const Case cases[] = {
-      {false, 'G', "- Global search unsuccessful -"},
-      {false, 'L', "- Local search unsuccessful -"},
-      {true, 'G', "- Repeat (global) search unsuccessful -"},
-      {true, 'L', "- Repeat (local) search unsuccessful -"},
+      {false, 'G', kGlobalFailed, "07*25 0E*30 07*25"},
+      {false, 'L', kLocalFailed, "07*25 0E*29 07*26"},
+      {true, 'G', kRepeatGlobalFailed, "07*20 0E*39 07*21"},
+      {true, 'L', kRepeatLocalFailed, "07*21 0E*38 07*21"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.row);
     FindHarness viewer(ThreeSections({45}));
     viewer.core.page.MoveTo(35, BlockMove::kStays);
     viewer.Find(std::string(c.repeat ? "needle" : "absent") + "<Enter>" + c.scope);
     if (c.repeat) viewer.Repeat();
     ASSERT_EQ(viewer.terminal.delays.size(), 1u);
     EXPECT_EQ(viewer.terminal.delays[0].ms, 1500);
-    EXPECT_EQ(MessageRow(viewer), Centred(c.message));
-    const size_t first = (80 - c.message.size()) / 2;
-    const auto& cells = viewer.terminal.delays[0].bottomRow;
-    EXPECT_EQ(cells[first].attr, kMessageColour);
-    EXPECT_EQ(cells[first + c.message.size() - 1].attr, kMessageColour);
-    EXPECT_EQ(cells[0].attr, viewer.core.TextColour());
-    EXPECT_EQ(viewer.core.page.TopLine(), 35);       // where it was, or where the first find put it
-    EXPECT_EQ(viewer.Row(25).substr(0, 4), " L: ");  // the command row is back
+    EXPECT_EQ(MessageRow(viewer), c.row);
+    // The message yellow on black, the rest of the row in the text colour.
+    EXPECT_EQ(viewer.core.TextColour(), 0x07);
+    EXPECT_EQ(testing::AttributeRuns(viewer.terminal.delays[0].bottomRow, 1), c.attributes);
+    EXPECT_EQ(viewer.core.page.TopLine(), 35);  // where it was, or where the first find put it
+    EXPECT_THAT(viewer.Row(25), StartsWith(" L: "));  // the command row is back
   }
 }
 
@@ -210,7 +214,7 @@ TEST(FindText, EscAtThePromptChangesNothing) {
   EXPECT_EQ(viewer.search.SearchFirstLine, 0);
   EXPECT_FALSE(viewer.terminal.Showed(" Searching (", 1));
   EXPECT_TRUE(viewer.terminal.delays.empty());
-  EXPECT_EQ(viewer.Row(25).substr(0, 4), " L: ");
+  EXPECT_THAT(viewer.Row(25), StartsWith(" L: "));
 }
 
 TEST(FindText, UpOrDownAtThePromptConfirmsTheText) {
@@ -238,7 +242,7 @@ TEST(FindText, EscAtTheScopeQuestionKeepsTheTextAndTheRangeButSearchesNothing) {
   EXPECT_EQ(search.SearchResumeLine, 1);
   EXPECT_EQ(viewer.core.page.TopLine(), 35);
   EXPECT_FALSE(viewer.terminal.Showed(" Searching (", 1));
-  EXPECT_EQ(viewer.Row(25).substr(0, 4), " L: ");
+  EXPECT_THAT(viewer.Row(25), StartsWith(" L: "));
 }
 
 TEST(FindText, KeysDuringTheScan) {
@@ -255,8 +259,8 @@ TEST(FindText, KeysDuringTheScan) {
     EXPECT_EQ(viewer.search.SearchResumeLine, c.stops ? 1 : 151);
     EXPECT_EQ(viewer.core.page.TopLine(), c.stops ? 1 : 140);
     EXPECT_TRUE(viewer.terminal.delays.empty());
-    EXPECT_EQ(viewer.Row(25).substr(0, 4), " L: ");
-    EXPECT_EQ(viewer.Row(2).substr(0, 22), "plain filler of line 1");
+    EXPECT_THAT(viewer.Row(25), StartsWith(" L: "));
+    EXPECT_THAT(viewer.Row(2), StartsWith("plain filler of line 1"));
   }
 }
 
@@ -266,7 +270,7 @@ TEST(FindText, EmptyTextScansTheRangeAndFails) {
   EXPECT_TRUE(viewer.search.SearchText.empty());
   EXPECT_TRUE(viewer.enterRepeats);
   ASSERT_EQ(viewer.terminal.delays.size(), 1u);
-  EXPECT_EQ(MessageRow(viewer), Centred("- Global search unsuccessful -"));
+  EXPECT_EQ(MessageRow(viewer), kGlobalFailed);
 }
 
 // The prompt's field takes 37 characters, so a text this long can only be the state itself.
@@ -317,7 +321,7 @@ TEST(FindText, MatchInTheLastLine) {
   EXPECT_EQ(viewer.search.SearchResumeLine, 101);
   viewer.Repeat();
   EXPECT_EQ(viewer.search.SearchResumeLine, 101);
-  EXPECT_EQ(MessageRow(viewer), Centred("- Repeat (global) search unsuccessful -"));
+  EXPECT_EQ(MessageRow(viewer), kRepeatGlobalFailed);
 }
 
 TEST(FindText, LocalFindWithoutSectionsSearchesTheWholeBook) {
@@ -336,9 +340,9 @@ TEST(FindText, BookOfOneLine) {
   EXPECT_EQ(viewer.core.page.TopLine(), 1);
   EXPECT_EQ(viewer.FoundColumns(2), (std::vector<int>{6, 7, 8, 9, 10, 11}));
   viewer.Repeat();
-  EXPECT_EQ(MessageRow(viewer, 0), Centred("- Repeat (global) search unsuccessful -"));
+  EXPECT_EQ(MessageRow(viewer, 0), kRepeatGlobalFailed);
   viewer.Find("absent<Enter><Enter>");
-  EXPECT_EQ(MessageRow(viewer, 1), Centred("- Global search unsuccessful -"));
+  EXPECT_EQ(MessageRow(viewer, 1), kGlobalFailed);
   EXPECT_EQ(viewer.core.page.TopLine(), 1);
 }
 

@@ -18,7 +18,7 @@
 #include "app/viewer.h"
 #include "book/book_builder.h"
 #include "platform/memory_terminal.h"
-#include "support/robustness_fakes.h"
+#include "support/fake_services.h"
 #include "support/screen_text.h"
 
 namespace quire::testing {
@@ -129,7 +129,7 @@ inline void AddLine(BookBuilder& book, Sections& sections, ByteReader& in, int n
   }
 }
 
-inline void ChooseServices(uint8_t b, StandInServices& services) {
+inline void ChooseServices(uint8_t b, FakeServices& services) {
   constexpr uint8_t kStatuses[] = {printer_status::kReady, 0x00, printer_status::kOutOfPaper,
                                    printer_status::kIoError | printer_status::kSelected};
   services.printer.status = kStatuses[b & 3];
@@ -146,7 +146,7 @@ inline void ChooseServices(uint8_t b, StandInServices& services) {
 
 // The book, the setup and the stand-ins' answers from the first bytes. Throws what BookBuilder
 // throws when the description breaks a limit of the layout.
-inline BookBuilder FuzzBook(ByteReader& in, FuzzSetup& setup, StandInServices& services) {
+inline BookBuilder FuzzBook(ByteReader& in, FuzzSetup& setup, FakeServices& services) {
   const uint8_t flags = in.Next();
   BookBuilder book;
   book.Compressed((flags & 1) != 0);
@@ -272,7 +272,7 @@ inline FuzzOutcome RunFuzzInput(std::span<const uint8_t> data, const std::string
   FuzzOutcome outcome;
   ByteReader in(data);
   FuzzSetup setup;
-  StandInServices services;
+  FakeServices services;
   std::vector<uint8_t> image;
   try {
     image = FuzzBook(in, setup, services).Build();

@@ -4,16 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/screen_expect.h"
 #include "support/screen_text.h"
 #include "support/viewer_rig.h"
 
 namespace quire::testing {
 namespace {
 
-std::string Padded(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
+const std::string kBlankRow =
+    "                                                                                |";
 
 TEST(MainLoop, PagingAndTheEndsOfTheBook) {
   ViewerRig rig(NumberedBook(100));
@@ -22,14 +21,16 @@ TEST(MainLoop, PagingAndTheEndsOfTheBook) {
   page.MoveTo(77, BlockMove::kStays);
   rig.Keys("<PgDn>");
   EXPECT_EQ(page.TopLine(), 99);
-  EXPECT_EQ(RowText(rig.console(), 3), Padded("Line 100"));
-  for (int row = 4; row <= 24; ++row)
-    EXPECT_EQ(RowText(rig.console(), row), Padded("")) << row;
+  std::vector<std::string> window(22, kBlankRow);
+  window.front() =
+      "Line 100                                                                        |";
+  EXPECT_TRUE(ScreenShows(rig.console(), window, 3));
   rig.Keys("<PgDn>");
   EXPECT_EQ(page.TopLine(), 99) << "the last line is in view";
   rig.Keys("<End>");
   EXPECT_EQ(page.TopLine(), 78);
-  EXPECT_EQ(RowText(rig.console(), 24), Padded("Line 100"));
+  EXPECT_EQ(ShownRow(rig.console(), 24),
+            "Line 100                                                                        |");
   rig.Keys("<Home>");
   EXPECT_EQ(page.TopLine(), 1);
 
@@ -156,7 +157,9 @@ TEST(MainLoop, Bookmark) {
   rig.Keys("<C-S>");
   EXPECT_EQ(page.TopLine(), 30);
   EXPECT_EQ(page.HOffset(), 8);
-  EXPECT_EQ(RowText(rig.console(), 2), Padded("\xAE")) << "line 30 shifted past its end";
+  EXPECT_EQ(ShownRow(rig.console(), 2),
+            "«                                                                               |")
+      << "line 30 shifted past its end";
 }
 
 TEST(MainLoop, ColourCycling) {
@@ -184,12 +187,13 @@ TEST(MainLoop, ColourCycling) {
 TEST(MainLoop, QuitQuestion) {
   ViewerRig rig(NumberedBook(10));
   rig.Start();
-  const std::string commandRow = RowText(rig.console(), 25);
   rig.terminal.QueueKeys("<Esc>");
   rig.terminal.QueueKeys("x");
   EXPECT_THROW(rig.core.loop.Step(), KeysExhausted) << "keys other than the answers are ignored";
-  EXPECT_EQ(RowText(rig.console(), 25), "  Quit? (Y/N) Y  " + commandRow.substr(17));
-  EXPECT_EQ(RowAttributes(rig.console(), 25, 1, 2), "0707");
+  EXPECT_EQ(ShownRow(rig.console(), 25),
+            "  Quit? (Y/N) Y  , PgUp/Dn,Hm,End, <F>ind, <R>epeat,                     <Q>uit |")
+      << "the question over the start of the command row";
+  EXPECT_EQ(AttributeRuns(rig.console(), 25), "07*17 70*63");
   EXPECT_EQ(rig.console().CursorColumn(), 15);
   EXPECT_EQ(rig.console().CursorRow(), 25);
   EXPECT_NE(rig.console().CursorTop(), 0) << "cursor shown on the Y";
@@ -215,7 +219,7 @@ TEST(MainLoop, QuitQuestion) {
       EXPECT_TRUE(end.message.empty());
     }
     EXPECT_TRUE(quit.console().Blink()) << "blinking given back";
-    EXPECT_EQ(RowText(quit.console(), 2), Padded("")) << "screen cleared";
+    EXPECT_EQ(ShownRow(quit.console(), 2), kBlankRow) << "screen cleared";
   }
 }
 
@@ -286,14 +290,37 @@ TEST(InfoScreen, BoxOverThePage) {
   rig.terminal.QueueKeys("I");
   EXPECT_THROW(rig.core.loop.Step(), KeysExhausted);
   const Console& console = rig.console();
-  EXPECT_EQ(RowText(console, 6, 8, 11), " \xDA\xC4\xC4");
-  EXPECT_EQ(RowText(console, 20, 69, 72), "\xC4\xC4\xD9 ");
-  EXPECT_EQ(RowText(console, 8, 10, 70),
-            Padded(std::string(22, ' ') + "Title of the book").substr(0, 61));
-  EXPECT_EQ(RowText(console, 9, 10, 70), std::string(61, ' '));
-  EXPECT_EQ(RowText(console, 10, 11, 68), longLine);
-  EXPECT_EQ(AttrAt(console, 40, 10), 0x1F);
-  EXPECT_EQ(RowText(console, 5, 1, 6), "Line 4") << "nothing outside the box";
+  EXPECT_TRUE(ScreenShows(
+      console,
+      {
+          "                                                                 <H>elp, <I>nfo |",
+          "Line 1                                                                          |",
+          "Line 2                                                                          |",
+          "Line 3                                                                          |",
+          "Line 4                                                                          |",
+          "Line 5  ┌─────────────────────────────────────────────────────────────┐         |",
+          "Line 6  │                                                             │         |",
+          "Line 7  │                      Title of the book                      │         |",
+          "Line 8  │                                                             │         |",
+          "Line 9  │ iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii  │         |",
+          "Line 10 │                                                             │         |",
+          "Line 11 │                                                             │         |",
+          "Line 12 │                                                             │         |",
+          "Line 13 │                                                             │         |",
+          "Line 14 │                                                             │         |",
+          "Line 15 │                                                             │         |",
+          "Line 16 │                                                             │         |",
+          "Line 17 │                                                             │         |",
+          "Line 18 │                                                             │         |",
+          "Line 19 └─────────────────────────────────────────────────────────────┘         |",
+          "Line 20                                                                         |",
+          "Line 21                                                                         |",
+          "Line 22                                                                         |",
+          "Line 23                                                                         |",
+          " L:   23  77% ↑/↓, PgUp/Dn,Hm,End, <F>ind, <R>epeat,                     <Q>uit |",
+      }))
+      << "the box over the page, nothing outside it";
+  EXPECT_EQ(AttributeRuns(console, 10), "07*7 1F*65 07*8");
 
   ViewerRig closing(NumberedBook(30).Info("Title of the book"));
   closing.Start();
@@ -308,9 +335,28 @@ TEST(InfoScreen, EmptyAndMonochrome) {
   rig.Start();
   rig.terminal.QueueKeys("i");
   EXPECT_THROW(rig.core.loop.Step(), KeysExhausted);
-  EXPECT_EQ(RowText(rig.console(), 20, 9, 9), "\xC0") << "the box stays at rows 6 to 20";
-  EXPECT_EQ(RowText(rig.console(), 8, 10, 70), std::string(61, ' '));
-  EXPECT_EQ(AttrAt(rig.console(), 40, 8), 0x07);
+  EXPECT_TRUE(ScreenShows(
+      rig.console(),
+      {
+          "        ┌─────────────────────────────────────────────────────────────┐         |",
+          "        │                                                             │         |",
+          "        │                                                             │         |",
+          "        │                                                             │         |",
+          "        │                                                             │         |",
+          "        │                                                             │         |",
+          "        │                                                             │         |",
+          "        │                                                             │         |",
+          "        │                                                             │         |",
+          "        │                                                             │         |",
+          "        │                                                             │         |",
+          "        │                                                             │         |",
+          "        │                                                             │         |",
+          "        │                                                             │         |",
+          "        └─────────────────────────────────────────────────────────────┘         |",
+      },
+      6))
+      << "the box stays at rows 6 to 20";
+  EXPECT_EQ(AttributeRuns(rig.console(), 8), "07*80");
 }
 
 // Every key, plain and extended, on an empty book and on a book with sections and marking on:
@@ -345,7 +391,7 @@ TEST(StatusRows, EmptyBook) {
   ViewerRig rig{BookBuilder()};
   rig.Start();
   EXPECT_EQ(RowText(rig.console(), 25, 4, 13), "    0 100%");
-  EXPECT_EQ(RowText(rig.console(), 2), Padded(""));
+  EXPECT_EQ(ShownRow(rig.console(), 2), kBlankRow);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "support/fakes.h"
 #include "support/screen_text.h"
 #include "support/viewer_rig.h"
 
@@ -18,16 +19,6 @@ void PrintTo(const ReadingPlace& place, std::ostream* out) {
 
 namespace testing {
 namespace {
-
-struct FakePlaceStore : PlaceStore {
-  std::optional<ReadingPlace> RecordedPlace() override { return recorded; }
-  void KeepReady(ReadingPlace place) override { ready.push_back(place); }
-  void SaveReadyRecord() override { ++saves; }
-
-  std::optional<ReadingPlace> recorded;
-  std::vector<ReadingPlace> ready;
-  int saves = 0;
-};
 
 ViewerSettings WithPlaces(PlaceStore& places) {
   ViewerSettings settings;
@@ -89,7 +80,7 @@ TEST(RecordedPlace, ApostropheGoesBackToIt) {
   EXPECT_EQ(rig.core.page.HOffset(), 16);
   EXPECT_EQ(rig.core.page.Block().BlockFirst, 23) << "marking began on the first screen";
   EXPECT_EQ(rig.core.page.Block().BlockLast, 82) << "the block follows the move";
-  EXPECT_EQ(RowText(rig.console(), 2, 1, 2), "\xAE ");
+  EXPECT_EQ(GlyphRow(rig.console(), 2, 1, 2), "« ");
   rig.Keys("<Home>'");
   EXPECT_EQ(rig.core.page.TopLine(), 60) << "as often as pressed";
 }

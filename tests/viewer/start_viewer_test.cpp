@@ -1,5 +1,6 @@
 // Start-up: the colour parameter, the schemes on colour and monochrome displays, the prompt, find
-// and mark colours, the section titles, HELP.DOC, the first screen, and a resize while waiting.
+// and mark colours, the section titles, HELP.DOC, the first screen, a resize while waiting, and
+// the screen given back at the end.
 #include "viewer/viewer_core.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,15 @@
 #include <fstream>
 #include <random>
 
+#include "support/screen_expect.h"
 #include "support/screen_text.h"
 #include "support/viewer_rig.h"
 
 namespace quire::testing {
 namespace {
+
+const std::string kBlankRow =
+    "                                                                                |";
 
 ViewerSettings WithParameters(std::vector<std::string> parameters) {
   ViewerSettings settings;
@@ -114,7 +119,7 @@ TEST(StartViewer, FirstScreen) {
   ViewerRig two(BookBuilder().Section("A").Line("a").Section("B").Line("b"));
   two.WithCommands().Start();
   EXPECT_EQ(two.commands.calls, std::vector<std::string>{"menu"});
-  EXPECT_EQ(RowText(two.console(), 2), std::string(80, ' ')) << "the menu draws the page";
+  EXPECT_EQ(ShownRow(two.console(), 2), kBlankRow) << "the menu draws the page";
 }
 
 TEST(StartViewer, SectionTitlesArePadded) {
@@ -191,7 +196,7 @@ TEST(Resize, WhileWaitingRedrawsAtTheNewHeight) {
   EXPECT_EQ(rig.core.page.TopLine(), 90) << "the top line is kept past the end";
   EXPECT_EQ(RowText(rig.console(), 2, 1, 7), "Line 90");
   EXPECT_EQ(RowText(rig.console(), 12, 1, 8), "Line 100");
-  EXPECT_EQ(RowText(rig.console(), 49), std::string(80, ' '));
+  EXPECT_EQ(ShownRow(rig.console(), 49), kBlankRow);
   EXPECT_EQ(RowText(rig.console(), 50, 1, 14), " L:  100 100% ");
   EXPECT_EQ(RowText(rig.console(), 1, 1, 4), "Book");
 
@@ -200,7 +205,7 @@ TEST(Resize, WhileWaitingRedrawsAtTheNewHeight) {
   EXPECT_EQ(rig.core.page.TopLine(), 89);
   EXPECT_EQ(RowText(rig.console(), 25, 1, 14), " L:  100 100% ");
   EXPECT_EQ(RowText(rig.console(), 13, 1, 8), "Line 100");
-  EXPECT_EQ(RowText(rig.console(), 14), std::string(80, ' '));
+  EXPECT_EQ(ShownRow(rig.console(), 14), kBlankRow);
 }
 
 TEST(Resize, DuringACommandRedrawsWhenItEnds) {
@@ -223,6 +228,37 @@ TEST(Resize, FiftyRowsShowFortyEightLines) {
   EXPECT_EQ(RowText(rig.console(), 50, 1, 14), " L:   48  48% ");
   rig.Keys("<PgDn>");
   EXPECT_EQ(rig.core.page.TopLine(), 48);
+}
+
+// The screen given back at the end: whichever way the program ends, every cell is blank in the
+// console attribute that was in force when the viewer started, with the cursor shown and
+// blinking on again.
+constexpr uint8_t kShellAttribute = 0x1E;
+
+void ExpectScreenGivenBack(const Console& console, const std::string& way) {
+  EXPECT_TRUE(ScreenShows(console, std::vector<std::string>(25, kBlankRow))) << way;
+  EXPECT_TRUE(AttributesShow(console, std::vector<std::string>(25, "1E*80"))) << way;
+  EXPECT_EQ(console.ScreenRows(), 25) << way;
+  EXPECT_EQ(console.ConsoleAttribute, kShellAttribute) << way;
+  EXPECT_NE(console.CursorTop(), 0) << way << ": cursor shown";
+  EXPECT_TRUE(console.Blink()) << way;
+}
+
+TEST(ScreenGivenBack, InTheAttributeFoundAtStart) {
+  ViewerRig quit(NumberedBook(40).Scheme(10));
+  quit.core.screen.console.ConsoleAttribute = kShellAttribute;
+  quit.Start();
+  EXPECT_EQ(quit.core.StartAttribute(), kShellAttribute);
+  EXPECT_EQ(quit.console().ConsoleAttribute, 0x1F) << "the text colour while the viewer runs";
+  EXPECT_THROW(quit.Keys("<Esc>y"), ProgramEnd);
+  ExpectScreenGivenBack(quit.console(), "quit question");
+
+  ViewerSettings badColour;
+  badColour.parameters = {"19"};
+  ViewerRig refused(NumberedBook(40).Scheme(10), 25, true, badColour);
+  refused.core.screen.console.ConsoleAttribute = kShellAttribute;
+  EXPECT_THROW(refused.Start(), ProgramEnd);
+  ExpectScreenGivenBack(refused.console(), "bad colour parameter");
 }
 
 }  // namespace

@@ -4,48 +4,43 @@
 
 #include <gtest/gtest.h>
 
+#include "support/screen_expect.h"
 #include "support/screen_text.h"
 #include "support/viewer_rig.h"
 
 namespace quire::testing {
 namespace {
 
-std::string Padded(std::string text, size_t width = 80) {
-  text.resize(width, ' ');
-  return text;
-}
-
 TEST(StatusRows, CommandRowByPermission) {
-  const std::string start = " L:   10 100% \x18/\x19, PgUp/Dn,Hm,End, <F>ind, <R>epeat, ";
   const struct {
     int permission;
-    std::string output;
+    std::string row;
   } cases[] = {
-      {0, std::string(19, ' ')},
-      {1, "<P>rint,           "},
-      {2, "<P>rint, <T>o file,"},
-      {3, std::string(19, ' ')},
+      {0, " L:   10 100% ↑/↓, PgUp/Dn,Hm,End, <F>ind, <R>epeat,                     <Q>uit |"},
+      {1, " L:   10 100% ↑/↓, PgUp/Dn,Hm,End, <F>ind, <R>epeat, <P>rint,            <Q>uit |"},
+      {2, " L:   10 100% ↑/↓, PgUp/Dn,Hm,End, <F>ind, <R>epeat, <P>rint, <T>o file, <Q>uit |"},
+      {3, " L:   10 100% ↑/↓, PgUp/Dn,Hm,End, <F>ind, <R>epeat,                     <Q>uit |"},
   };
   for (const auto& c : cases) {
     ViewerRig rig(NumberedBook(10).PrintPermission(static_cast<uint8_t>(c.permission)));
     rig.Start();
-    EXPECT_EQ(RowText(rig.console(), 25), start + c.output + " <Q>uit ") << c.permission;
-    EXPECT_EQ(RowAttributes(rig.console(), 25, 1, 1), "70");
-    EXPECT_EQ(RowAttributes(rig.console(), 25, 80, 80), "70");
+    EXPECT_EQ(ShownRow(rig.console(), 25), c.row) << c.permission;
+    EXPECT_EQ(AttributeRuns(rig.console(), 25), "70*80");
   }
 }
 
 TEST(StatusRows, TitleRow) {
   ViewerRig plain(NumberedBook(10).Title("A Book"));
   plain.Start();
-  EXPECT_EQ(RowText(plain.console(), 1), Padded("A Book", 64) + " <H>elp, <I>nfo ");
-  EXPECT_EQ(AttrAt(plain.console(), 40, 1), 0x70);
+  EXPECT_EQ(ShownRow(plain.console(), 1),
+            "A Book                                                           <H>elp, <I>nfo |");
+  EXPECT_EQ(AttributeRuns(plain.console(), 1), "70*80");
 
   ViewerRig untitled(BookBuilder().Section("Alpha").Line("a"));
   untitled.Start();
   // L = 3, R = 65: "§-Alpha" centred between them; the right part without F1.
-  EXPECT_EQ(RowText(untitled.console(), 1),
-            std::string(30, ' ') + "\x15-Alpha" + std::string(28, ' ') + "<M>enu, <I>nfo ");
+  EXPECT_EQ(ShownRow(untitled.console(), 1),
+            "                              §-Alpha                            <M>enu, <I>nfo |");
 }
 
 TEST(StatusRows, Position) {
@@ -82,15 +77,16 @@ TEST(StatusRows, SectionTitleOfTheTopLine) {
   ViewerRig rig(TitledSections("Guide"));
   rig.Start();
   // L = 8, R = 65: the title "Intro" is padded to 40 in the header but shown trimmed.
-  EXPECT_EQ(RowText(rig.console(), 1, 1, 65),
-            Padded("Guide" + std::string(27, ' ') + "\x15-Intro", 65));
+  EXPECT_EQ(ShownRow(rig.console(), 1),
+            "Guide                           §-Intro                          <M>enu, <I>nfo |");
   rig.core.page.MoveTo(50, BlockMove::kStays);  // the window's last line is already in section 3
   rig.Keys("s");
-  EXPECT_EQ(RowText(rig.console(), 1, 16, 18), "\x15-T");
+  EXPECT_EQ(ShownRow(rig.console(), 1),
+            "Guide          §-TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT        <M>enu, <I>nfo |");
   rig.core.page.MoveTo(61, BlockMove::kStays);
   rig.Keys("s");
-  EXPECT_EQ(RowText(rig.console(), 1, 1, 65),
-            Padded("Guide" + std::string(24, ' ') + "\x15-Third title!", 65))
+  EXPECT_EQ(ShownRow(rig.console(), 1),
+            "Guide                        §-Third title!                      <M>enu, <I>nfo |")
       << "blanks wipe the longer title that stood there";
 }
 
@@ -101,17 +97,21 @@ TEST(StatusRows, LongTitlesStayOnTheRow) {
   rig.core.page.MoveTo(31, BlockMove::kStays);
   rig.Keys("s");
   // L = 33 may widen by one column: the text runs from 32 over the right part.
-  EXPECT_EQ(RowText(rig.console(), 1, 1, 31), bookTitle + " ");
-  EXPECT_EQ(RowText(rig.console(), 1, 32, 73), "\x15-" + std::string(40, 'T'));
-  EXPECT_EQ(RowText(rig.console(), 1, 74, 80), "<I>nfo ");
-  EXPECT_EQ(RowText(rig.console(), 2, 1, 4), "line") << "nothing wraps onto the next row";
+  EXPECT_TRUE(ScreenShows(
+      rig.console(),
+      {
+          "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB §-TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT<I>nfo |",
+          "line                                                                            |",
+      }))
+      << "nothing wraps onto the next row";
 
   ViewerRig shortTitle(TitledSections("0123456789"));
   shortTitle.Start();
   shortTitle.core.page.MoveTo(31, BlockMove::kStays);
   shortTitle.Keys("s");
   // L = 13 needs no widening: the 42 characters are centred between 13 and 65.
-  EXPECT_EQ(RowText(shortTitle.console(), 1, 11, 19), std::string(7, ' ') + "\x15-");
+  EXPECT_EQ(ShownRow(shortTitle.console(), 1),
+            "0123456789       §-TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT      <M>enu, <I>nfo |");
 }
 
 TEST(StatusRows, MessageAndWait) {
@@ -126,15 +126,17 @@ TEST(StatusRows, MessageAndWait) {
   ViewerRig waiting(NumberedBook(10));
   waiting.Start();
   EXPECT_THROW(waiting.core.status.MessageAndWait("File write error"), KeysExhausted);
-  const std::string text = "  File write error.  Press any key.  ";
-  EXPECT_EQ(RowText(waiting.console(), 25), text + rowBefore.substr(text.size()));
-  EXPECT_EQ(RowAttributes(waiting.console(), 25, 3, 3), "1F");
+  EXPECT_EQ(ShownRow(waiting.console(), 25),
+            "  File write error.  Press any key.  >ind, <R>epeat,                     <Q>uit |")
+      << "the message over the start of the command row";
+  EXPECT_EQ(AttributeRuns(waiting.console(), 25), "1F*37 70*43");
 
   ViewerRig longMessage(NumberedBook(10));
   longMessage.Start();
   const std::string ninety = std::string(45, 'a') + std::string(45, 'b');
   EXPECT_THROW(longMessage.core.status.MessageAndWait(ninety), KeysExhausted);
-  EXPECT_EQ(RowText(longMessage.console(), 25), "  " + ninety.substr(0, 78));
+  EXPECT_EQ(ShownRow(longMessage.console(), 25),
+            "  aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaabbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb|");
 }
 
 TEST(StatusRows, Centring) {
@@ -150,6 +152,25 @@ TEST(StatusRows, Centring) {
   status.CentreAt(78, 80, 15, 0x1F, "cut at the edge");
   EXPECT_EQ(RowText(rig.console(), 15, 78, 80), "cut");
   EXPECT_EQ(RowText(rig.console(), 16, 1, 7), "Line 15");
+}
+
+TEST(StatusRows, ExactHalfPercentRoundsUp) {
+  // 23 of 40 lines is 57.5 %, which 23 / 40 × 100 in binary floating point puts just below.
+  ViewerRig rig(NumberedBook(40));
+  rig.Start();
+  EXPECT_EQ(RowText(rig.console(), 25, 4, 13), "   23  58%");
+}
+
+TEST(StatusRows, SectionTitleWidenedWithHelp) {
+  BookBuilder builder;
+  builder.Title(std::string(20, 'B')).Section(std::string(40, 'T')).Line("x");
+  ViewerRig rig(builder);
+  rig.Start();
+  rig.core.UseHelpFile("HELP.DOC");
+  rig.core.status.DrawStatusRows();
+  // L = 23 widens to 22 against R = 60; the text runs over " F1" of the right part.
+  EXPECT_EQ(ShownRow(rig.console(), 1),
+            "BBBBBBBBBBBBBBBBBBBB §-TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT, <M>enu, <I>nfo |");
 }
 
 }  // namespace

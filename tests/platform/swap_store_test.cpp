@@ -1,15 +1,14 @@
 #include "platform/swap_store.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
+#include <optional>
+#include <string>
 
-#include "launcher/swap_exec.h"
-#include "launcher_fakes.h"
+#include "support/temp_dir.h"
 
 namespace quire {
 namespace {
@@ -112,63 +111,6 @@ TEST(SystemSwapDisk, ToldFreeSpaceOfAnExistingDirectoryOnly) {
   SystemSwapDisk disk(dir.Root());
   EXPECT_GT(disk.FreeSpace(dir.Root()), 0);
   EXPECT_EQ(disk.FreeSpace(dir.Path("missing")), -1);
-}
-
-// A runner that looks at the swap directory while the real child runs.
-class WatchingRunner : public SystemProcessRunner {
- public:
-  explicit WatchingRunner(const TempDir& dir) : dir_(dir) {}
-  int Run(const std::string& path, const std::string& arguments) override {
-    during = dir_.EntriesStartingWith("lxswap");
-    return SystemProcessRunner::Run(path, arguments);
-  }
-  std::vector<std::string> during;
-
- private:
-  const TempDir& dir_;
-};
-
-class RealSwapTest : public ::testing::Test {
- protected:
-  RealSwapTest() : region(200000) {
-    for (size_t i = 0; i < region.size(); ++i)
-      region[i] = static_cast<uint8_t>(i % 253);
-    original = region;
-    script = dir.File("write.sh", "#!/bin/sh\necho ran > \"$1\"\n", true);
-  }
-  int Run(bool storePresent) {
-    AnonymousStore store({storePresent, 2048});
-    SystemSwapDisk disk(dir.Root());
-    SystemRegionMemory memory;
-    SwapExec swap(region, SwapServices{store, disk, memory}, runner);
-    return swap.RunProgram(script, dir.Path("out.txt"), false);
-  }
-
-  TempDir dir;
-  WatchingRunner runner{dir};
-  std::vector<uint8_t> region, original;
-  std::string script;
-};
-
-TEST_F(RealSwapTest, SwapsToTheFileAndLeavesNothingBehind) {
-  EXPECT_EQ(Run(false), 0);
-  EXPECT_EQ(runner.during, std::vector<std::string>{"lxswap1.$$$"});
-  EXPECT_TRUE(dir.EntriesStartingWith("lxswap").empty());
-  EXPECT_TRUE(std::filesystem::exists(dir.Path("out.txt")));
-  EXPECT_EQ(region, original);
-}
-
-TEST_F(RealSwapTest, SwapsToTheStoreWithoutAFile) {
-  EXPECT_EQ(Run(true), 0);
-  EXPECT_TRUE(runner.during.empty());
-  EXPECT_TRUE(std::filesystem::exists(dir.Path("out.txt")));
-  EXPECT_EQ(region, original);
-}
-
-TEST_F(RealSwapTest, ASwapFileDoesNotOutliveTerminationDuringTheChild) {
-  script = dir.File("kill.sh", "#!/bin/sh\nkill -TERM $PPID\n", true);
-  EXPECT_EXIT(Run(false), ::testing::KilledBySignal(SIGTERM), "");
-  EXPECT_TRUE(dir.EntriesStartingWith("lxswap").empty());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "launcher_fakes.h"
+#include "support/temp_dir.h"
 
 namespace quire {
 namespace {
