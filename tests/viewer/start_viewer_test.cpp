@@ -176,6 +176,21 @@ TEST_F(HelpFile, FoundAlongThePathWhateverItsCase) {
   EXPECT_EQ(rig.core.HelpPath(), (root_ / "path" / "help.doc").string());
 }
 
+// Its title row reads the same with or without HELP.DOC, so the whole first screen is shown
+// before the search, which still ends before the first key.
+TEST_F(HelpFile, ABookWithoutSectionsShowsItsFirstScreenBeforeTheSearch) {
+  Write("path/HELP.DOC");
+  ViewerRig rig(BookBuilder().Title("Plain").Line("a"), 25, true, Directories());
+  rig.Start();
+  EXPECT_TRUE(rig.core.HelpFound());
+  ASSERT_EQ(rig.terminal.Presents(), 1);
+  const std::vector<ScreenCell> shown(rig.terminal.LastImage().cells.begin(),
+                                      rig.terminal.LastImage().cells.end());
+  EXPECT_EQ(shown, rig.console().Cells());
+  EXPECT_EQ(RowText(rig.console(), 1, 65, 80), " <H>elp, <I>nfo ");
+  EXPECT_EQ(RowText(rig.console(), 2, 1, 1), "a");
+}
+
 TEST_F(HelpFile, Missing) {
   ViewerRig rig(BookBuilder().Section("S").Line("a"), 25, true, Directories());
   rig.Start();
