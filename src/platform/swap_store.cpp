@@ -77,13 +77,7 @@ class SystemSwapFile final : public SwapFile {
   bool Rewind() override { return ::lseek(fd_, 0, SEEK_SET) == 0; }
 
   bool Write(std::span<const uint8_t> bytes) override {
-    while (!bytes.empty()) {
-      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      bytes = bytes.subspan(static_cast<size_t>(n));
-    }
-    return true;
+    return WriteAll(fd_, bytes.data(), bytes.size());
   }
 
   bool Read(std::span<uint8_t> bytes) override {
