@@ -24,7 +24,7 @@ deps-deb:
 # The viewer and the generator alone, with what building needs.
 programs: deps-build
 	$(CONFIGURE)
-	cmake --build $(BUILD) -j $(JOBS) --target quire quire-book
+	cmake --build $(BUILD) -j $(JOBS) --target quire quire-viewer quire-book
 
 # Everything, tests and benchmarks included.
 build: deps
