@@ -39,17 +39,15 @@ std::optional<std::vector<quire::AttachedBook>> LoadBooks(bool& carriesBooks) {
   }
   std::vector<quire::AttachedBook> books = std::move(attached.books);
   carriesBooks = attached.status == quire::Attachment::Status::Found;
-#if QUIRE_GENERAL_READER
   if (!carriesBooks) {
+#if QUIRE_GENERAL_READER
     std::span<const uint8_t> builtIn = quire::DefaultBookImage();
     books.push_back({{builtIn.begin(), builtIn.end()}, {}});
-  }
 #else
-  if (!carriesBooks) {
     std::fprintf(stderr, "quire: %s\n", quire::kNoBookAttached.data());
     return std::nullopt;
-  }
 #endif
+  }
   if (books.size() > quire::kMostShelfBooks) {
     std::fprintf(stderr, "quire: this shelf holds %zu books, more than the %zu its list shows\n",
                  books.size(), quire::kMostShelfBooks);

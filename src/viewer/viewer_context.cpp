@@ -46,13 +46,9 @@ void ViewerContext::SetPromptColour() {
   promptColour_ = (scheme == 4 || scheme == 7) ? 0x0F : 0x1F;
 }
 
-void ViewerContext::SetBrightBackground() {
-  screen.output.EnableBrightBackground();
-}
-
 void ViewerContext::ResetTextScreen() {
   screenRows_ = screen.console.ScreenRows();
-  SetBrightBackground();
+  screen.output.EnableBrightBackground();
   screen.popups.HideCursor();
 }
 

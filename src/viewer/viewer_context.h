@@ -118,8 +118,6 @@ class ViewerContext : public ScreenHost {
   void TakeHeightLater();
 
  private:
-  void SetBrightBackground();
-
   ColourScheme scheme_;
   uint8_t markColour_ = 0x70;
   uint8_t promptColour_ = 0x1F;
