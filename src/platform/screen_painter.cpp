@@ -42,9 +42,9 @@ void ScreenPainter::MakeStyles(bool blink) {
       style.exchanged = Pen{look.bg, look.fg, style.pen.modes};
       style.exchanged->modes[2] = true;
     }
-    style.blank = look.hidden;
+    hidden_[attr] = look.hidden;
     // Without bce only the terminal's own background is erased to.
-    style.erasable = (caps_.bce || style.pen.bg < 0) && !style.pen.modes[1] &&
+    erasable_[attr] = (caps_.bce || style.pen.bg < 0) && !style.pen.modes[1] &&
                      !style.pen.modes[2] && !style.pen.modes[3];
   }
   stylesBlink_ = blink;
@@ -54,6 +54,9 @@ void ScreenPainter::MakeStyles(bool blink) {
 
 void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
   area_ = area;
+  const size_t counts = static_cast<size_t>(std::max(area.lines, area.columns)) + 1;
+  for (auto& table : counted_)
+    table.resize(std::max(table.size(), counts));
   grid_.assign(static_cast<size_t>(kScreenColumns) * area.rows, kUnknown);
   out += caps_.sgr0;
   pen_ = Pen{};
@@ -73,15 +76,13 @@ void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
 // where clearing gives every cell that look: those cells are then drawn already.
 void ScreenPainter::ClearScreen(const ScreenImage* image, std::string& out) {
   clearPending_ = false;
-  std::array<int, 256> blanks{};
   const bool noMargins = area_.left == 0 && area_.columns == kScreenColumns;
-  for (size_t i = 0; image != nullptr && noMargins && i < grid_.size() && i < image->cells.size();
-       ++i) {
-    if (image->cells[i].ch == ' ' && Erasable(image->cells[i])) ++blanks[image->cells[i].attr];
-  }
-  const auto commonest = std::max_element(blanks.begin(), blanks.end());
-  const bool filled = *commonest > 0 && !caps_.clear.empty();
-  const auto attr = static_cast<uint8_t>(commonest - blanks.begin());
+  const size_t cells = image != nullptr && noMargins ? std::min(grid_.size(), image->cells.size())
+                                                     : 0;
+  const int commonest = CommonestBlank(image != nullptr ? image->cells.first(cells)
+                                                        : std::span<const ScreenCell>());
+  const bool filled = commonest >= 0 && !caps_.clear.empty();
+  const auto attr = static_cast<uint8_t>(commonest);
   SetPen(filled ? styles_[attr].pen : Pen{}, false, out);
   out += caps_.clear;
   line_ = column_ = caps_.clear.empty() ? kUnknown : 0;
@@ -131,17 +132,27 @@ void ScreenPainter::ScrollToMatch(const ScreenImage& image, std::string& out) {
   if (changedRows < 3) return;  // a line or two: drawn where they are
   std::optional<ScrollMatch> match = FindScroll(grid_, image.cells, rows, kWorthScrolling);
   if (!match) return;
-  std::array<int, 256> blanks{};
   const int opened = match->by > 0 ? match->bottom - match->by + 1 : match->top;
-  for (int row = opened; row < opened + std::abs(match->by); ++row) {
-    for (int c = 0; c < kScreenColumns; ++c) {
-      ScreenCell cell = image.cells[static_cast<size_t>(row) * kScreenColumns + c];
-      if (cell.ch == ' ' && Erasable(cell)) ++blanks[cell.attr];
+  Scroll(match->top + 1, match->bottom + 1, match->by, out,
+         CommonestBlank(image.cells.subspan(static_cast<size_t>(opened) * kScreenColumns,
+                                            static_cast<size_t>(std::abs(match->by)) *
+                                                kScreenColumns)));
+}
+
+// The attribute of the commonest erasable blank (a space) among the cells; -1 where none is.
+int ScreenPainter::CommonestBlank(std::span<const ScreenCell> cells) const {
+  std::array<int, 256> blanks{};
+  for (const ScreenCell cell : cells) {
+    if (cell.ch == ' ') ++blanks[cell.attr];
+  }
+  int commonest = -1, most = 0;
+  for (int attr = 0; attr < 256; ++attr) {
+    if (blanks[attr] > most && erasable_[attr]) {
+      commonest = attr;
+      most = blanks[attr];
     }
   }
-  const auto commonest = std::max_element(blanks.begin(), blanks.end());
-  Scroll(match->top + 1, match->bottom + 1, match->by, out,
-         *commonest > 0 ? static_cast<int>(commonest - blanks.begin()) : -1);
+  return commonest;
 }
 
 void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::string& out) {
@@ -162,34 +173,31 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
       DrawCell(row, column, cells, out);
       ++column;
     } while (column < kScreenColumns && Shown(row, column) != Packed(cells[column]) &&
-             !IsBlank(cells[column]) && !wrapPending_ && line_ == row);
+             !MayStartErase(column, cells) && !wrapPending_ && line_ == row);
   }
 }
 
-bool ScreenPainter::IsBlank(ScreenCell cell) const {
-  return cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF || styles_[cell.attr].blank;
-}
-
-// Blanks of one look that the terminal can erase in its current background (bce): cheaper than
-// writing them once the run is long enough.
-bool ScreenPainter::Erasable(ScreenCell cell) const {
-  return IsBlank(cell) && styles_[cell.attr].erasable;
+// Whether the cell at `column` begins as many blanks of one erasable look as an erase needs.
+bool ScreenPainter::MayStartErase(int column, std::span<const ScreenCell> cells) const {
+  if (column + kShortestErase > kScreenColumns || !Erasable(cells[column])) return false;
+  for (int c = column + 1; c < column + kShortestErase; ++c) {
+    if (cells[c] != cells[column]) return false;
+  }
+  return true;
 }
 
 // Blanks from `column` on of one erasable look, as many as follow; where nothing after them
 // that the terminal already shows rightly would be lost, they are erased to the line's end.
 ScreenPainter::Erase ScreenPainter::PlanErase(int row, int column,
                                               std::span<const ScreenCell> cells) {
-  constexpr int kShortestRun = 4;  // an erase costs three bytes at the least
-  constexpr int kMoveAfter = 4;    // about what a move past the erased cells costs
+  constexpr int kMoveAfter = 4;  // about what a move past the erased cells costs
   Erase plan;
-  if (column + kShortestRun > kScreenColumns || !Erasable(cells[column])) return plan;
+  if (!MayStartErase(column, cells)) return plan;
   const int blank = Packed(cells[column]);
-  int end = column + 1;
+  int end = column + kShortestErase;
   while (end < kScreenColumns && Packed(cells[end]) == blank)
     ++end;
   const int count = end - column;
-  if (count < kShortestRun) return plan;
   bool toLineEnd = area_.left + kScreenColumns == area_.columns && !caps_.el.empty();
   bool drawnAfterEl = false, drawnAfterEch = false;
   for (int c = end; c < kScreenColumns; ++c) {
@@ -260,7 +268,7 @@ const ScreenPainter::Pen& ScreenPainter::DrawingPen(int row, int column,
   if (!style.exchanged) return style.pen;
   const int plain = ChangeCost(style.pen), exchanged = ChangeCost(*style.exchanged);
   if (exchanged >= plain) return style.pen;
-  if (!style.erasable) return *style.exchanged;
+  if (!erasable_[cells[column].attr]) return *style.exchanged;
   const int gain = ErasedLater(row, column, cells);
   if (gain <= 0) return *style.exchanged;
   const int later = static_cast<int>(SgrBetween(*style.exchanged, true, style.pen).size());
@@ -271,8 +279,7 @@ void ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> ce
                              std::string& out) {
   const ScreenCell cell = cells[column];
   Shown(row, column) = Packed(cell);
-  const Style& style = styles_[cell.attr];
-  const Glyph& glyph = style.blank ? glyphs_[' '] : glyphs_[cell.ch];
+  const Glyph& glyph = hidden_[cell.attr] ? glyphs_[' '] : glyphs_[cell.ch];
   const int terminalColumn = area_.left + column;
   const bool lastCell = row == area_.lines - 1 && terminalColumn == area_.columns - 1;
   // On a terminal that wraps at once, the last cell of the screen would scroll it.

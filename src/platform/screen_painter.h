@@ -65,8 +65,6 @@ class ScreenPainter {
     // The same look as its colours exchanged under reverse video, where the terminal's strings
     // allow it: a text and its bar (the same two colours exchanged) are then one change apart.
     std::optional<Pen> exchanged;
-    bool blank = false;     // nothing of the character can be seen: a blank is drawn
-    bool erasable = false;  // its blanks can be erased to
     bool Draws(const Pen& p) const { return p == pen || (exchanged && p == *exchanged); }
   };
   // Erasing a run of blanks: what it saves over writing them, before any change of attributes
@@ -89,13 +87,20 @@ class ScreenPainter {
   void ClearScreen(const ScreenImage* image, std::string& out);
   void MakeStyles(bool blink);
   void ScrollToMatch(const ScreenImage& image, std::string& out);
+  int CommonestBlank(std::span<const ScreenCell> cells) const;
   void PaintRow(int row, std::span<const ScreenCell> cells, std::string& out);
   void ReachCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   Erase PlanErase(int row, int column, std::span<const ScreenCell> cells);
   bool EraseRun(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   int ErasedLater(int row, int column, std::span<const ScreenCell> cells);
-  bool IsBlank(ScreenCell cell) const;
-  bool Erasable(ScreenCell cell) const;
+  bool IsBlank(ScreenCell cell) const {
+    return cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF || hidden_[cell.attr];
+  }
+  // Blanks of one look that the terminal can erase in its current background (bce): cheaper
+  // than writing them once the run is long enough.
+  bool Erasable(ScreenCell cell) const { return erasable_[cell.attr] && IsBlank(cell); }
+  static constexpr int kShortestErase = 4;  // an erase costs three bytes at the least
+  bool MayStartErase(int column, std::span<const ScreenCell> cells) const;
   const Pen& DrawingPen(int row, int column, std::span<const ScreenCell> cells);
   void DrawCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   bool GapDrawable(int row, int from, int to, std::span<const ScreenCell> cells,
@@ -103,13 +108,27 @@ class ScreenPainter {
   bool RewriteGap(int row, int to, std::span<const ScreenCell> cells, std::string& out);
   bool RewriteFromRowStart(int row, int to, std::span<const ScreenCell> cells, std::string& out);
   bool WrapTo(int row, int column);
-  std::string BestMove(int line, int column);
+  // A cursor move: the strings sent one after another, and their bytes (none: no move found).
+  struct Move {
+    Move() = default;
+    Move(std::array<const std::string*, 3> strings) : parts(strings) {
+      size = 0;
+      for (const std::string* part : parts)
+        size += part != nullptr ? part->size() : 0;
+    }
+    Move(std::array<const std::string*, 3> strings, size_t bytes) : parts(strings), size(bytes) {}
+    std::array<const std::string*, 3> parts{};
+    size_t size = SIZE_MAX;
+  };
+  Move BestMove(int line, int column);
   std::string Region(int first, int last) const;
   void MoveTo(int line, int column, std::string& out);
-  enum Counted { kEch, kCub, kCuf, kHpa, kCud, kCuu, kCountedKinds };
+  // Strings of a count: the parameterised ones, and cub1 and lf written that many times.
+  enum Counted { kEch, kCub, kCuf, kHpa, kCud, kCuu, kCub1s, kLfs, kCountedKinds };
   const std::string& Parameter(Counted which, int count);
-  std::optional<std::string> HorizontalMove(int from, int to);
-  std::optional<std::string> VerticalMove(int from, int to);
+  // The shortest move along a row or a column; nullptr where there is none.
+  const std::string* HorizontalMove(int from, int to);
+  const std::string* VerticalMove(int from, int to);
   void SetPen(const Pen& pen, bool acs, std::string& out);
   int ChangeCost(const Pen& pen) const;
   std::string SgrFor(const Pen& pen) const { return SgrBetween(pen_, penKnown_, pen); }
@@ -125,9 +144,14 @@ class ScreenPainter {
   ColourDepth depth_;
   std::array<Glyph, 256> glyphs_{};
   std::array<Style, 256> styles_{};
+  // By attribute: nothing of the character can be seen (a blank is drawn); its blanks can be
+  // erased to.
+  std::array<bool, 256> hidden_{}, erasable_{};
   bool stylesBlink_ = false;
   bool stylesMade_ = false;
   std::array<std::vector<std::optional<std::string>>, kCountedKinds> counted_;
+  std::string address_;  // the cup string BestMove made last
+  inline static const std::string kStay;
 
   PaintArea area_;
   std::vector<int> grid_;  // ch | attr << 8 of each cell, or -1 where it is not known

@@ -16,15 +16,17 @@ std::string ScreenPainter::Repeated(const std::string& text, int count) {
 }
 
 // The moves and erases of one count are asked for again and again while a screen is compared:
-// each is worked out once.
+// each is worked out once. The tables grow only past the screen's size (Clear makes them that
+// large), so that a move found stays in place while it is compared with others.
 const std::string& ScreenPainter::Parameter(Counted which, int count) {
   std::vector<std::optional<std::string>>& made = counted_[which];
   if (count < 0) count = 0;
   if (static_cast<size_t>(count) >= made.size()) made.resize(static_cast<size_t>(count) + 1);
   if (!made[count]) {
-    const std::string* capabilities[] = {&caps_.ech, &caps_.cub, &caps_.cuf,
-                                         &caps_.hpa, &caps_.cud, &caps_.cuu};
-    made[count] = WithParameters(*capabilities[which], count);
+    const std::string* capabilities[] = {&caps_.ech, &caps_.cub, &caps_.cuf, &caps_.hpa,
+                                         &caps_.cud, &caps_.cuu, &caps_.cub1, &caps_.lf};
+    made[count] = which == kCub1s || which == kLfs ? Repeated(*capabilities[which], count)
+                                                    : WithParameters(*capabilities[which], count);
   }
   return *made[count];
 }
@@ -63,7 +65,7 @@ bool ScreenPainter::GapDrawable(int row, int from, int to, std::span<const Scree
     const Style& style = styles_[cells[c].attr];
     const int shown = grid_[static_cast<size_t>(row) * kScreenColumns + c];
     if (shown != Packed(cells[c]) || !penKnown_ || !style.Draws(pen_) || glyph.acs != acs_ ||
-        style.blank) {
+        hidden_[cells[c].attr]) {
       return false;
     }
     bytes += glyph.length;
@@ -85,8 +87,8 @@ bool ScreenPainter::RewriteGap(int row, int to, std::span<const ScreenCell> cell
     return false;
   }
   if (bytes >= kShortestMove) {
-    std::optional<std::string> move = HorizontalMove(column_, area_.left + to);
-    if (move && bytes >= move->size()) return false;
+    const std::string* move = HorizontalMove(column_, area_.left + to);
+    if (move != nullptr && bytes >= move->size()) return false;
   }
   for (int c = from; c < to; ++c)
     out.append(glyphs_[cells[c].ch].bytes, glyphs_[cells[c].ch].length);
@@ -102,7 +104,7 @@ bool ScreenPainter::RewriteFromRowStart(int row, int to, std::span<const ScreenC
   constexpr int kLongestGap = 4;  // the moves to the start of a row and into it differ by less
   size_t bytes = 0;
   if (line_ == row || to == 0 || to > kLongestGap || !GapDrawable(row, 0, to, cells, bytes) ||
-      BestMove(row, area_.left).size() + bytes >= BestMove(row, area_.left + to).size()) {
+      BestMove(row, area_.left).size + bytes >= BestMove(row, area_.left + to).size) {
     return false;
   }
   MoveTo(row, area_.left, out);
@@ -114,43 +116,51 @@ bool ScreenPainter::RewriteFromRowStart(int row, int to, std::span<const ScreenC
 
 void ScreenPainter::MoveTo(int line, int column, std::string& out) {
   if (line == line_ && column == column_ && !wrapPending_) return;
-  out += BestMove(line, column);
+  const Move move = BestMove(line, column);
+  for (const std::string* part : move.parts) {
+    if (part != nullptr) out += *part;
+  }
   line_ = line;
   column_ = column;
   wrapPending_ = false;
 }
 
 // The shortest of the moves from the cursor to a cell of the terminal.
-std::string ScreenPainter::BestMove(int line, int column) {
-  if (line == line_ && column == column_ && !wrapPending_) return {};
-  std::optional<std::string> best;
-  auto consider = [&best](const std::string& move) {
-    if (!best || move.size() < best->size()) best = move;
+ScreenPainter::Move ScreenPainter::BestMove(int line, int column) {
+  Move best;
+  if (line == line_ && column == column_ && !wrapPending_) return Move{{}, 0};
+  auto consider = [&best](const Move& move) {
+    if (move.size < best.size) best = move;
   };
-  if (line == 0 && column == 0 && !caps_.home.empty()) consider(caps_.home);
+  if (line == 0 && column == 0 && !caps_.home.empty()) consider(Move{{&caps_.home}});
   if (line_ != kUnknown) {
-    std::optional<std::string> vertical = VerticalMove(line_, line);
-    if (vertical && !wrapPending_) {
-      if (auto horizontal = HorizontalMove(column_, column)) consider(*vertical + *horizontal);
+    const std::string* vertical = VerticalMove(line_, line);
+    if (vertical != nullptr && !wrapPending_) {
+      if (const std::string* horizontal = HorizontalMove(column_, column))
+        consider(Move{{vertical, horizontal}});
     }
-    if (vertical && !caps_.cr.empty()) {
-      if (auto fromStart = HorizontalMove(0, column)) consider(caps_.cr + *vertical + *fromStart);
+    if (vertical != nullptr && !caps_.cr.empty()) {
+      if (const std::string* fromStart = HorizontalMove(0, column))
+        consider(Move{{&caps_.cr, vertical, fromStart}});
     }
   }
   // Addressing costs four bytes at the least: a move that short needs no comparison with it.
   constexpr size_t kShortestAddress = 4;
-  if (!best || best->size() > kShortestAddress) consider(WithParameters(caps_.cup, line, column));
-  return *best;
+  if (best.size > kShortestAddress) {
+    address_ = WithParameters(caps_.cup, line, column);
+    consider(Move{{&address_}});
+  }
+  return best;
 }
 
-std::optional<std::string> ScreenPainter::HorizontalMove(int from, int to) {
-  if (from == to) return std::string();
-  std::optional<std::string> best;
+const std::string* ScreenPainter::HorizontalMove(int from, int to) {
+  if (from == to) return &kStay;
+  const std::string* best = nullptr;
   auto consider = [&best](const std::string& move) {
-    if (!move.empty() && (!best || move.size() < best->size())) best = move;
+    if (!move.empty() && (best == nullptr || move.size() < best->size())) best = &move;
   };
   if (to < from) {
-    if (from - to <= 4) consider(Repeated(caps_.cub1, from - to));
+    if (from - to <= 4) consider(Parameter(kCub1s, from - to));
     consider(Parameter(kCub, from - to));
   } else {
     if (to - from == 1) consider(caps_.cuf1);
@@ -162,18 +172,18 @@ std::optional<std::string> ScreenPainter::HorizontalMove(int from, int to) {
 
 // Relative moves stop at a margin of the scroll region, and a line feed there scrolls: neither
 // is used across one.
-std::optional<std::string> ScreenPainter::VerticalMove(int from, int to) {
-  if (from == to) return std::string();
-  std::optional<std::string> best;
+const std::string* ScreenPainter::VerticalMove(int from, int to) {
+  if (from == to) return &kStay;
+  const std::string* best = nullptr;
   auto consider = [&best](const std::string& move) {
-    if (!move.empty() && (!best || move.size() < best->size())) best = move;
+    if (!move.empty() && (best == nullptr || move.size() < best->size())) best = &move;
   };
   if (to > from) {
-    if (from <= regionBottom_ && to > regionBottom_) return std::nullopt;
-    if (to - from <= 3 && to <= regionBottom_) consider(Repeated(caps_.lf, to - from));
+    if (from <= regionBottom_ && to > regionBottom_) return nullptr;
+    if (to - from <= 3 && to <= regionBottom_) consider(Parameter(kLfs, to - from));
     consider(Parameter(kCud, to - from));
   } else {
-    if (from >= regionTop_ && to < regionTop_) return std::nullopt;
+    if (from >= regionTop_ && to < regionTop_) return nullptr;
     if (from - to == 1) consider(caps_.cuu1);
     consider(Parameter(kCuu, from - to));
   }

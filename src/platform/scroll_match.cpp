@@ -33,11 +33,16 @@ std::optional<ScrollMatch> FindScroll(std::span<const int> shown, std::span<cons
   auto same = [&sameRows, rows](int row, int from) -> char& {
     return sameRows[static_cast<size_t>(row) * rows + from];
   };
-  std::vector<int> text(static_cast<size_t>(rows));
+  // A row's text is counted once it is found elsewhere; a blank row is not compared further.
+  constexpr int kNotCounted = -1;
+  std::vector<int> text(static_cast<size_t>(rows), kNotCounted);
   for (int row = 0; row < rows; ++row) {
-    text[row] = TextCells(image, row);
-    for (int from = 0; from < rows && text[row] > 0; ++from)
-      same(row, from) = RowEquals(shown, from, image, row);
+    for (int from = 0; from < rows; ++from) {
+      if (!RowEquals(shown, from, image, row)) continue;
+      if (text[row] == kNotCounted) text[row] = TextCells(image, row);
+      if (text[row] == 0) break;
+      same(row, from) = true;
+    }
   }
   std::optional<ScrollMatch> best;
   int bestCells = minCells - 1;
