@@ -142,9 +142,18 @@ void ScreenPainter::ScrollToMatch(const ScreenImage& image, std::string& out) {
 // The attribute of the commonest erasable blank (a space) among the cells; -1 where none is.
 int ScreenPainter::CommonestBlank(std::span<const ScreenCell> cells) const {
   std::array<int, 256> blanks{};
+  // Counted run by run: most blanks have the attribute of the one before.
+  int attr = -1, run = 0;
   for (const ScreenCell cell : cells) {
-    if (cell.ch == ' ') ++blanks[cell.attr];
+    if (cell.ch != ' ') continue;
+    if (cell.attr != attr) {
+      if (attr >= 0) blanks[attr] += run;
+      attr = cell.attr;
+      run = 0;
+    }
+    ++run;
   }
+  if (attr >= 0) blanks[attr] += run;
   int commonest = -1, most = 0;
   for (int attr = 0; attr < 256; ++attr) {
     if (blanks[attr] > most && erasable_[attr]) {
@@ -171,10 +180,34 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
     // worth erasing.
     do {
       DrawCell(row, column, cells, out);
-      ++column;
+      column = DrawSameLook(row, column + 1, cells, out);
     } while (column < kScreenColumns && Shown(row, column) != Packed(cells[column]) &&
              !MayStartErase(column, cells) && !wrapPending_ && line_ == row);
   }
+}
+
+// After DrawCell, the changed cells that follow in the look just set, written straight out: up
+// to the terminal's last column (DrawCell minds its wrap), a blank that might start an erase or
+// a glyph of the other character set. Returns the column after them.
+int ScreenPainter::DrawSameLook(int row, int column, std::span<const ScreenCell> cells,
+                                std::string& out) {
+  if (wrapPending_ || line_ != row) return column;
+  const int end = std::min(kScreenColumns, area_.columns - 1 - area_.left);
+  std::array<char, kScreenColumns * sizeof(Glyph::bytes)> bytes;
+  size_t used = 0;
+  int c = column;
+  for (; c < end; ++c) {
+    const ScreenCell cell = cells[c];
+    if (cell.attr != penAttr_ || Shown(row, c) == Packed(cell)) break;
+    const Glyph& glyph = hidden_[cell.attr] ? glyphs_[' '] : glyphs_[cell.ch];
+    if (glyph.acs != acs_ || (IsBlank(cell) && MayStartErase(c, cells))) break;
+    std::copy_n(glyph.bytes, sizeof glyph.bytes, bytes.begin() + used);
+    used += glyph.length;
+    Shown(row, c) = Packed(cell);
+  }
+  out.append(bytes.data(), used);
+  if (c > column) column_ = area_.left + c;
+  return c;
 }
 
 // Whether the cell at `column` begins as many blanks of one erasable look as an erase needs.

@@ -103,6 +103,7 @@ class ScreenPainter {
   bool MayStartErase(int column, std::span<const ScreenCell> cells) const;
   const Pen& DrawingPen(int row, int column, std::span<const ScreenCell> cells);
   void DrawCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
+  int DrawSameLook(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   bool GapDrawable(int row, int from, int to, std::span<const ScreenCell> cells,
                    size_t& bytes) const;
   bool RewriteGap(int row, int to, std::span<const ScreenCell> cells, std::string& out);
