@@ -20,7 +20,7 @@ constexpr uint8_t kText = 0x07, kBar = 0x70;
 
 // Line n of a text of uneven lines, some indented, some blank.
 std::string TextLine(int n) {
-  static const char* const kWords[] = {"the", "reader", "pages", "through", "a", "book",
+  static const char* const kWords[] = {"the", "reader", "pages", "through", "a",     "book",
                                        "of",  "many",   "lines", "and",     "finds", "words"};
   if (n % 7 == 3) return {};
   std::string line = n % 5 == 0 ? "  " : "";

@@ -4,11 +4,10 @@
 #include <cstdlib>
 
 #include "codec/cp437.h"
-#include "platform/scroll_match.h"
 
 namespace quire {
 ScreenPainter::ScreenPainter(const TerminalCapabilities& caps, bool utf8, ColourDepth depth)
-    : caps_(caps), utf8_(utf8), depth_(depth) {
+    : caps_(caps), utf8_(utf8), depth_(depth), standardCup_(caps.cup == "\x1b[%i%p1%d;%p2%dH") {
   MakeGlyphs();
 }
 
@@ -45,7 +44,7 @@ void ScreenPainter::MakeStyles(bool blink) {
     hidden_[attr] = look.hidden;
     // Without bce only the terminal's own background is erased to.
     erasable_[attr] = (caps_.bce || style.pen.bg < 0) && !style.pen.modes[1] &&
-                     !style.pen.modes[2] && !style.pen.modes[3];
+                      !style.pen.modes[2] && !style.pen.modes[3];
   }
   stylesBlink_ = blink;
   stylesMade_ = true;
@@ -77,10 +76,10 @@ void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
 void ScreenPainter::ClearScreen(const ScreenImage* image, std::string& out) {
   clearPending_ = false;
   const bool noMargins = area_.left == 0 && area_.columns == kScreenColumns;
-  const size_t cells = image != nullptr && noMargins ? std::min(grid_.size(), image->cells.size())
-                                                     : 0;
-  const int commonest = CommonestBlank(image != nullptr ? image->cells.first(cells)
-                                                        : std::span<const ScreenCell>());
+  const size_t cells =
+      image != nullptr && noMargins ? std::min(grid_.size(), image->cells.size()) : 0;
+  const int commonest =
+      CommonestBlank(image != nullptr ? image->cells.first(cells) : std::span<const ScreenCell>());
   const bool filled = commonest >= 0 && !caps_.clear.empty();
   const auto attr = static_cast<uint8_t>(commonest);
   SetPen(filled ? styles_[attr].pen : Pen{}, false, out);
@@ -130,13 +129,13 @@ void ScreenPainter::ScrollToMatch(const ScreenImage& image, std::string& out) {
     }
   }
   if (changedRows < 3) return;  // a line or two: drawn where they are
-  std::optional<ScrollMatch> match = FindScroll(grid_, image.cells, rows, kWorthScrolling);
+  std::optional<ScrollMatch> match = scrollFinder_.Find(grid_, image.cells, rows, kWorthScrolling);
   if (!match) return;
   const int opened = match->by > 0 ? match->bottom - match->by + 1 : match->top;
   Scroll(match->top + 1, match->bottom + 1, match->by, out,
-         CommonestBlank(image.cells.subspan(static_cast<size_t>(opened) * kScreenColumns,
-                                            static_cast<size_t>(std::abs(match->by)) *
-                                                kScreenColumns)));
+         CommonestBlank(
+             image.cells.subspan(static_cast<size_t>(opened) * kScreenColumns,
+                                 static_cast<size_t>(std::abs(match->by)) * kScreenColumns)));
 }
 
 // The attribute of the commonest erasable blank (a space) among the cells; -1 where none is.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "codec/terminal_colours.h"
+#include "platform/scroll_match.h"
 #include "platform/terminal.h"
 #include "platform/terminal_capabilities.h"
 
@@ -122,6 +123,7 @@ class ScreenPainter {
     size_t size = SIZE_MAX;
   };
   Move BestMove(int line, int column);
+  const std::string& Address(int line, int column);
   std::string Region(int first, int last) const;
   void MoveTo(int line, int column, std::string& out);
   // Strings of a count: the parameterised ones, and cub1 and lf written that many times.
@@ -151,10 +153,12 @@ class ScreenPainter {
   bool stylesBlink_ = false;
   bool stylesMade_ = false;
   std::array<std::vector<std::optional<std::string>>, kCountedKinds> counted_;
-  std::string address_;  // the cup string BestMove made last
+  const bool standardCup_;
+  std::string address_;  // the cup string made last
   inline static const std::string kStay;
 
   PaintArea area_;
+  ScrollFinder scrollFinder_;
   std::vector<int> grid_;  // ch | attr << 8 of each cell, or -1 where it is not known
   Pen pen_;
   bool penKnown_ = false;

@@ -23,10 +23,10 @@ const std::string& ScreenPainter::Parameter(Counted which, int count) {
   if (count < 0) count = 0;
   if (static_cast<size_t>(count) >= made.size()) made.resize(static_cast<size_t>(count) + 1);
   if (!made[count]) {
-    const std::string* capabilities[] = {&caps_.ech, &caps_.cub, &caps_.cuf, &caps_.hpa,
+    const std::string* capabilities[] = {&caps_.ech, &caps_.cub, &caps_.cuf,  &caps_.hpa,
                                          &caps_.cud, &caps_.cuu, &caps_.cub1, &caps_.lf};
     made[count] = which == kCub1s || which == kLfs ? Repeated(*capabilities[which], count)
-                                                    : WithParameters(*capabilities[which], count);
+                                                   : WithParameters(*capabilities[which], count);
   }
   return *made[count];
 }
@@ -146,11 +146,19 @@ ScreenPainter::Move ScreenPainter::BestMove(int line, int column) {
   }
   // Addressing costs four bytes at the least: a move that short needs no comparison with it.
   constexpr size_t kShortestAddress = 4;
-  if (best.size > kShortestAddress) {
-    address_ = WithParameters(caps_.cup, line, column);
-    consider(Move{{&address_}});
-  }
+  if (best.size > kShortestAddress) consider(Move{{&Address(line, column)}});
   return best;
+}
+
+// The cup string of a cell. Where the entry's is the standard one it is made here, without
+// the parameters that are the defaults (the first column; both at home).
+const std::string& ScreenPainter::Address(int line, int column) {
+  if (!standardCup_) return address_ = WithParameters(caps_.cup, line, column);
+  address_ = "\x1b[";
+  if (line > 0 || column > 0) address_ += std::to_string(line + 1);
+  if (column > 0) address_ += ";" + std::to_string(column + 1);
+  address_ += 'H';
+  return address_;
 }
 
 const std::string* ScreenPainter::HorizontalMove(int from, int to) {

@@ -1,7 +1,6 @@
 #include "platform/scroll_match.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace quire {
 namespace {
@@ -26,21 +25,22 @@ int TextCells(std::span<const ScreenCell> image, int row) {
 
 }  // namespace
 
-std::optional<ScrollMatch> FindScroll(std::span<const int> shown, std::span<const ScreenCell> image,
-                                      int rows, int minCells) {
+std::optional<ScrollMatch> ScrollFinder::Find(std::span<const int> shown,
+                                              std::span<const ScreenCell> image, int rows,
+                                              int minCells) {
   // A row of the image against each row shown: compared once, the shifts then only look up.
-  std::vector<char> sameRows(static_cast<size_t>(rows) * rows);
-  auto same = [&sameRows, rows](int row, int from) -> char& {
-    return sameRows[static_cast<size_t>(row) * rows + from];
+  sameRows_.assign(static_cast<size_t>(rows) * rows, 0);
+  auto same = [this, rows](int row, int from) -> char& {
+    return sameRows_[static_cast<size_t>(row) * rows + from];
   };
   // A row's text is counted once it is found elsewhere; a blank row is not compared further.
   constexpr int kNotCounted = -1;
-  std::vector<int> text(static_cast<size_t>(rows), kNotCounted);
+  text_.assign(static_cast<size_t>(rows), kNotCounted);
   for (int row = 0; row < rows; ++row) {
     for (int from = 0; from < rows; ++from) {
       if (!RowEquals(shown, from, image, row)) continue;
-      if (text[row] == kNotCounted) text[row] = TextCells(image, row);
-      if (text[row] == 0) break;
+      if (text_[row] == kNotCounted) text_[row] = TextCells(image, row);
+      if (text_[row] == 0) break;
       same(row, from) = true;
     }
   }
@@ -51,7 +51,7 @@ std::optional<ScrollMatch> FindScroll(std::span<const int> shown, std::span<cons
     int cells = 0, first = rows, last = -1;
     for (int row = std::max(0, -by); row < rows && row + by < rows; ++row) {
       if (same(row, row) || !same(row, row + by)) continue;
-      cells += text[row];
+      cells += text_[row];
       first = std::min(first, row);
       last = row;
     }

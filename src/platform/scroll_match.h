@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/terminal.h"
 
@@ -18,10 +19,18 @@ struct ScrollMatch {
   int by = 0;
 };
 
-// shown: what the terminal holds, one packed cell (ch | attr << 8, -1 unknown) per cell of
-// `rows` rows of 80; image: the new image. The move that brings the most text of the image into
-// place, where it brings at least minCells non-blank cells that are not in place already.
-std::optional<ScrollMatch> FindScroll(std::span<const int> shown, std::span<const ScreenCell> image,
-                                      int rows, int minCells);
+// Keeps its tables from one search to the next, so that a search allocates nothing.
+class ScrollFinder {
+ public:
+  // shown: what the terminal holds, one packed cell (ch | attr << 8, -1 unknown) per cell of
+  // `rows` rows of 80; image: the new image. The move that brings the most text of the image
+  // into place, where it brings at least minCells non-blank cells that are not in place already.
+  std::optional<ScrollMatch> Find(std::span<const int> shown, std::span<const ScreenCell> image,
+                                  int rows, int minCells);
+
+ private:
+  std::vector<char> sameRows_;  // by image row and row shown: the two are equal
+  std::vector<int> text_;       // by image row: its non-blank cells, where counted
+};
 
 }  // namespace quire

@@ -199,7 +199,10 @@ void TtyTerminal::Send() {
   out_.clear();
 }
 
+// The signals' pipe is read only where the last wait found it readable (or none has been yet).
 void TtyTerminal::TakeEvents() {
+  if (!wakeReady_) return;
+  wakeReady_ = false;
   TerminalGuard::Events events = guard_->TakeEvents();
   // A stop wrote the guard's leave sequence, which turns the mouse modes off.
   if (events.continued) shownPointer_ = PointerMode::kOff;
@@ -212,7 +215,9 @@ void TtyTerminal::TakeEvents() {
 
 void TtyTerminal::ReadAvailable(int timeoutMs) {
   pollfd fds[2] = {{tty_, POLLIN, 0}, {guard_->WakeFd(), POLLIN, 0}};
-  if (poll(fds, 2, timeoutMs) <= 0 || fds[0].revents == 0) return;
+  if (poll(fds, 2, timeoutMs) <= 0) return;
+  wakeReady_ = wakeReady_ || fds[1].revents != 0;
+  if (fds[0].revents == 0) return;
   uint8_t buffer[256];
   ssize_t got = read(tty_, buffer, sizeof buffer);
   if (got > 0) {
@@ -225,8 +230,8 @@ void TtyTerminal::ReadAvailable(int timeoutMs) {
 }
 
 bool TtyTerminal::InputWaiting() {
-  TakeEvents();
   ReadAvailable(0);
+  TakeEvents();
   decoder_.Expire(NowMs());
   if (tooSmall_) {
     TakeEndRequest();

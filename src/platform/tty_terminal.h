@@ -74,6 +74,7 @@ class TtyTerminal : public Terminal {
   termios original_{};
   termios program_{};
   std::unique_ptr<TerminalGuard> guard_;
+  bool wakeReady_ = true;                  // the signals' pipe may hold events
   std::optional<ChildHandOver> handOver_;  // while the terminal is handed to another program
   TerminalCapabilities caps_;
   std::unique_ptr<ScreenPainter> painter_;
