@@ -255,7 +255,7 @@ std::vector<AttachedBook> BooksOf(const std::string& path, bool rawAllowed) {
   return std::move(attached.books);
 }
 
-void CheckImage(const std::string& name, const std::vector<uint8_t>& image) {
+void CheckImage(const std::string& name, std::span<const uint8_t> image) {
   if (const auto fault = ValidateImage(image))
     throw std::runtime_error(name + ": damaged book: " + *fault);
 }

@@ -32,7 +32,7 @@ namespace {
 // every image checked, and all refused (with a message naming the book) when any one is damaged:
 // half a shelf is no use.
 std::optional<std::vector<quire::AttachedBook>> LoadBooks(bool& carriesBooks) {
-  quire::Attachment attached = quire::ReadAttachmentFile("/proc/self/exe");
+  quire::Attachment attached = quire::ReadOwnAttachment();
   if (attached.status == quire::Attachment::Status::Damaged) {
     std::fprintf(stderr, "quire: damaged book: %s\n", attached.error.c_str());
     return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<std::vector<quire::AttachedBook>> LoadBooks(bool& carriesBooks) {
   if (!carriesBooks) {
 #if QUIRE_GENERAL_READER
     std::span<const uint8_t> builtIn = quire::DefaultBookImage();
-    books.push_back({{builtIn.begin(), builtIn.end()}, {}});
+    books.push_back({std::vector<uint8_t>(builtIn.begin(), builtIn.end()), {}});
 #else
     std::fprintf(stderr, "quire: %s\n", quire::kNoBookAttached.data());
     return std::nullopt;

@@ -95,7 +95,7 @@ OpenFailure SourceFailure(const std::string& name, const tools::SourceErrors& er
   return OpenFailure(text);
 }
 
-std::vector<uint8_t> Checked(const std::string& name, std::vector<uint8_t> image) {
+ImageBytes Checked(const std::string& name, ImageBytes image) {
   if (const auto fault = ValidateImage(image))
     throw OpenFailure(Line(name + ": damaged book: " + *fault));
   return image;

@@ -23,7 +23,7 @@ void CheckIndex(int i, int last, const char* field) {
 
 }  // namespace
 
-BookImage::BookImage(std::vector<uint8_t> image) : bytes_(std::move(image)) {
+BookImage::BookImage(ImageBytes image) : bytes_(std::move(image)) {
   if (bytes_.size() != kImageSize) {
     throw std::invalid_argument("book image is " + std::to_string(bytes_.size()) +
                                 " bytes, not 165984");

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "book/image_bytes.h"
+
 namespace quire {
 
 inline constexpr size_t kTextBlockSize = 64512;
@@ -49,7 +51,7 @@ class BookImage {
   // Takes the raw image bytes; they must be kImageSize long, else std::invalid_argument
   // (ValidateImage first for outside data). The indexed accessors below throw std::out_of_range
   // for an index outside their array; string lengths are cut to their slot.
-  explicit BookImage(std::vector<uint8_t> image);
+  explicit BookImage(ImageBytes image);
 
   uint8_t Margin() const;
   uint8_t SchemeNumber() const;
@@ -90,7 +92,7 @@ class BookImage {
   uint16_t Word(size_t offset) const;
   std::string Str(size_t offset, size_t maxLength) const;
 
-  std::vector<uint8_t> bytes_;
+  ImageBytes bytes_;
 };
 
 // Checks every limit of the layout that the viewer relies on; the text of the first fault, in the

@@ -53,9 +53,14 @@ std::optional<std::string> SizeFault(uint32_t size) {
 
 // Reads one image with one read and checks it against its recorded CRC-32.
 std::optional<std::string> ReadImage(const ByteSource& file, uint64_t offset, uint32_t recordedCrc,
-                                     std::vector<uint8_t>& image) {
-  image.resize(kImageSize);
-  if (!file.ReadAt(offset, image)) return "cannot read the attached image";
+                                     ImageBytes& image) {
+  if (std::optional<ImageBytes> mapped = file.Mapped(offset, kImageSize)) {
+    image = std::move(*mapped);
+  } else {
+    std::vector<uint8_t> bytes(kImageSize);
+    if (!file.ReadAt(offset, bytes)) return "cannot read the attached image";
+    image = std::move(bytes);
+  }
   if (const uint32_t crc = Crc32(image); crc != recordedCrc) {
     return "attached image checksum " + Hex(crc) + " differs from the recorded " + Hex(recordedCrc);
   }
@@ -150,14 +155,20 @@ Attachment ReadTrailer(const ByteSource& file) {
 
 class FileSource : public ByteSource {
  public:
-  explicit FileSource(const std::string& path) : reader_(path) {}
+  FileSource(const std::string& path, bool mapped) : reader_(path), mapped_(mapped) {}
   uint64_t Size() const override { return reader_.Size(); }
   bool ReadAt(uint64_t offset, std::span<uint8_t> into) const override {
     return reader_.ReadAt(offset, into);
   }
+  std::optional<ImageBytes> Mapped(uint64_t offset, size_t size) const override {
+    std::unique_ptr<FileMapping> mapping = mapped_ ? reader_.Map(offset, size) : nullptr;
+    if (!mapping) return std::nullopt;
+    return ImageBytes(std::move(mapping));
+  }
 
  private:
   FileReader reader_;
+  bool mapped_;
 };
 
 }  // namespace
@@ -190,7 +201,11 @@ Attachment FindAttachment(std::span<const uint8_t> file) {
 }
 
 Attachment ReadAttachmentFile(const std::string& path) {
-  return ReadAttachment(FileSource(path));
+  return ReadAttachment(FileSource(path, false));
+}
+
+Attachment ReadOwnAttachment() {
+  return ReadAttachment(FileSource("/proc/self/exe", true));
 }
 
 std::vector<uint8_t> BookSection(std::span<const AttachedBook> books) {

@@ -23,6 +23,7 @@
 
 #include "book/byte_source.h"
 #include "book/crc32.h"
+#include "book/image_bytes.h"
 
 namespace quire {
 
@@ -36,7 +37,7 @@ inline constexpr size_t kMostShelfBooks = 56;
 
 // One book of an attachment: its image and the name of the file it was made from.
 struct AttachedBook {
-  std::vector<uint8_t> image;
+  ImageBytes image;
   std::string name;  // code page 437, at most kNameLength bytes; empty when none is recorded
 };
 
@@ -59,6 +60,11 @@ Attachment FindAttachment(std::span<const uint8_t> file);
 // The attachment of the file at path. A file that cannot be read carries none; a section or
 // trailer that promises more bytes than the file holds is Damaged.
 Attachment ReadAttachmentFile(const std::string& path);
+
+// The attachment of the running program's own file, its images mapped from it rather than read
+// (the system keeps a running program's file from being written, so it cannot shrink under the
+// mapping); read as ReadAttachmentFile does where mapping fails.
+Attachment ReadOwnAttachment();
 
 // The contents of a book section that holds these books; names are cut to kNameLength bytes and
 // recorded only when there are two or more books.

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
+
+#include "book/image_bytes.h"
 
 namespace quire {
 
@@ -14,6 +17,8 @@ class ByteSource {
   virtual uint64_t Size() const = 0;
   // Fills `into` from `offset` on; false when the source holds fewer bytes there.
   virtual bool ReadAt(uint64_t offset, std::span<uint8_t> into) const = 0;
+  // The `size` bytes from `offset` on without reading them, where the source can give them so.
+  virtual std::optional<ImageBytes> Mapped(uint64_t, size_t) const { return std::nullopt; }
 };
 
 class MemorySource : public ByteSource {

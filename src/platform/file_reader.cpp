@@ -1,6 +1,7 @@
 #include "platform/file_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,21 @@ FileReader::FileReader(const std::string& path) : fd_(::open(path.c_str(), O_RDO
     ::close(fd_);
     fd_ = -1;
   }
+}
+
+FileMapping::~FileMapping() {
+  ::munmap(base_, length_);
+}
+
+std::unique_ptr<FileMapping> FileReader::Map(uint64_t offset, size_t size) const {
+  if (fd_ < 0 || offset > size_ || size > size_ - offset || size == 0) return nullptr;
+  const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  const uint64_t start = offset / page * page;
+  const auto skip = static_cast<size_t>(offset - start);
+  void* base = ::mmap(nullptr, skip + size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd_,
+                      static_cast<off_t>(start));
+  if (base == MAP_FAILED) return nullptr;
+  return std::make_unique<FileMapping>(base, skip + size, skip);
 }
 
 FileReader::~FileReader() {
