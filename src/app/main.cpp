@@ -75,7 +75,7 @@ std::string ParentDirectory(const std::string& path) {
 // with the C++ runtime it would add most of a megabyte to every book executable.
 std::string HelpDirectories() {
   std::string dirs = ".;" + quire::EnvironmentValue("PATH");
-  const std::string self = quire::RealPath("/proc/self/exe");
+  const std::string self = quire::ExecutablePath();
   if (!self.empty()) dirs += ";" + ParentDirectory(ParentDirectory(self)) + "/share/quire";
   return dirs + ";" + QUIRE_DATADIR;
 }

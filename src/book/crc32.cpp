@@ -9,8 +9,12 @@
 #include <cstddef>
 
 #if defined(__x86_64__)
-#include <cpuid.h>
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#else
+#include <cpuid.h>
+#endif
 #endif
 
 namespace quire {
@@ -98,16 +102,21 @@ constexpr size_t kFoldBlock = 64;
   return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
 }
 
-// Asked of the processor itself, once, when a checksum first needs it: __builtin_cpu_supports
-// would link in the runtime's probe of every feature, which runs at every start and costs tens
-// of microseconds in a virtual machine, where each query traps.
+// Taken from what the C library found of the processor when it started, where it tells: each
+// query of the processor itself traps in a virtual machine and costs microseconds there (and
+// __builtin_cpu_supports would link in the runtime's probe of every feature at every start).
+// Else asked of the processor, once, when a checksum first needs it.
 bool CanFold() {
+#if __has_include(<sys/platform/x86.h>)
+  return CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE4_1);
+#else
   static const bool can = [] {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PCLMUL) != 0 &&
            (ecx & bit_SSE4_1) != 0;
   }();
   return can;
+#endif
 }
 
 #endif

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -23,12 +24,12 @@ std::string FullPath(std::string_view path) {
   return JoinPath(buffer.data(), path);
 }
 
-std::string RealPath(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return {};
-  std::string text(resolved);
-  std::free(resolved);
-  return text;
+std::string ExecutablePath() {
+  std::string path(PATH_MAX, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<size_t>(n) >= path.size()) return {};
+  path.resize(static_cast<size_t>(n));
+  return path.front() == '/' ? path : std::string();
 }
 
 bool WriteAll(int fd, const void* data, size_t length) {

@@ -36,8 +36,9 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 // resolving links.
 std::string FullPath(std::string_view path);
 
-// The absolute path with every link resolved, or empty when the path does not lead anywhere.
-std::string RealPath(const std::string& path);
+// The absolute path of the running program's file with every link resolved, as the system
+// keeps it; empty when it cannot tell.
+std::string ExecutablePath();
 
 // The value of an environment variable, or empty.
 std::string EnvironmentValue(const char* name);
