@@ -2,7 +2,8 @@
 // on the same text: the manual's text lines (as the default book decodes them) repeated into a
 // longer text, with one word that occurs only near its end. Written as a plain file for less and
 // compiled by quire-book into a book for Quire. The two programs take turns, run by run. Measured
-// per run: the time from start to the settled first screen and the bytes of that screen, from
+// per run: the time from start to the settled first screen and the bytes of that screen (also
+// less the bytes of the text its rows show, as the two programs show different rows), from
 // PgDn to the settled screen and its bytes, the bytes of one line down while reading on (the
 // second in a row) less the bytes of the new line's own text, the time of a find of the rare
 // word from its last key to the settled screen, and the program's peak resident memory. Prints
@@ -123,7 +124,8 @@ struct Program {
 };
 
 struct Figures {
-  std::vector<double> startMs, firstBytes, pageMs, pageBytes, lineBytes, findMs, peakKb;
+  std::vector<double> startMs, firstBytes, firstBeyond, pageMs, pageBytes, lineBytes, findMs,
+      peakKb;
 };
 
 struct References {
@@ -161,6 +163,14 @@ double TextBytes(const PtySession& session, int row) {
   return static_cast<double>(Utf8(text).size());
 }
 
+// The bytes of the text of every row: what a screen costs at the least.
+double ScreenTextBytes(const PtySession& session) {
+  double bytes = 0;
+  for (int row = 0; row < session.Screen().Rows(); ++row)
+    bytes += TextBytes(session, row);
+  return bytes;
+}
+
 // A line down while reading on (the second in a row; the first also sets up the scrolling),
 // less the new bottom line's own text: what the program spends beyond the text it must send.
 double LineDownBytes(PtySession& session, const Program& p) {
@@ -174,6 +184,7 @@ void MeasureOnce(const Program& p, const References& r, Figures& f) {
   f.startMs.push_back(TimeUntil(session, r.first, session.Started()));
   session.WaitSettled(150);
   f.firstBytes.push_back(static_cast<double>(session.BytesReceived()));
+  f.firstBeyond.push_back(f.firstBytes.back() - ScreenTextBytes(session));
 
   const size_t before = session.BytesReceived();
   Clock::time_point start = Clock::now();
@@ -211,7 +222,7 @@ std::vector<double> BytesOn(Program p, const std::string& term) {
 void PrintRow(const char* what, const std::vector<double>& quire, const std::vector<double>& less,
               const char* format) {
   const double q = Median(quire), l = Median(less);
-  std::printf("| %-38s | ", what);
+  std::printf("| %-42s | ", what);
   std::printf(format, q);
   std::printf(" | ");
   std::printf(format, l);
@@ -260,13 +271,14 @@ int Main(int repetitions) {
       "Quire and less in a pseudo-terminal of 80 x 25, %zu lines of text, %d runs each "
       "(medians)\n\n",
       text.size(), repetitions);
-  std::printf("| %-38s | %9s | %9s | %5s |\n", "measure", "quire", "less", "ratio");
-  std::printf("|%s|%s|%s|%s|\n", std::string(40, '-').c_str(), std::string(11, '-').c_str(),
+  std::printf("| %-42s | %9s | %9s | %5s |\n", "measure", "quire", "less", "ratio");
+  std::printf("|%s|%s|%s|%s|\n", std::string(44, '-').c_str(), std::string(11, '-').c_str(),
               std::string(11, '-').c_str(), std::string(7, '-').c_str());
   PrintRow("start to settled first screen (ms)", q.startMs, l.startMs, "%9.2f");
   PrintRow("PgDn to settled screen (ms)", q.pageMs, l.pageMs, "%9.2f");
   PrintRow("peak resident memory (KB)", q.peakKb, l.peakKb, "%9.0f");
   PrintRow("bytes of the first screen", q.firstBytes, l.firstBytes, "%9.0f");
+  PrintRow("bytes of the first screen beyond its text", q.firstBeyond, l.firstBeyond, "%9.0f");
   PrintRow("bytes of PgDn", q.pageBytes, l.pageBytes, "%9.0f");
   PrintRow("bytes of a line down beyond its text", q.lineBytes, l.lineBytes, "%9.0f");
   PrintRow("find near the end, key to screen (ms)", q.findMs, l.findMs, "%9.2f");
