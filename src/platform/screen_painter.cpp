@@ -142,17 +142,17 @@ void ScreenPainter::ScrollToMatch(const ScreenImage& image, std::string& out) {
 int ScreenPainter::CommonestBlank(std::span<const ScreenCell> cells) const {
   std::array<int, 256> blanks{};
   // Counted run by run: most blanks have the attribute of the one before.
-  int attr = -1, run = 0;
+  int runAttr = -1, run = 0;
   for (const ScreenCell cell : cells) {
     if (cell.ch != ' ') continue;
-    if (cell.attr != attr) {
-      if (attr >= 0) blanks[attr] += run;
-      attr = cell.attr;
+    if (cell.attr != runAttr) {
+      if (runAttr >= 0) blanks[runAttr] += run;
+      runAttr = cell.attr;
       run = 0;
     }
     ++run;
   }
-  if (attr >= 0) blanks[attr] += run;
+  if (runAttr >= 0) blanks[runAttr] += run;
   int commonest = -1, most = 0;
   for (int attr = 0; attr < 256; ++attr) {
     if (blanks[attr] > most && erasable_[attr]) {

@@ -113,12 +113,10 @@ class ScreenPainter {
   // A cursor move: the strings sent one after another, and their bytes (none: no move found).
   struct Move {
     Move() = default;
-    Move(std::array<const std::string*, 3> strings) : parts(strings) {
-      size = 0;
+    explicit Move(std::array<const std::string*, 3> strings) : parts(strings), size(0) {
       for (const std::string* part : parts)
         size += part != nullptr ? part->size() : 0;
     }
-    Move(std::array<const std::string*, 3> strings, size_t bytes) : parts(strings), size(bytes) {}
     std::array<const std::string*, 3> parts{};
     size_t size = SIZE_MAX;
   };

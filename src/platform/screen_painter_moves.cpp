@@ -127,8 +127,9 @@ void ScreenPainter::MoveTo(int line, int column, std::string& out) {
 
 // The shortest of the moves from the cursor to a cell of the terminal.
 ScreenPainter::Move ScreenPainter::BestMove(int line, int column) {
+  if (line == line_ && column == column_ && !wrapPending_)
+    return Move(std::array<const std::string*, 3>{});
   Move best;
-  if (line == line_ && column == column_ && !wrapPending_) return Move{{}, 0};
   auto consider = [&best](const Move& move) {
     if (move.size < best.size) best = move;
   };
