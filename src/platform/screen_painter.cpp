@@ -53,9 +53,6 @@ void ScreenPainter::MakeStyles(bool blink) {
 
 void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
   area_ = area;
-  const size_t counts = static_cast<size_t>(std::max(area.lines, area.columns)) + 1;
-  for (auto& table : counted_)
-    table.resize(std::max(table.size(), counts));
   grid_.assign(static_cast<size_t>(kScreenColumns) * area.rows, kUnknown);
   out += caps_.sgr0;
   pen_ = Pen{};

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -150,7 +151,7 @@ class ScreenPainter {
   std::array<bool, 256> hidden_{}, erasable_{};
   bool stylesBlink_ = false;
   bool stylesMade_ = false;
-  std::array<std::vector<std::optional<std::string>>, kCountedKinds> counted_;
+  std::array<std::deque<std::optional<std::string>>, kCountedKinds> counted_;
   const bool standardCup_;
   std::string address_;  // the cup string made last
   inline static const std::string kStay;

@@ -16,10 +16,10 @@ std::string ScreenPainter::Repeated(const std::string& text, int count) {
 }
 
 // The moves and erases of one count are asked for again and again while a screen is compared:
-// each is worked out once. The tables grow only past the screen's size (Clear makes them that
-// large), so that a move found stays in place while it is compared with others.
+// each is worked out once. The tables grow at their end only, which leaves every string made
+// before in place: a move found stays valid while it is compared with others.
 const std::string& ScreenPainter::Parameter(Counted which, int count) {
-  std::vector<std::optional<std::string>>& made = counted_[which];
+  std::deque<std::optional<std::string>>& made = counted_[which];
   if (count < 0) count = 0;
   if (static_cast<size_t>(count) >= made.size()) made.resize(static_cast<size_t>(count) + 1);
   if (!made[count]) {
