@@ -184,11 +184,22 @@ void DiskPlaceStore::KeepReady(ReadingPlace place) {
   if (!Prepare()) return;
   const int next = ready_ == 0 ? 1 : 0;
   Record& record = records_[next];
-  int n =
-      std::snprintf(record.bytes.data(), record.bytes.size(), "%.*sbook %s\ntop %u\nhoffset %u\n",
-                    static_cast<int>(kMagic.size()), kMagic.data(), digest_.c_str(),
-                    static_cast<unsigned>(place.TopLine), static_cast<unsigned>(place.HOffset));
-  record.length = static_cast<size_t>(n);
+  // Made on every move, so without the C library's formatting, which costs more than the rest.
+  char* out = record.bytes.data();
+  char* const end = out + record.bytes.size();
+  auto text = [&out, end](std::string_view part) {
+    out = std::copy_n(part.data(), std::min(part.size(), static_cast<size_t>(end - out)), out);
+  };
+  auto number = [&out, end](unsigned value) { out = std::to_chars(out, end, value).ptr; };
+  text(kMagic);
+  text("book ");
+  text(digest_);
+  text("\ntop ");
+  number(place.TopLine);
+  text("\nhoffset ");
+  number(place.HOffset);
+  text("\n");
+  record.length = static_cast<size_t>(out - record.bytes.data());
   ready_ = next;
 }
 

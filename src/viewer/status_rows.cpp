@@ -4,13 +4,23 @@
 #include "viewer/status_rows.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 #include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
+
+// The number right-aligned in `width` columns (a wider one takes what it needs), as printf's %5d
+// writes it, without the C library's formatting: the position field changes on every move.
+char* RightAligned(char* at, int width, long value) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  for (auto length = static_cast<int>(end - digits); length < width; ++length)
+    *at++ = ' ';
+  return std::copy(static_cast<const char*>(digits), end, at);
+}
 
 constexpr std::string_view kRightWithHelp = " F1, <M>enu, <I>nfo ";
 constexpr std::string_view kRightWithoutHelp = "<M>enu, <I>nfo ";
@@ -88,9 +98,10 @@ void StatusRows::ShowPosition() {
   // Rounded to the nearest whole figure, halves up.
   const long percent = lines == 0 ? 100 : (200L * last + lines) / (2L * lines);
   char position[16];
-  std::snprintf(position, sizeof position, "%5d%4ld%%", last, percent);
+  char* end = RightAligned(RightAligned(position, 5, last), 4, percent);
+  *end++ = '%';
   core_.screen.output.PutText(kPositionColumn, core_.ScreenRows(), core_.Scheme().BarColour,
-                              position);
+                              std::string_view(position, static_cast<size_t>(end - position)));
   const int sections = book.SectionCount();
   if (sections == 0) return;
   int section = sections;
