@@ -51,7 +51,7 @@ std::optional<std::string> SizeFault(uint32_t size) {
   return "attached image is " + std::to_string(size) + " bytes, not 165984";
 }
 
-// Reads one image with one read and checks it against its recorded CRC-32.
+// Maps one image, or reads it with one read, and checks it against its recorded CRC-32.
 std::optional<std::string> ReadImage(const ByteSource& file, uint64_t offset, uint32_t recordedCrc,
                                      ImageBytes& image) {
   if (std::optional<ImageBytes> mapped = file.Mapped(offset, kImageSize)) {

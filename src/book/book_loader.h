@@ -49,9 +49,9 @@ struct Attachment {
   size_t programSize = 0;           // trailer form: the bytes before it (the whole file when None)
 };
 
-// The attachment of a file, read from the book section or else the trailer; each image is
-// mapped where the source can map it, else read with one read of its size. The head, the entries and the sizes are all checked before the
-// first image is read.
+// The attachment of a file, read from the book section or else the trailer; each image is mapped
+// where the source can map it, else read with one read of its size. The head, the entries and the
+// sizes are all checked before the first image is read.
 Attachment ReadAttachment(const ByteSource& file);
 
 // The attachment of a file's bytes in memory.
