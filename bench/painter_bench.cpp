@@ -60,7 +60,6 @@ class PainterBench {
  public:
   PainterBench() {
     std::string lacking;
-    setenv("TERM", "xterm-256color", 1);
     auto caps = ReadCapabilities("xterm-256color", -1, lacking);
     if (!caps) std::abort();
     caps_ = std::move(*caps);

@@ -43,10 +43,7 @@ class ImageBytes {
   operator std::span<uint8_t>() { return {data(), size()}; }  // NOLINT: a view of the bytes
   operator std::span<const uint8_t>() const { return {data(), size()}; }  // NOLINT: as above
 
-  bool operator==(const ImageBytes& other) const {
-    return std::equal(begin(), end(), other.begin(), other.end());
-  }
-  bool operator==(const std::vector<uint8_t>& other) const {
+  bool operator==(std::span<const uint8_t> other) const {
     return std::equal(begin(), end(), other.begin(), other.end());
   }
 

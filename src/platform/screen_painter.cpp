@@ -196,7 +196,7 @@ int ScreenPainter::DrawSameLook(int row, int column, std::span<const ScreenCell>
     const ScreenCell cell = cells[c];
     if (cell.attr != penAttr_ || Shown(row, c) == Packed(cell)) break;
     const Glyph& glyph = hidden_[cell.attr] ? glyphs_[' '] : glyphs_[cell.ch];
-    if (glyph.acs != acs_ || (IsBlank(cell) && MayStartErase(c, cells))) break;
+    if (glyph.acs != acs_ || MayStartErase(c, cells)) break;
     std::copy_n(glyph.bytes, sizeof glyph.bytes, bytes.begin() + used);
     used += glyph.length;
     Shown(row, c) = Packed(cell);
