@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "codec/terminal_colours.h"
-#include "platform/screen_painter.h"
-#include "platform/terminal_capabilities.h"
+#include "terminal/screen_painter.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace quire {
 namespace {

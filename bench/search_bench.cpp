@@ -6,8 +6,8 @@
 #include <string>
 
 #include "book/book_builder.h"
-#include "platform/memory_terminal.h"
 #include "search/search.h"
+#include "support/memory_terminal.h"
 #include "viewer/viewer_core.h"
 
 namespace quire {

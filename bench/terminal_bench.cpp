@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/tty_terminal.h"
+#include "terminal/tty_terminal.h"
 
 namespace quire {
 namespace {

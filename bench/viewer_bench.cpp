@@ -5,7 +5,7 @@
 #include <string>
 
 #include "book/book_builder.h"
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 #include "viewer/viewer_core.h"
 
 namespace quire {

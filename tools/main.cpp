@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "authoring/authoring.h"
+#include "authoring/book_source.h"
+#include "authoring/shelf.h"
+#include "authoring/source_error.h"
 #include "book/book_image.h"
 #include "book/book_loader.h"
 #include "codec/message_text.h"
 #include "platform/whole_file.h"
-#include "tools/authoring.h"
-#include "tools/book_source.h"
-#include "tools/shelf.h"
-#include "tools/source_error.h"
 #include "tools/viewer_check.h"
 
-namespace quire::tools {
+namespace quire::authoring {
 namespace {
 
 constexpr const char* kUsage =
@@ -358,12 +358,12 @@ int Run(const Arguments& a, const char* argv0) {
 }
 
 }  // namespace
-}  // namespace quire::tools
+}  // namespace quire::authoring
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << quire::tools::kUsage << quire::tools::kHelp;
+    std::cout << quire::authoring::kUsage << quire::authoring::kHelp;
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
@@ -371,9 +371,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return quire::tools::Run(quire::tools::Parse(args), argv[0]);
-  } catch (const quire::tools::UsageError& e) {
-    std::cerr << "quire-book: " << quire::ShownInMessage(e.what()) << "\n" << quire::tools::kUsage;
+    return quire::authoring::Run(quire::authoring::Parse(args), argv[0]);
+  } catch (const quire::authoring::UsageError& e) {
+    std::cerr << "quire-book: " << quire::ShownInMessage(e.what()) << "\n"
+              << quire::authoring::kUsage;
   } catch (const std::exception& e) {
     std::cerr << "quire-book: " << quire::ShownInMessage(e.what()) << "\n";
   }

@@ -7,7 +7,7 @@
 #include "book/book_image.h"
 #include "book/default_book.h"
 
-namespace quire::tools {
+namespace quire::authoring {
 
 namespace {
 
@@ -39,4 +39,4 @@ bool IsQuireViewer(std::span<const uint8_t> program) {
   return CarriesDefaultBook(program) || SaysNoBookAttached(program);
 }
 
-}  // namespace quire::tools
+}  // namespace quire::authoring

@@ -24,7 +24,7 @@
 #endif
 #include "platform/files.h"
 #include "platform/place_store.h"
-#include "platform/tty_terminal.h"
+#include "terminal/tty_terminal.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "authoring/book_source.h"
+#include "authoring/book_writer.h"
+#include "authoring/markdown_source.h"
+#include "authoring/shown_text.h"
+#include "authoring/source_error.h"
 #include "book/book_image.h"
 #include "codec/message_text.h"
 #include "platform/standard_input.h"
 #include "platform/whole_file.h"
-#include "tools/book_source.h"
-#include "tools/book_writer.h"
-#include "tools/markdown_source.h"
-#include "tools/shown_text.h"
-#include "tools/source_error.h"
 
 namespace quire {
 
@@ -79,16 +79,16 @@ std::string ShelfName(const std::string& path) {
 }
 
 // Every error of a source, as quire-book reports them.
-OpenFailure SourceFailure(const std::string& name, const tools::SourceErrors& errors) {
+OpenFailure SourceFailure(const std::string& name, const authoring::SourceErrors& errors) {
   std::string text;
-  for (const tools::SourceMessage& m : errors.Messages()) {
-    if (m.kind != tools::SourceMessage::Kind::Error) continue;
+  for (const authoring::SourceMessage& m : errors.Messages()) {
+    if (m.kind != authoring::SourceMessage::Kind::Error) continue;
     const std::string place =
         m.line > 0 ? ":" + std::to_string(m.line) + ":" + std::to_string(m.column) : "";
     text += Line(name + place + ": " + m.message);
   }
   if (errors.StoppedAt() > 0) {
-    text += Line(name + ": " + std::to_string(tools::SourceReport::kMaxErrors) +
+    text += Line(name + ": " + std::to_string(authoring::SourceReport::kMaxErrors) +
                  " errors, the most reported: stopped reading at line " +
                  std::to_string(errors.StoppedAt()));
   }
@@ -126,17 +126,18 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
 }
 
 // The books of a source: one, or with volumes as many as it needs.
-std::vector<tools::CompiledBook> CompileAll(std::string_view source, Kind kind,
-                                            const tools::AuthoringOptions& options, bool volumes) {
+std::vector<authoring::CompiledBook> CompileAll(std::string_view source, Kind kind,
+                                                const authoring::AuthoringOptions& options,
+                                                bool volumes) {
   if (kind == Kind::Book) {
-    if (volumes) return tools::CompileVolumes(source, options);
-    return {tools::CompileBook(source, options)};
+    if (volumes) return authoring::CompileVolumes(source, options);
+    return {authoring::CompileBook(source, options)};
   }
-  tools::BookWriter writer(options, volumes);
+  authoring::BookWriter writer(options, volumes);
   if (kind == Kind::Markdown) {
-    tools::WriteMarkdown(source, options, writer);
+    authoring::WriteMarkdown(source, options, writer);
   } else {
-    tools::WriteShownText(source, options, writer);
+    authoring::WriteShownText(source, options, writer);
   }
   if (volumes) return writer.FinishVolumes();
   return {writer.Finish()};
@@ -146,20 +147,20 @@ std::vector<tools::CompiledBook> CompileAll(std::string_view source, Kind kind,
 // left unsaid, as a reader has no use for them. It is tried as one book first: planning volumes
 // builds a book that fits twice. A source whose errors are no limit has them as volumes too.
 std::vector<AttachedBook> Compiled(const std::string& name, std::string_view source, Kind kind,
-                                   const tools::AuthoringOptions& options,
+                                   const authoring::AuthoringOptions& options,
                                    const std::string& shelfName) {
-  std::vector<tools::CompiledBook> compiled;
+  std::vector<authoring::CompiledBook> compiled;
   try {
     compiled = CompileAll(source, kind, options, false);
-  } catch (const tools::SourceErrors&) {
+  } catch (const authoring::SourceErrors&) {
     try {
       compiled = CompileAll(source, kind, options, true);
-    } catch (const tools::SourceErrors& errors) {
+    } catch (const authoring::SourceErrors& errors) {
       throw SourceFailure(name, errors);
     }
   }
   std::vector<AttachedBook> books;
-  for (tools::CompiledBook& book : compiled)
+  for (authoring::CompiledBook& book : compiled)
     books.push_back({Checked(name, std::move(book.image)), shelfName});
   return books;
 }
@@ -190,7 +191,7 @@ OpenedFile OpenFile(const std::string& path) {
   if (path == "-") return {Compiled(kStandardInput, Text(bytes), Kind::Shown, {}, ""), true, true};
   if (std::vector<AttachedBook> books = BooksIn(path, bytes); !books.empty())
     return {std::move(books), false, false};
-  tools::AuthoringOptions options;
+  authoring::AuthoringOptions options;
   options.name = Stem(path);
   const std::string extension = Extension(path);
   const Kind kind = extension == ".qb"                               ? Kind::Book

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "menu/pick_layout.h"
-#include "platform/terminal.h"
+#include "terminal/terminal.h"
 
 namespace quire {
 

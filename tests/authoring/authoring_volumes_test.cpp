@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/authoring.h"
+#include "authoring/markdown_source.h"
 #include "authoring/shown_lines.h"
-#include "tools/authoring.h"
-#include "tools/markdown_source.h"
-#include "tools/text_source.h"
+#include "authoring/text_source.h"
 
-namespace quire::tools {
+namespace quire::authoring {
 namespace {
 
 using testing::DecodedLines;
@@ -170,4 +170,4 @@ TEST(MarkdownVolumes, CodeBlocksAreNeverCutAndNoLineIsLost) {
 }
 
 }  // namespace
-}  // namespace quire::tools
+}  // namespace quire::authoring

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "authoring/markdown_source.h"
 #include "authoring/shown_lines.h"
 #include "book/text_decoder.h"
-#include "tools/markdown_source.h"
 
-namespace quire::tools {
+namespace quire::authoring {
 namespace {
 
 std::string FileText(const std::string& path) {
@@ -55,4 +55,4 @@ TEST(ExampleBook, ShowsTheScreenWrittenForIt) {
 }
 
 }  // namespace
-}  // namespace quire::tools
+}  // namespace quire::authoring

@@ -1,16 +1,16 @@
 // Markdown as a book: what each construct becomes in the stored lines, how headings become the
 // title and the sections within the menu's limits, the front matter's header fields, and the
 // warnings and errors at their source positions.
-#include "tools/markdown_source.h"
+#include "authoring/markdown_source.h"
 
 #include <gtest/gtest.h>
 
 #include "authoring/shown_lines.h"
+#include "authoring/source_error.h"
+#include "authoring/source_text.h"
 #include "book/text_decoder.h"
-#include "tools/source_error.h"
-#include "tools/source_text.h"
 
-namespace quire::tools {
+namespace quire::authoring {
 namespace {
 
 CompiledBook Compile(const std::string& markdown, int sectionLevels = 2) {
@@ -337,4 +337,4 @@ TEST(Markdown, ALongCodeLineIsContinuedOnTheNext) {
 }
 
 }  // namespace
-}  // namespace quire::tools
+}  // namespace quire::authoring

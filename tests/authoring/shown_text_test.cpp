@@ -1,13 +1,13 @@
 // A text as a terminal shows it: control sequences as emphasis or left out, lines kept as they
 // are, never a command, and a manual page's headings as sections.
-#include "tools/shown_text.h"
+#include "authoring/shown_text.h"
 
 #include <gtest/gtest.h>
 
 #include "authoring/shown_lines.h"
 #include "book/book_image.h"
 
-namespace quire::tools {
+namespace quire::authoring {
 namespace {
 
 CompiledBook Compile(const std::string& text) {
@@ -89,4 +89,4 @@ TEST(ShownText, ATextWhoseFirstHeadingIsNotNameHasNoSections) {
 }
 
 }  // namespace
-}  // namespace quire::tools
+}  // namespace quire::authoring

@@ -1,7 +1,7 @@
 // Plain text as a book: paragraphs reflowed with their indents or lines kept as they are, form
 // feeds, tabs, CR LF, section lines, long lines, text that is not UTF-8, stand-ins and the GPL's
 // wording.
-#include "tools/text_source.h"
+#include "authoring/text_source.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "authoring/shown_lines.h"
 #include "book/text_decoder.h"
 
-namespace quire::tools {
+namespace quire::authoring {
 namespace {
 
 CompiledBook Compile(const std::string& text, bool verbatim = false,
@@ -157,4 +157,4 @@ TEST(PlainText, TheGplKeepsItsWordingWhenReflowed) {
 }
 
 }  // namespace
-}  // namespace quire::tools
+}  // namespace quire::authoring

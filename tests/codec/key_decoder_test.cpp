@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 #include "support/param_names.h"
 
 namespace quire {

@@ -20,7 +20,7 @@
 
 #include "codec/cp437.h"
 #include "codec/key_decoder.h"
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 
 namespace quire::e2e {
 namespace {

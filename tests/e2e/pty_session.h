@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal.h"
+#include "terminal/terminal.h"
 
 struct VTerm;
 struct VTermScreen;

@@ -19,10 +19,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/tty_terminal.h"
 #include "screen/console.h"
 #include "screen/popups.h"
 #include "screen/screen_output.h"
+#include "terminal/tty_terminal.h"
 
 namespace {
 

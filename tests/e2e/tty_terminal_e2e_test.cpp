@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "e2e/pty_session.h"
-#include "platform/tty_terminal.h"
+#include "terminal/tty_terminal.h"
 
 namespace quire::e2e {
 namespace {

@@ -7,33 +7,35 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/authoring.h"
+#include "authoring/shown_text.h"
+#include "authoring/source_error.h"
 #include "book/book_image.h"
-#include "tools/authoring.h"
-#include "tools/shown_text.h"
-#include "tools/source_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
-  quire::tools::AuthoringOptions options;
+  quire::authoring::AuthoringOptions options;
   options.name = "fuzz";
   for (const bool strict : {false, true}) {
     for (const bool volumes : {false, true}) {
       options.strict = strict;
       options.volumes = volumes;
-      for (const auto kind : {quire::tools::SourceKind::Markdown, quire::tools::SourceKind::Text}) {
+      for (const auto kind :
+           {quire::authoring::SourceKind::Markdown, quire::authoring::SourceKind::Text}) {
         try {
-          for (const quire::tools::CompiledBook& book :
-               quire::tools::CompileSource(kind, source, options)) {
+          for (const quire::authoring::CompiledBook& book :
+               quire::authoring::CompileSource(kind, source, options)) {
             if (quire::ValidateImage(book.image)) std::abort();
           }
-        } catch (const quire::tools::SourceErrors&) {
+        } catch (const quire::authoring::SourceErrors&) {
         }
       }
     }
   }
   try {
-    if (quire::ValidateImage(quire::tools::CompileShownText(source, options).image)) std::abort();
-  } catch (const quire::tools::SourceErrors&) {
+    if (quire::ValidateImage(quire::authoring::CompileShownText(source, options).image))
+      std::abort();
+  } catch (const quire::authoring::SourceErrors&) {
   }
   return 0;
 }

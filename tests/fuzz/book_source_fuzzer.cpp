@@ -6,23 +6,24 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "authoring/book_source.h"
+#include "authoring/source_error.h"
 #include "book/book_image.h"
-#include "tools/book_source.h"
-#include "tools/source_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
-  const quire::tools::CompileOptions options{.strict = size % 2 == 1};
+  const quire::authoring::CompileOptions options{.strict = size % 2 == 1};
   try {
-    const quire::tools::CompiledBook book = quire::tools::CompileBook(source, options);
+    const quire::authoring::CompiledBook book = quire::authoring::CompileBook(source, options);
     if (quire::ValidateImage(book.image)) std::abort();
-  } catch (const quire::tools::SourceErrors&) {
+  } catch (const quire::authoring::SourceErrors&) {
   }
   try {
-    for (const quire::tools::CompiledBook& volume : quire::tools::CompileVolumes(source, options)) {
+    for (const quire::authoring::CompiledBook& volume :
+         quire::authoring::CompileVolumes(source, options)) {
       if (quire::ValidateImage(volume.image)) std::abort();
     }
-  } catch (const quire::tools::SourceErrors&) {
+  } catch (const quire::authoring::SourceErrors&) {
   }
   return 0;
 }

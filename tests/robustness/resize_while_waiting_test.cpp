@@ -9,8 +9,8 @@
 
 #include "app/viewer.h"
 #include "book/book_builder.h"
-#include "platform/memory_terminal.h"
 #include "support/fake_services.h"
+#include "support/memory_terminal.h"
 
 namespace quire::testing {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_terminal.h"
 #include "screen/screen.h"
+#include "support/memory_terminal.h"
 #include "support/screen_expect.h"
 #include "support/screen_text.h"
 

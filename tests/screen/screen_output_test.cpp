@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 #include "support/screen_text.h"
 
 namespace quire {

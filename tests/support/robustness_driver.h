@@ -17,8 +17,8 @@
 
 #include "app/viewer.h"
 #include "book/book_builder.h"
-#include "platform/memory_terminal.h"
 #include "support/fake_services.h"
+#include "support/memory_terminal.h"
 #include "support/screen_text.h"
 
 namespace quire::testing {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "book/book_builder.h"
-#include "platform/memory_terminal.h"
+#include "support/memory_terminal.h"
 #include "viewer/viewer_core.h"
 
 namespace quire::testing {

@@ -1,0 +1,66 @@
+#include "authoring/authoring.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "authoring/markdown_source.h"
+#include "authoring/text_source.h"
+
+namespace quire::authoring {
+
+SourceKind KindOf(const std::string& path, const std::optional<std::string>& from) {
+  if (from) {
+    if (*from == "markdown") return SourceKind::Markdown;
+    if (*from == "text") return SourceKind::Text;
+    if (*from == "book") return SourceKind::Book;
+    throw std::invalid_argument("--from takes markdown, text or book, not " + *from);
+  }
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension)
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  if (extension == ".md" || extension == ".markdown") return SourceKind::Markdown;
+  if (extension == ".txt") return SourceKind::Text;
+  return SourceKind::Book;
+}
+
+AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
+                                      const std::optional<std::string>& sections, bool verbatim) {
+  if (kind == SourceKind::Book && sections) {
+    throw std::invalid_argument("--sections belongs to Markdown and plain text sources");
+  }
+  if (kind != SourceKind::Text && verbatim) {
+    throw std::invalid_argument("--verbatim belongs to plain text sources");
+  }
+  AuthoringOptions options;
+  if (path != "-") options.name = std::filesystem::path(path).stem().string();
+  options.verbatim = verbatim;
+  if (kind == SourceKind::Markdown && sections) {
+    if (sections->size() != 1 || (*sections)[0] < '1' || (*sections)[0] > '6') {
+      throw std::invalid_argument("--sections takes a heading level from 1 to 6 for Markdown");
+    }
+    options.sectionLevels = (*sections)[0] - '0';
+  }
+  if (kind == SourceKind::Text && sections) {
+    if (sections->empty()) throw std::invalid_argument("--sections takes a pattern for text");
+    options.sectionPattern = *sections;
+  }
+  return options;
+}
+
+std::vector<CompiledBook> CompileSource(SourceKind kind, std::string_view source,
+                                        const AuthoringOptions& options) {
+  if (kind == SourceKind::Book) {
+    if (options.volumes) return CompileVolumes(source, options);
+    return {CompileBook(source, options)};
+  }
+  BookWriter writer(options, options.volumes);
+  if (kind == SourceKind::Markdown) {
+    WriteMarkdown(source, options, writer);
+  } else {
+    WriteText(source, options, writer);
+  }
+  if (options.volumes) return writer.FinishVolumes();
+  return {writer.Finish()};
+}
+
+}  // namespace quire::authoring

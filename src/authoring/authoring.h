@@ -1,0 +1,41 @@
+// Sources written for other readers: Markdown and plain text. The kind of a source comes from
+// --from or from the file's extension, and the options that shape such a book come with it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "authoring/book_writer.h"
+
+namespace quire::authoring {
+
+enum class SourceKind { Book, Markdown, Text };
+
+// The options of every source (strict) and those that shape a Markdown or plain-text book.
+struct AuthoringOptions : CompileOptions {
+  std::string name;            // the title when the source gives none
+  int sectionLevels = 2;       // Markdown: headings of levels 1 to this start sections
+  std::string sectionPattern;  // plain text: lines that match start sections; empty: none
+  bool verbatim = false;       // plain text: lines kept as they are, not reflowed
+  bool volumes = false;        // a source too long for one book makes several (volumes)
+};
+
+// The kind that --from names ("markdown", "text", "book"), or without it the kind of the path:
+// .md and .markdown Markdown, .txt plain text (in either case), anything else (standard input,
+// "-", too) a book source. A word --from does not know is a std::invalid_argument.
+SourceKind KindOf(const std::string& path, const std::optional<std::string>& from);
+
+// The options for a source of this kind from --sections and --verbatim, its name that of the
+// file without its extension (none for standard input, "-"); std::invalid_argument when one does
+// not belong to the kind or its value is wrong.
+AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
+                                      const std::optional<std::string>& sections, bool verbatim);
+
+// Compiles a source of the kind: its book, or with options.volumes as many books as it needs
+// (authoring/volumes.h), the warnings with the first. Errors are SourceErrors for every kind.
+std::vector<CompiledBook> CompileSource(SourceKind kind, std::string_view source,
+                                        const AuthoringOptions& options);
+
+}  // namespace quire::authoring

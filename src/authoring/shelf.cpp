@@ -1,0 +1,79 @@
+#include "authoring/shelf.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "authoring/book_dump.h"
+#include "authoring/source_error.h"
+#include "authoring/source_text.h"
+#include "book/book_image.h"
+#include "codec/cp437.h"
+#include "platform/whole_file.h"
+
+namespace quire::authoring {
+namespace {
+
+std::string Numbered(size_t index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "book%02zu.img", index + 1);
+  return name;
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::string ShelfName(const std::string& path) {
+  const std::string base = std::filesystem::path(path).filename().string();
+  SourceReport unreported;  // a malformed sequence is read as "?"
+  std::string name;
+  for (const char32_t c : DecodeUtf8(0, base, unreported).chars) {
+    if (name.size() == kNameLength) break;
+    const auto byte = c < U' ' ? std::nullopt : Cp437FromUnicode(c);
+    name.push_back(static_cast<char>(byte.value_or('?')));
+  }
+  return name;
+}
+
+void CheckShelfSize(size_t count) {
+  if (count > kMostShelfBooks) {
+    throw std::runtime_error("a shelf holds at most " + std::to_string(kMostShelfBooks) +
+                             " books; " + std::to_string(count) + " given");
+  }
+}
+
+std::vector<std::string> ExtractAll(const std::vector<AttachedBook>& books,
+                                    const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directory(dir, error);
+  if (!std::filesystem::is_directory(dir)) throw std::runtime_error(dir + ": not a directory");
+  std::vector<std::string> written;
+  for (size_t i = 0; i < books.size(); ++i) {
+    written.push_back((std::filesystem::path(dir) / Numbered(i)).string());
+    WriteFileAtomically(written.back(), books[i].image, false);
+  }
+  return written;
+}
+
+std::string DumpBooks(const std::vector<AttachedBook>& books) {
+  if (books.size() == 1) return DumpImage(BookImage(books[0].image));
+  const std::string count = std::to_string(books.size());
+  std::string list = "Shelf of " + count + " books\n";
+  std::string dumps;
+  for (size_t i = 0; i < books.size(); ++i) {
+    const BookImage book(books[i].image);
+    const std::string which = std::to_string(i + 1);
+    list += which + " \"" + Glyphs(books[i].name) + "\" \"" +
+            Glyphs(WithoutTrailingBlanks(book.BookTitle())) + "\"\n";
+    dumps +=
+        "\nBook " + which + " of " + count + ": " + Glyphs(books[i].name) + "\n" + DumpImage(book);
+  }
+  return list + dumps;
+}
+
+}  // namespace quire::authoring

@@ -1,0 +1,28 @@
+// Shelves on the command line: several books in one book section, each known by the name of the
+// file it was made from, and the ways to take them out again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "book/book_loader.h"
+
+namespace quire::authoring {
+
+// The name a book made from `path` has on a shelf: the file's base name in code page 437 (a
+// character without a form there as "?"), cut to kNameLength bytes.
+std::string ShelfName(const std::string& path);
+
+// Refuses a shelf of more books than the viewer's list shows at once.
+void CheckShelfSize(size_t count);
+
+// Writes every book to DIR/book01.img, DIR/book02.img, ... in their order (DIR made when it does
+// not exist) and returns the paths written. Never a name taken from the file: a shelf from
+// outside cannot choose where its images go.
+std::vector<std::string> ExtractAll(const std::vector<AttachedBook>& books, const std::string& dir);
+
+// The listing of the books: one book's as it is; on a shelf, the list of its books, then each
+// book's listing under the line "Book N of COUNT: NAME".
+std::string DumpBooks(const std::vector<AttachedBook>& books);
+
+}  // namespace quire::authoring

@@ -1,0 +1,120 @@
+#include "authoring/volumes.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace quire::authoring {
+namespace {
+
+constexpr size_t kTitleLength = 30;
+
+bool Fits(const BookBuilder& all, size_t first, size_t end) {
+  try {
+    all.Volume(first, end, std::string()).Build();
+    return true;
+  } catch (const BookLimitError&) {
+    return false;
+  }
+}
+
+// The last of the cuts after `first` where a volume from `first` can end. A volume that fits
+// still fits with fewer lines, so the cuts are searched by halves.
+std::optional<size_t> LastFittingCut(const BookBuilder& all, size_t first,
+                                     const std::vector<size_t>& cuts) {
+  size_t low =
+      static_cast<size_t>(std::upper_bound(cuts.begin(), cuts.end(), first) - cuts.begin());
+  size_t high = static_cast<size_t>(std::upper_bound(cuts.begin(), cuts.end(), first + kMaxLines) -
+                                    cuts.begin());
+  std::optional<size_t> best;
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (Fits(all, first, cuts[middle])) {
+      best = cuts[middle];
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::vector<VolumeRange> PlanVolumes(const BookBuilder& all, const VolumeCuts& cuts) {
+  std::vector<VolumeRange> volumes;
+  size_t first = 0;
+  while (!Fits(all, first, all.LineCount())) {
+    std::optional<size_t> end = LastFittingCut(all, first, cuts.sections);
+    if (!end) end = LastFittingCut(all, first, cuts.paragraphs);
+    if (!end) {
+      throw BookLimitError(
+          "the text from here to the next place where it may be cut (a section "
+          "or a paragraph) does not fit in one volume",
+          static_cast<int>(first + 1));
+    }
+    volumes.push_back({first, *end});
+    first = *end;
+  }
+  volumes.push_back({first, all.LineCount()});
+  return volumes;
+}
+
+std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts& cuts,
+                                       const std::string& title, const VolumeResult& result) {
+  const std::vector<VolumeRange> ranges = PlanVolumes(all, cuts);
+  if (ranges.size() == 1) return {result(all.Build(), 0, all.LineCount())};
+  std::vector<CompiledBook> volumes;
+  for (const VolumeRange& range : ranges) {
+    const std::string numbered = VolumeTitle(title, volumes.size() + 1, ranges.size());
+    volumes.push_back(
+        result(all.Volume(range.first, range.end, numbered).Build(), range.first, range.end));
+  }
+  return volumes;
+}
+
+std::vector<CompiledBook> FinishedVolumes(
+    SourceReport& report, const BookBuilder& all, const VolumeCuts& cuts, const std::string& title,
+    const VolumeResult& result,
+    const std::function<SourceLimitError(const BookLimitError&)>& limitAt) {
+  std::vector<CompiledBook> books;
+  if (!report.HasErrors()) {
+    try {
+      books = BuildVolumes(all, cuts, title, result);
+    } catch (const BookLimitError& e) {
+      report.Stop(limitAt(e));
+    }
+  }
+  // Finish throws when there are errors, so only sound volumes are reached here.
+  std::vector<SourceMessage> warnings = report.Finish();
+  books.front().warnings = std::move(warnings);
+  return books;
+}
+
+std::vector<uint8_t> BuiltImage(
+    SourceReport& report, const BookBuilder& all,
+    const std::function<SourceLimitError(const BookLimitError&, const std::string& hint)>&
+        limitAt) {
+  try {
+    return all.Build();
+  } catch (const BookLimitError& e) {
+    report.Stop(limitAt(e, e.Line() != 0 ? OverflowHint(all) : std::string()));
+    return {};
+  }
+}
+
+std::string OverflowHint(const BookBuilder& all) {
+  const size_t stored = all.StoredTextSize(), room = 2 * kTextBlockSize;
+  const std::string over =
+      stored > room ? "the text is " + std::to_string(stored - room) + " bytes over; " : "";
+  return "; " + over + "--volumes splits it into several books";
+}
+
+std::string VolumeTitle(const std::string& title, size_t number, size_t count) {
+  const std::string numbers = std::to_string(number) + "/" + std::to_string(count);
+  if (title.empty()) return numbers;
+  std::string cut = title.substr(0, kTitleLength - std::min(kTitleLength, numbers.size() + 1));
+  cut.erase(cut.find_last_not_of(' ') + 1);
+  return cut + " " + numbers;
+}
+
+}  // namespace quire::authoring

@@ -1,0 +1,173 @@
+// The bytes that bring a terminal from what it shows to what it must show. The painter keeps a
+// grid of what the terminal holds in the viewer's 80 columns, the cursor's place, the current
+// attributes, the character set and the scroll region, and for each presented image sends only
+// the cells that differ, each run reached with the cheapest cursor move and each change of
+// attributes as one sequence where the terminal's strings allow it. Everything it writes goes
+// to a string that the terminal sends in one write.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/terminal_colours.h"
+#include "terminal/scroll_match.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_capabilities.h"
+
+namespace quire {
+
+// Where the viewer's screen stands: the terminal's size, the rows shown, the first column.
+struct PaintArea {
+  int lines = 25;
+  int columns = 80;
+  int rows = 25;
+  int left = 0;
+};
+
+class ScreenPainter {
+ public:
+  ScreenPainter(const TerminalCapabilities& caps, bool utf8, ColourDepth depth);
+
+  // Starts over at this size: plain attributes, the whole screen as scroll region, nothing of
+  // the screen known; it is cleared as the next image or notice is drawn.
+  void Clear(const PaintArea& area, std::string& out);
+  // A line of text on the cleared screen, in the terminal's own colours.
+  void WriteNotice(std::string_view text, std::string& out);
+  void Paint(const ScreenImage& image, std::string& out);
+  // Rows top..bottom (1-based) of what the terminal shows move by `by` (positive: up) with the
+  // terminal's own scrolling; ignored where that is not possible. The opened rows are known to
+  // hold blanks of fillAttr where scrolling fills them so (-1: not known).
+  void Scroll(int top, int bottom, int by, std::string& out, int fillAttr = -1);
+  // Leaves the screen as a shell expects it: plain attributes, the normal character set and
+  // cursor, the whole screen as scroll region, the cursor at the start of the last line.
+  // Nothing is known afterwards.
+  void Release(std::string& out);
+  // Code page 437 text at row, column (1-based, of the terminal) in a PC attribute, the
+  // attributes made plain after it; for the normal screen, which the painter does not keep.
+  void WriteText(int row, int column, uint8_t attr, std::string_view text, std::string& out);
+  // Appends the glyphs of code page 437 text in the terminal's characters, without the
+  // alternate character set.
+  void AppendPlainText(std::string_view text, std::string& out) const;
+
+ private:
+  // Terminal colours (-1: the terminal's own) and modes: bold, underline, reverse, blink.
+  struct Pen {
+    int fg = -1, bg = -1;
+    std::array<bool, 4> modes{};
+    bool operator==(const Pen&) const = default;
+  };
+  struct Style {
+    Pen pen;  // the look as it is, which erasing fills with where the style is erasable
+    // The same look as its colours exchanged under reverse video, where the terminal's strings
+    // allow it: a text and its bar (the same two colours exchanged) are then one change apart.
+    std::optional<Pen> exchanged;
+    bool Draws(const Pen& p) const { return p == pen || (exchanged && p == *exchanged); }
+  };
+  // Erasing a run of blanks: what it saves over writing them, before any change of attributes
+  // it needs (at most 0: not worth it), its bytes and the end of the cells it clears.
+  struct Erase {
+    int gain = 0;
+    std::string bytes;
+    int end = 0;
+  };
+  struct Glyph {
+    char bytes[4] = {};
+    uint8_t length = 0;
+    bool acs = false;
+  };
+
+  static constexpr int kUnknown = -1;
+  static int Packed(ScreenCell cell) { return cell.ch | cell.attr << 8; }
+  static std::string Repeated(const std::string& text, int count);
+  void MakeGlyphs();
+  void ClearScreen(const ScreenImage* image, std::string& out);
+  void MakeStyles(bool blink);
+  void ScrollToMatch(const ScreenImage& image, std::string& out);
+  int CommonestBlank(std::span<const ScreenCell> cells) const;
+  void PaintRow(int row, std::span<const ScreenCell> cells, std::string& out);
+  void ReachCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
+  Erase PlanErase(int row, int column, std::span<const ScreenCell> cells);
+  bool EraseRun(int row, int column, std::span<const ScreenCell> cells, std::string& out);
+  int ErasedLater(int row, int column, std::span<const ScreenCell> cells);
+  bool IsBlank(ScreenCell cell) const {
+    return cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF || hidden_[cell.attr];
+  }
+  // Blanks of one look that the terminal can erase in its current background (bce): cheaper
+  // than writing them once the run is long enough.
+  bool Erasable(ScreenCell cell) const { return erasable_[cell.attr] && IsBlank(cell); }
+  static constexpr int kShortestErase = 4;  // an erase costs three bytes at the least
+  bool MayStartErase(int column, std::span<const ScreenCell> cells) const;
+  const Pen& DrawingPen(int row, int column, std::span<const ScreenCell> cells);
+  void DrawCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
+  int DrawSameLook(int row, int column, std::span<const ScreenCell> cells, std::string& out);
+  bool GapDrawable(int row, int from, int to, std::span<const ScreenCell> cells,
+                   size_t& bytes) const;
+  bool RewriteGap(int row, int to, std::span<const ScreenCell> cells, std::string& out);
+  bool RewriteFromRowStart(int row, int to, std::span<const ScreenCell> cells, std::string& out);
+  bool WrapTo(int row, int column);
+  // A cursor move: the strings sent one after another, and their bytes (none: no move found).
+  struct Move {
+    Move() = default;
+    explicit Move(std::array<const std::string*, 3> strings) : parts(strings), size(0) {
+      for (const std::string* part : parts)
+        size += part != nullptr ? part->size() : 0;
+    }
+    std::array<const std::string*, 3> parts{};
+    size_t size = SIZE_MAX;
+  };
+  Move BestMove(int line, int column);
+  const std::string& Address(int line, int column);
+  std::string Region(int first, int last) const;
+  void MoveTo(int line, int column, std::string& out);
+  // Strings of a count: the parameterised ones, and cub1 and lf written that many times.
+  enum Counted { kEch, kCub, kCuf, kHpa, kCud, kCuu, kCub1s, kLfs, kCountedKinds };
+  const std::string& Parameter(Counted which, int count);
+  // The shortest move along a row or a column; nullptr where there is none.
+  const std::string* HorizontalMove(int from, int to);
+  const std::string* VerticalMove(int from, int to);
+  void SetPen(const Pen& pen, bool acs, std::string& out);
+  int ChangeCost(const Pen& pen) const;
+  std::string SgrFor(const Pen& pen) const { return SgrBetween(pen_, penKnown_, pen); }
+  std::string SgrBetween(const Pen& from, bool fromKnown, const Pen& to) const;
+  void SetModesApart(const Pen& pen, std::string& out);
+  void ShowCursor(bool shown, std::string& out);
+  int& Shown(int row, int column) {
+    return grid_[static_cast<size_t>(row) * kScreenColumns + column];
+  }
+
+  const TerminalCapabilities& caps_;
+  bool utf8_;
+  ColourDepth depth_;
+  std::array<Glyph, 256> glyphs_{};
+  std::array<Style, 256> styles_{};
+  // By attribute: nothing of the character can be seen (a blank is drawn); its blanks can be
+  // erased to.
+  std::array<bool, 256> hidden_{}, erasable_{};
+  bool stylesBlink_ = false;
+  bool stylesMade_ = false;
+  std::array<std::deque<std::optional<std::string>>, kCountedKinds> counted_;
+  const bool standardCup_;
+  std::string address_;  // the cup string made last
+  inline static const std::string kStay;
+
+  PaintArea area_;
+  ScrollFinder scrollFinder_;
+  std::vector<int> grid_;  // ch | attr << 8 of each cell, or -1 where it is not known
+  Pen pen_;
+  bool penKnown_ = false;
+  int penAttr_ = -1;  // the attribute byte whose pen DrawCell set last, while it stands
+  bool acs_ = false;
+  int line_ = -1, column_ = -1;  // the cursor, 0-based on the terminal; -1 not known
+  bool wrapPending_ = false;     // written to the last column: only a return moves it safely
+  bool clearPending_ = false;
+  int regionTop_ = -1, regionBottom_ = -1;
+  int cursorShown_ = -1;  // 1 shown, 0 hidden, -1 not known
+};
+
+}  // namespace quire

@@ -1,0 +1,65 @@
+#include "terminal/scroll_match.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quire {
+namespace {
+
+constexpr int kRows = 25;
+
+// Row r shows the text `texts[r]` (blank when empty), attribute 07h.
+std::vector<ScreenCell> Image(const std::vector<std::string>& texts) {
+  std::vector<ScreenCell> cells(static_cast<size_t>(kRows) * kScreenColumns);
+  for (size_t row = 0; row < texts.size(); ++row) {
+    for (size_t c = 0; c < texts[row].size(); ++c)
+      cells[row * kScreenColumns + c].ch = static_cast<uint8_t>(texts[row][c]);
+  }
+  return cells;
+}
+
+std::vector<int> Shown(const std::vector<ScreenCell>& image) {
+  std::vector<int> shown;
+  for (ScreenCell cell : image)
+    shown.push_back(cell.ch | cell.attr << 8);
+  return shown;
+}
+
+std::vector<std::string> Page(int first, const std::string& bar = "bar") {
+  std::vector<std::string> texts = {bar};
+  for (int line = first; line < first + 23; ++line)
+    texts.push_back("line " + std::to_string(line) +
+                    " of a text long enough to be worth moving, as the text of a book is");
+  texts.push_back("status");
+  return texts;
+}
+
+TEST(ScrollMatch, APageForwardKeepingItsLastLineScrollsTheWindow) {
+  std::vector<int> shown = Shown(Image(Page(1)));
+  auto match = ScrollFinder().Find(shown, Image(Page(23)), kRows, 40);
+  ASSERT_TRUE(match);
+  EXPECT_EQ(match->top, 1);
+  EXPECT_EQ(match->bottom, 23);
+  EXPECT_EQ(match->by, 22);
+
+  auto back = ScrollFinder().Find(Shown(Image(Page(23))), Image(Page(1)), kRows, 40);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->top, 1);
+  EXPECT_EQ(back->bottom, 23);
+  EXPECT_EQ(back->by, -22);
+}
+
+TEST(ScrollMatch, NothingWhenRowsStayOrTooLittleTextMoves) {
+  std::vector<ScreenCell> page = Image(Page(1));
+  EXPECT_FALSE(ScrollFinder().Find(Shown(page), page, kRows, 40)) << "the same image";
+  EXPECT_FALSE(ScrollFinder().Find(Shown(page), Image(Page(500)), kRows, 40)) << "other text";
+  std::vector<int> unknown(page.size(), -1);
+  EXPECT_FALSE(ScrollFinder().Find(unknown, page, kRows, 40)) << "nothing known";
+  EXPECT_FALSE(ScrollFinder().Find(Shown(Image(Page(1))), Image(Page(23)), kRows, 1000))
+      << "not worth it";
+}
+
+}  // namespace
+}  // namespace quire
