@@ -39,6 +39,7 @@ class OpenFailure : public std::runtime_error {
 };
 
 constexpr const char* kStandardInput = "standard input";
+constexpr std::string_view kProgram = "quire";
 constexpr std::string_view kElfMagic = "\177ELF";
 
 enum class Kind { Book, Markdown, Shown };
@@ -184,7 +185,8 @@ OpenRequest ReadParameters(const std::vector<std::string>& parameters, bool stan
 OpenedFile OpenFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = path == "-" ? ReadStandardInput(kStandardInput) : ReadFileBytes(path);
+    bytes =
+        path == "-" ? ReadStandardInput(kStandardInput, kProgram) : ReadFileBytes(path, kProgram);
   } catch (const std::runtime_error& e) {
     throw OpenFailure(Line(e.what()));
   }

@@ -109,6 +109,12 @@ TEST_F(OpenFiles, StandardInputIsReadAsPlainTextWithTheKeysFromTheTerminal) {
   EXPECT_EQ(Screens(Shell("cat notes.txt | exec " + kQuire), keys, built), built);
   EXPECT_EQ(Screens(Shell("exec " + kQuire + " - < notes.txt"), keys, built), built);
   EXPECT_EQ(Screens(Shell("exec " + kQuire + " < notes.txt"), keys, built), built);
+  // A pipe left non-blocking by another program, from a slow writer: read once it has bytes.
+  const std::string nonBlocking =
+      "perl -MFcntl -e 'fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK) or die; "
+      "exec @ARGV' " +
+      kQuire;
+  EXPECT_EQ(Screens(Shell("(sleep 0.3; cat notes.txt) | " + nonBlocking), keys, built), built);
   EXPECT_NE(built[1], built[0]) << "PgDn moved the view";
 }
 
@@ -198,6 +204,9 @@ TEST_F(OpenFiles, WhatCannotBeOpenedFailsBeforeTheTerminalIsTouched) {
       {"./5", "quire: ./5: No such file or directory\n"},
       {"folder", "quire: folder: Is a directory\n"},
       {kQuireBook, "quire: " + kQuireBook + ": no book in this file\n"},
+      {"/dev/zero", "quire: /dev/zero: more than 64 MB, the most quire reads\n"},
+      {"- < /dev/zero", "quire: standard input: more than 64 MB, the most quire reads\n"},
+      {"'report\u202etxt.exe'", "quire: reportU+202Etxt.exe: No such file or directory\n"},
       {"bad.qb", "quire: bad.qb:2:9: "},
   };
   for (const Case& c : cases) {
