@@ -195,6 +195,7 @@ OpenedFile OpenFile(const std::string& path) {
     return {std::move(books), false, false};
   authoring::AuthoringOptions options;
   options.name = Stem(path);
+  options.malformedAsCp437 = true;
   const std::string extension = Extension(path);
   const Kind kind = extension == ".qb"                               ? Kind::Book
                     : extension == ".md" || extension == ".markdown" ? Kind::Markdown

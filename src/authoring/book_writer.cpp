@@ -194,10 +194,13 @@ void BookWriter::CutTitles(std::vector<Mark>& sections, size_t width) {
 }
 
 std::vector<std::string> BookWriter::Reflowed(const std::string& text, int width) {
-  std::vector<SourceWord> words;
-  AppendWords(words, text, 0);
+  Reflower reflower(std::max(kNarrowest, width), std::max(kNarrowest, width), kPageBreak);
+  std::vector<SourceWord> filled;
+  reflower.Add(text, 0, filled);
+  reflower.Finish(filled);
   std::vector<std::string> lines;
-  for (SourceWord& line : Reflow(words, std::max(kNarrowest, width), kPageBreak))
+  lines.reserve(filled.size());
+  for (SourceWord& line : filled)
     lines.push_back(std::move(line.text));
   return lines;
 }

@@ -92,23 +92,17 @@ void Overstrike(ShownLine& shown, char32_t next, const SgrState& sgr) {
   }
 }
 
-// The characters of every line: UTF-8 when the whole text is, else each byte as its code page
-// 437 character, control bytes kept as controls for ShowLine.
-std::vector<std::u32string> Decode(const std::vector<FileLine>& lines) {
-  std::vector<std::u32string> chars;
-  SourceReport utf8;
-  for (const FileLine& l : lines) {
-    chars.push_back(DecodeUtf8(l.line, l.bytes, utf8).chars);
-    if (utf8.HasErrors()) break;
+// The characters of a line: UTF-8 when the whole text is, else each byte as its code page 437
+// character, control bytes kept as controls for ShowLine.
+std::u32string Chars(std::string_view bytes, bool utf8) {
+  if (utf8) {
+    SourceReport valid;  // the whole text is known to be valid
+    return DecodeUtf8(0, bytes, valid).chars;
   }
-  if (!utf8.HasErrors()) return chars;
-  chars.clear();
-  for (const FileLine& l : lines) {
-    std::u32string& line = chars.emplace_back();
-    for (const char b : l.bytes) {
-      const auto byte = static_cast<uint8_t>(b);
-      line.push_back(byte < 0x20 || byte == 0x7F ? byte : Cp437Glyph(byte));
-    }
+  std::u32string chars;
+  for (const char b : bytes) {
+    const auto byte = static_cast<uint8_t>(b);
+    chars.push_back(byte < 0x20 || byte == 0x7F ? byte : Cp437Glyph(byte));
   }
   return chars;
 }
@@ -131,19 +125,25 @@ bool IsBlank(const std::u32string& chars) {
   return chars.find_first_not_of(U' ') == std::u32string::npos;
 }
 
-// For each line whether it starts a section: the headings of a manual page, none otherwise.
-std::vector<bool> ManualHeadings(const std::vector<ShownLine>& lines) {
-  std::vector<bool> headings(lines.size(), false);
-  bool seen = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::u32string& chars = lines[i].chars;
-    if (!IsHeadingShaped(chars) || (i > 0 && !IsBlank(lines[i - 1].chars))) continue;
-    if (!seen && chars.substr(0, chars.find_last_not_of(U' ') + 1) != U"NAME") return {};
-    seen = true;
-    headings[i] = true;
+// The headings of a manual page (its first heading-shaped line after a blank one is NAME): each
+// heading-shaped line after a blank one. A text whose first such line is another has none.
+class ManualHeadings {
+ public:
+  bool IsHeading(const std::u32string& chars) {
+    const bool heading = IsHeadingShaped(chars) && afterBlank_;
+    afterBlank_ = IsBlank(chars);
+    if (heading && manual_ == Manual::Unknown) {
+      manual_ =
+          chars.substr(0, chars.find_last_not_of(U' ') + 1) == U"NAME" ? Manual::Yes : Manual::No;
+    }
+    return heading && manual_ == Manual::Yes;
   }
-  return headings;
-}
+
+ private:
+  enum class Manual { Unknown, Yes, No };
+  Manual manual_ = Manual::Unknown;
+  bool afterBlank_ = true;  // the first line counts as after a blank one
+};
 
 uint8_t OnCode(Emphasis e) {
   return e == Emphasis::Bold     ? code::kBoldOn
@@ -204,21 +204,21 @@ ShownLine ShowLine(std::u32string_view chars, SgrState& sgr) {
   return shown;
 }
 
+// Line by line, so that a limit stops the work where it is crossed.
 void WriteShownText(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
   writer.NameTitle(options.name);
-  const std::vector<FileLine> lines = SplitFileLines(source);
-  std::vector<ShownLine> shown;
+  const bool utf8 = !FirstMalformedUtf8(source);
   SgrState sgr;
-  for (const std::u32string& chars : Decode(lines))
-    shown.push_back(ShowLine(chars, sgr));
-  const std::vector<bool> headings = ManualHeadings(shown);
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const int line = lines[i].line;
-    const std::u32string& chars = shown[i].chars;
+  ManualHeadings headings;
+  FileLines lines(source);
+  for (auto file = lines.Next(); file && !writer.Report().Stopped(); file = lines.Next()) {
+    const int line = file->line;
+    const ShownLine shown = ShowLine(Chars(file->bytes, utf8), sgr);
+    const std::u32string& chars = shown.chars;
     writer.MayCut();
     // A heading holds no form feed: its line is one piece.
-    if (!headings.empty() && headings[i]) {
-      const std::string bytes = Encode(shown[i], 0, chars.size(), line, writer);
+    if (headings.IsHeading(chars)) {
+      const std::string bytes = Encode(shown, 0, chars.size(), line, writer);
       const std::string title = WithoutCodes(bytes);
       writer.Heading(1, title.substr(0, title.find_last_not_of(' ') + 1), line, 1);
       writer.Line(line, bytes);
@@ -226,12 +226,12 @@ void WriteShownText(std::string_view source, const AuthoringOptions& options, Bo
     }
     size_t from = 0;
     for (size_t ff = chars.find(U'\f'); ff != std::u32string::npos; ff = chars.find(U'\f', from)) {
-      if (ff > from) writer.Line(line, Encode(shown[i], from, ff, line, writer));
+      if (ff > from) writer.Line(line, Encode(shown, from, ff, line, writer));
       writer.PageBreak(line);
       from = ff + 1;
     }
     if (from < chars.size() || from == 0)
-      writer.Line(line, Encode(shown[i], from, chars.size(), line, writer));
+      writer.Line(line, Encode(shown, from, chars.size(), line, writer));
   }
 }
 

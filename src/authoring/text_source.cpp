@@ -4,6 +4,7 @@
 #include <optional>
 #include <regex>
 #include <stdexcept>
+#include <utility>
 
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
@@ -18,41 +19,33 @@ constexpr size_t kLongestSectionLine = 255;
 
 struct TextLine {
   int line;
-  std::string bytes;     // as in the file, CR of a CR LF taken off
-  std::u32string chars;  // decoded, tabs not yet expanded
+  std::string_view bytes;  // as in the file, CR of a CR LF taken off
+  std::u32string chars;    // decoded, tabs not yet expanded
 };
-
-std::vector<TextLine> SplitLines(std::string_view source) {
-  std::vector<TextLine> lines;
-  for (FileLine& l : SplitFileLines(source))
-    lines.push_back({l.line, std::move(l.bytes), {}});
-  return lines;
-}
 
 // UTF-8 when every line is; else every byte as its code page 437 character, with one warning at
 // the first malformed sequence.
-void Decode(std::vector<TextLine>& lines, BookWriter& writer) {
-  SourceReport utf8;
-  for (TextLine& l : lines) {
-    l.chars = DecodeUtf8(l.line, l.bytes, utf8).chars;
-    if (utf8.HasErrors()) break;
-  }
-  try {
-    utf8.Finish();
-    return;
-  } catch (const SourceErrors& e) {
-    const SourceMessage& first = e.Messages().front();
-    writer.Warn(first.line, first.column,
+bool ReadsAsUtf8(std::string_view source, BookWriter& writer) {
+  const std::optional<TextPlace> malformed = FirstMalformedUtf8(source);
+  if (malformed) {
+    writer.Warn(malformed->line, malformed->column,
                 "the text is not valid UTF-8; it is read byte for byte as code page 437");
   }
-  for (TextLine& l : lines) {
-    l.chars.clear();
-    for (const char b : l.bytes) {
-      const auto byte = static_cast<uint8_t>(b);
-      const bool control = byte == '\t' || byte == '\f' || byte == '\r';
-      l.chars.push_back(control ? byte : Cp437Glyph(byte));
-    }
+  return !malformed;
+}
+
+std::u32string Chars(std::string_view bytes, bool utf8) {
+  if (utf8) {
+    SourceReport valid;  // the whole text is known to be valid
+    return DecodeUtf8(0, bytes, valid).chars;
   }
+  std::u32string chars;
+  for (const char b : bytes) {
+    const auto byte = static_cast<uint8_t>(b);
+    const bool control = byte == '\t' || byte == '\f' || byte == '\r';
+    chars.push_back(control ? byte : Cp437Glyph(byte));
+  }
+  return chars;
 }
 
 size_t Indent(std::u32string_view chars) {
@@ -62,8 +55,8 @@ size_t Indent(std::u32string_view chars) {
 
 class TextCompiler {
  public:
-  TextCompiler(const AuthoringOptions& options, BookWriter& writer)
-      : options_(options), writer_(writer) {
+  TextCompiler(const AuthoringOptions& options, BookWriter& writer, bool utf8)
+      : options_(options), writer_(writer), utf8_(utf8) {
     if (options.sectionPattern.empty()) return;
     try {
       pattern_.emplace(options.sectionPattern);
@@ -73,15 +66,9 @@ class TextCompiler {
     }
   }
 
-  void Compile(const std::vector<TextLine>& lines) {
-    for (const TextLine& line : lines)
-      Take(line);
-    Flush();
-  }
-
- private:
   // One line of the file; each form feed in it ends a piece and is a page break.
-  void Take(const TextLine& line) {
+  void Take(const FileLine& file) {
+    const TextLine line{file.line, file.bytes, Chars(file.bytes, utf8_)};
     const std::u32string& c = line.chars;
     size_t from = 0;
     for (size_t ff = c.find(U'\f'); ff != std::u32string::npos; ff = c.find(U'\f', from)) {
@@ -94,6 +81,18 @@ class TextCompiler {
     if (from < c.size() || from == 0) Piece(line, from, c.substr(from));
   }
 
+  // The paragraph's last lines.
+  void Flush() {
+    if (std::exchange(paragraphLines_, 0) == 0) return;
+    if (!reflower_) StartReflow();
+    std::vector<SourceWord> done;
+    reflower_->Finish(done);
+    Write(done);
+    reflower_.reset();
+    written_ = 0;
+  }
+
+ private:
   // A line is blank when its stored text is (blanks of other widths included).
   void Piece(const TextLine& line, size_t from, const std::u32string& chars) {
     const std::u32string text = ExpandTabs(chars);
@@ -119,49 +118,59 @@ class TextCompiler {
       writer_.Line(line.line, bytes);
       return;
     }
-    if (paragraphLines_ == 0) firstIndent_ = Indent(text);
-    if (paragraphLines_ <= 1) hangingIndent_ = Indent(text);
-    ++paragraphLines_;
-    AppendWords(paragraph_, bytes, line.line);
+    // The paragraph is reflowed as it is read: its first line after the first indent, the others
+    // after the second, which is known once the second line is here.
+    if (paragraphLines_++ == 0) {
+      firstIndent_ = hangingIndent_ = Indent(text);
+      pending_ = {bytes, line.line};
+      return;
+    }
+    if (!reflower_) {
+      hangingIndent_ = Indent(text);
+      StartReflow();
+    }
+    std::vector<SourceWord> done;
+    reflower_->Add(bytes, line.line, done);
+    Write(done);
+  }
+
+  void StartReflow() {
+    reflower_.emplace(Columns(firstIndent_), Columns(hangingIndent_), BookWriter::kPageBreak);
+    std::vector<SourceWord> done;
+    reflower_->Add(pending_.text, pending_.line, done);
+    pending_ = {};
+    Write(done);
+  }
+
+  // Lines of the paragraph, the first of them after the first indent.
+  void Write(const std::vector<SourceWord>& lines) {
+    for (const SourceWord& line : lines) {
+      const bool first = written_++ == 0;
+      if (first) writer_.MayCut();
+      writer_.Line(line.line, std::string(first ? firstIndent_ : hangingIndent_, ' ') + line.text);
+    }
   }
 
   // Only a line that fits in a book line is tried: a heading is short, and the regex engine
   // recurses once per character, so a very long line could exhaust the stack.
-  bool IsSectionLine(const std::string& bytes) const {
-    return bytes.size() <= kLongestSectionLine && std::regex_search(bytes, *pattern_);
-  }
-
-  // The paragraph reflowed: its first line after the first indent, the others after the second.
-  void Flush() {
-    paragraphLines_ = 0;
-    if (paragraph_.empty()) return;
-    writer_.MayCut();
-    const SourceWord first = Reflow(paragraph_, Columns(firstIndent_), BookWriter::kPageBreak)[0];
-    writer_.Line(first.line, std::string(firstIndent_, ' ') + first.text);
-    const std::vector<SourceWord> rest(
-        paragraph_.begin() + static_cast<ptrdiff_t>(Words(first.text)), paragraph_.end());
-    for (const SourceWord& line : Reflow(rest, Columns(hangingIndent_), BookWriter::kPageBreak))
-      writer_.Line(line.line, std::string(hangingIndent_, ' ') + line.text);
-    paragraph_.clear();
+  bool IsSectionLine(std::string_view bytes) const {
+    return bytes.size() <= kLongestSectionLine &&
+           std::regex_search(bytes.begin(), bytes.end(), *pattern_);
   }
 
   int Columns(size_t indent) const {
     return std::max(kNarrowest, writer_.Width() - static_cast<int>(indent));
   }
 
-  static size_t Words(const std::string& line) {
-    size_t words = 0;
-    for (size_t i = 0; i < line.size(); ++i)
-      words += line[i] != ' ' && (i == 0 || line[i - 1] == ' ') ? 1 : 0;
-    return words;
-  }
-
   const AuthoringOptions& options_;
   BookWriter& writer_;
+  bool utf8_;
   std::optional<std::regex> pattern_;
-  std::vector<SourceWord> paragraph_;
   int paragraphLines_ = 0;
   size_t firstIndent_ = 0, hangingIndent_ = 0;
+  SourceWord pending_;  // the first line of the paragraph, until the second tells its indent
+  std::optional<Reflower> reflower_;
+  size_t written_ = 0;  // lines of the paragraph written
 };
 
 }  // namespace
@@ -172,11 +181,14 @@ CompiledBook CompileText(std::string_view source, const AuthoringOptions& option
   return writer.Finish();
 }
 
+// Line by line, so that a limit stops the work where it is crossed.
 void WriteText(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
   writer.NameTitle(options.name);
-  std::vector<TextLine> lines = SplitLines(source);
-  Decode(lines, writer);
-  TextCompiler(options, writer).Compile(lines);
+  TextCompiler compiler(options, writer, ReadsAsUtf8(source, writer));
+  FileLines lines(source);
+  for (auto line = lines.Next(); line && !writer.Report().Stopped(); line = lines.Next())
+    compiler.Take(*line);
+  compiler.Flush();
 }
 
 }  // namespace quire::authoring

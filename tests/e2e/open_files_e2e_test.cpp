@@ -220,6 +220,17 @@ TEST_F(OpenFiles, WhatCannotBeOpenedFailsBeforeTheTerminalIsTouched) {
   EXPECT_NE(err.find("\nquire: bad.qb:4:"), std::string::npos) << "every error: " << err;
 }
 
+// quire-book refuses the bytes that are not UTF-8; the reader shows them in code page 437.
+TEST_F(OpenFiles, AMarkdownFileWithBytesThatAreNotUtf8ShowsThemInCodePage437) {
+  WriteBytes(dir_.Path("latin1.md"), "# Caf\xE9\n\nA caf\xE9 \xC3( here.\n");
+  const std::string command =
+      "cd " + dir_.Root() + " && " + kQuireBook + " image latin1.md -o latin1.img 2>/dev/null";
+  EXPECT_NE(std::system(command.c_str()), 0) << "quire-book reports them";
+  const std::vector<std::string> rows = Screens(Quire({"latin1.md"}))[0];
+  EXPECT_EQ(rows[1].substr(0, 4), "Caf\xE9") << rows[1];
+  EXPECT_EQ(rows[3].substr(0, 15), "A caf\xE9 \xC3( here.") << rows[3];
+}
+
 TEST_F(OpenFiles, ABookExecutableAndQuireWithAColourKeepTheirCommandLine) {
   QuireBook("build book.qb -o book");
   PtySession refused(BookSession(dir_.Path("book"), dir_.Root(), {"notes.md"}));
