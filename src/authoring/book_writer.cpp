@@ -36,7 +36,7 @@ bool NeedsInertMark(const std::string& text) {
 
 }  // namespace
 
-std::u32string ExpandTabs(std::u32string_view chars) {
+std::u32string ExpandTabs(std::u32string_view chars, size_t column) {
   std::u32string out;
   for (const char32_t c : chars) {
     if (c != U'\t') {
@@ -45,7 +45,7 @@ std::u32string ExpandTabs(std::u32string_view chars) {
     }
     do {
       out.push_back(U' ');
-    } while (out.size() % 8 != 0);
+    } while ((column + out.size()) % 8 != 0);
   }
   return out;
 }

@@ -17,10 +17,12 @@ namespace {
 constexpr int kNarrowest = 20;  // the fewest columns a deeply indented paragraph is filled to
 constexpr size_t kLongestSectionLine = 255;
 
-struct TextLine {
-  int line;
-  std::string_view bytes;  // as in the file, CR of a CR LF taken off
-  std::u32string chars;    // decoded, tabs not yet expanded
+constexpr size_t kStretch = size_t{1} << 16;  // bytes of a line decoded at a time
+
+// A piece of a line (up to a form feed) as stored bytes, and its indent.
+struct StoredPiece {
+  std::string bytes;
+  size_t indent = 0;  // blanks it begins with, tabs expanded
 };
 
 // UTF-8 when every line is; else every byte as its code page 437 character, with one warning at
@@ -48,6 +50,22 @@ std::u32string Chars(std::string_view bytes, bool utf8) {
   return chars;
 }
 
+// The number of characters the bytes hold.
+size_t CharCount(std::string_view bytes, bool utf8) {
+  if (!utf8) return bytes.size();
+  return static_cast<size_t>(std::count_if(
+      bytes.begin(), bytes.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
+}
+
+// Where a stretch of at most kStretch bytes from `at` ends: at the start of a character (in
+// valid UTF-8 at most three bytes back).
+size_t StretchEnd(std::string_view bytes, size_t at, bool utf8) {
+  size_t end = std::min(at + kStretch, bytes.size());
+  while (utf8 && end < bytes.size() && (static_cast<uint8_t>(bytes[end]) & 0xC0) == 0x80)
+    --end;
+  return end;
+}
+
 size_t Indent(std::u32string_view chars) {
   const size_t first = chars.find_first_not_of(U' ');
   return first == std::u32string_view::npos ? chars.size() : first;
@@ -66,19 +84,20 @@ class TextCompiler {
     }
   }
 
-  // One line of the file; each form feed in it ends a piece and is a page break.
-  void Take(const FileLine& file) {
-    const TextLine line{file.line, file.bytes, Chars(file.bytes, utf8_)};
-    const std::u32string& c = line.chars;
-    size_t from = 0;
-    for (size_t ff = c.find(U'\f'); ff != std::u32string::npos; ff = c.find(U'\f', from)) {
-      if (ff > from) Piece(line, from, c.substr(from, ff - from));
+  // One line of the file; each form feed in it ends a piece and is a page break. `column` is the
+  // character a piece begins with, counted from 0.
+  void Take(const FileLine& line) {
+    const std::string_view b = line.bytes;
+    size_t from = 0, column = 0;
+    for (size_t ff = b.find('\f'); ff != std::string_view::npos; ff = b.find('\f', from)) {
+      if (ff > from) Piece(line, column, b.substr(from, ff - from));
       Flush();
       writer_.MayCut();
       writer_.PageBreak(line.line);
+      column += CharCount(b.substr(from, ff - from), utf8_) + 1;
       from = ff + 1;
     }
-    if (from < c.size() || from == 0) Piece(line, from, c.substr(from));
+    if (from < b.size() || from == 0) Piece(line, column, b.substr(from));
   }
 
   // The paragraph's last lines.
@@ -93,10 +112,29 @@ class TextCompiler {
   }
 
  private:
+  // The stored bytes of a piece that begins at `column`, decoded a stretch at a time, so that a
+  // long line never stands in memory as characters all at once. Tabs are expanded from the
+  // piece's start.
+  StoredPiece Stored(int line, size_t column, std::string_view bytes) {
+    StoredPiece piece;
+    bool leading = true;
+    size_t expanded = 0;
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t end = StretchEnd(bytes, at, utf8_);
+      const std::u32string text = ExpandTabs(Chars(bytes.substr(at, end - at), utf8_), expanded);
+      if (leading) piece.indent += Indent(text);
+      leading = leading && Indent(text) == text.size();
+      piece.bytes += writer_.Bytes(text, line, static_cast<int>(column + expanded) + 1);
+      expanded += text.size();
+      at = end;
+    }
+    return piece;
+  }
+
   // A line is blank when its stored text is (blanks of other widths included).
-  void Piece(const TextLine& line, size_t from, const std::u32string& chars) {
-    const std::u32string text = ExpandTabs(chars);
-    const std::string bytes = writer_.Bytes(text, line.line, static_cast<int>(from) + 1);
+  void Piece(const FileLine& line, size_t from, std::string_view source) {
+    const StoredPiece piece = Stored(line.line, from, source);
+    const std::string& bytes = piece.bytes;
     const size_t first = bytes.find_first_not_of(' ');
     if (first == std::string::npos) {
       Flush();
@@ -108,7 +146,7 @@ class TextCompiler {
       Flush();
       const size_t last = bytes.find_last_not_of(' ');
       writer_.Heading(1, bytes.substr(first, last + 1 - first), line.line,
-                      static_cast<int>(from + Indent(text)) + 1);
+                      static_cast<int>(from + piece.indent) + 1);
       writer_.Line(line.line, bytes);
       return;
     }
@@ -121,12 +159,12 @@ class TextCompiler {
     // The paragraph is reflowed as it is read: its first line after the first indent, the others
     // after the second, which is known once the second line is here.
     if (paragraphLines_++ == 0) {
-      firstIndent_ = hangingIndent_ = Indent(text);
+      firstIndent_ = hangingIndent_ = piece.indent;
       pending_ = {bytes, line.line};
       return;
     }
     if (!reflower_) {
-      hangingIndent_ = Indent(text);
+      hangingIndent_ = piece.indent;
       StartReflow();
     }
     std::vector<SourceWord> done;

@@ -129,6 +129,17 @@ TEST(PlainText, ReadingStopsWhereTheLineLimitIsCrossed) {
   }
 }
 
+// A long line is decoded a stretch at a time: a character across the end of a stretch stays
+// whole, and a tab after it still goes to the next stop of 8 of the line.
+TEST(PlainText, ALongLineIsReadWholeAcrossItsStretches) {
+  const std::string line = std::string(65535, 'a') + "\xC3\xA9x\tb";
+  std::string joined;
+  for (const std::string& l : Lines(Compile(line + "\n", true)))
+    joined += l;
+  const std::string expected = std::string(65535, 'a') + "\x82x" + std::string(7, ' ') + "b";
+  EXPECT_TRUE(joined == expected) << joined.substr(65530);
+}
+
 TEST(PlainText, TextThatIsNotUtf8IsReadAsCodePage437) {
   const CompiledBook written = Compile("caf\x82 ok\nna\xEFve \x07 item\n", true);
   EXPECT_EQ(Lines(written), (std::vector<std::string>{"caf\x82 ok", "na\xEFve \x07 item"}));
