@@ -119,12 +119,8 @@ void ScreenPainter::ScrollToMatch(const ScreenImage& image, std::string& out) {
   if (rows < 3 || image.cells.size() < grid_.size()) return;
   int changedRows = 0;
   for (int row = 0; row < rows; ++row) {
-    for (int c = 0; c < area_.width; ++c) {
-      if (Shown(row, c) != Packed(image.cells[static_cast<size_t>(row) * area_.width + c])) {
-        ++changedRows;
-        break;
-      }
-    }
+    if (!Shows(row, image.cells.subspan(static_cast<size_t>(row) * area_.width, area_.width)))
+      ++changedRows;
   }
   if (changedRows < 3) return;  // a line or two: drawn where they are
   std::optional<ScrollMatch> match =
@@ -162,7 +158,14 @@ int ScreenPainter::CommonestBlank(std::span<const ScreenCell> cells) const {
   return commonest;
 }
 
+bool ScreenPainter::Shows(int row, std::span<const ScreenCell> cells) const {
+  const auto shown = grid_.begin() + static_cast<ptrdiff_t>(row) * area_.width;
+  return std::equal(cells.begin(), cells.end(), shown,
+                    [](ScreenCell cell, int packed) { return Packed(cell) == packed; });
+}
+
 void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::string& out) {
+  if (Shows(row, cells)) return;
   for (int column = 0; column < area_.width;) {
     if (Shown(row, column) == Packed(cells[column])) {
       ++column;

@@ -93,6 +93,8 @@ class ScreenPainter {
   void MakeStyles(bool blink);
   void ScrollToMatch(const ScreenImage& image, std::string& out);
   int CommonestBlank(std::span<const ScreenCell> cells) const;
+  // Whether the terminal shows the row as the cells have it.
+  bool Shows(int row, std::span<const ScreenCell> cells) const;
   void PaintRow(int row, std::span<const ScreenCell> cells, std::string& out);
   void ReachCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   Erase PlanErase(int row, int column, std::span<const ScreenCell> cells);
