@@ -44,9 +44,7 @@ class RowCells {
         shows_[c - 1] = firstText == kNoText ? kNoText : firstText + c - col;
     }
   }
-  void CopyTo(Console& console, int row) const {
-    std::copy(cells_.begin(), cells_.end(), &console.Cell(1, row));
-  }
+  void CopyTo(Console& console, int row) const { console.PutCells(1, row, cells_); }
   // Sets the column of every character a cell shows; the other entries are left as they are.
   void ColumnsInto(TextColumns& columns) const requires kFollow {
     for (int col = 1; col <= kScreenColumns; ++col) {

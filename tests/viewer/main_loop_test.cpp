@@ -111,7 +111,8 @@ TEST(MainLoop, HorizontalLimits) {
     EXPECT_EQ(page.HOffset(), m.to) << m.keys << " from " << m.from;
   }
   page.ShiftTo(0);
-  rig.core.screen.console.Cell(1, 2).ch = '?';
+  Console& console = rig.core.screen.console;
+  console.PutCell(1, 2, {'?', console.Cell(1, 2).attr});
   rig.Keys("<S-Tab>");
   EXPECT_EQ(RowText(rig.console(), 2, 1, 6), "Line 1") << "Shift-Tab at 0 still redraws";
 }
