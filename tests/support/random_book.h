@@ -66,8 +66,8 @@ inline RandomBook MakeRandomBook(std::mt19937& random, Crowding crowding) {
   for (size_t i = 0; i < lines; ++i) {
     if (Pick(random, 1, sectionEvery) == 1) {
       book.sections.push_back(i);
-      b.Section(Pick(random, 0, 300) == 0 ? std::string(41, 's')
-                                          : "Section " + std::to_string(book.sections.size()));
+      b.Section(Pick(random, 0, 1000) == 0 ? std::string(41, 's')
+                                           : "Section " + std::to_string(book.sections.size()));
     }
     AddRandomLine(random, b, longest);
   }
