@@ -4,7 +4,6 @@
 // bytes, and no fragment may hold the page-break character, whose mark must stay visible.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
