@@ -144,8 +144,9 @@ std::vector<authoring::CompiledBook> CompileAll(std::string_view source, Kind ki
 }
 
 // A source compiled in memory, as volumes when it is too long for one book; its warnings are
-// left unsaid, as a reader has no use for them. It is tried as one book first: planning volumes
-// builds a book that fits twice. A source whose errors are no limit has them as volumes too.
+// left unsaid, as a reader has no use for them. It is tried as one book first, so that a text
+// that fits stays one book even with more headings than its menu holds, which volumes would
+// cut. A source whose errors are no limit has them as volumes too.
 std::vector<AttachedBook> Compiled(const std::string& name, std::string_view source, Kind kind,
                                    const authoring::AuthoringOptions& options,
                                    const std::string& shelfName) {
