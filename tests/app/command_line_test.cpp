@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/usage.h"
+
 #include <limits>
 #include <ostream>
 #include <string>
@@ -179,6 +181,33 @@ TEST(CommandLine, ReadsFAndXFromLessOnlyWhenNoOptionIsGiven) {
       {"-+ turns a flag off", {}, "FX -+X", With(Files({}), false, true, false)},
       {"the plus applies to one letter", {}, "-+XF", With(Files({}), false, true, false)},
   });
+}
+
+// Whether the text holds the word, standing alone between blanks, line ends or punctuation.
+bool HoldsWord(std::string_view text, std::string_view word) {
+  for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    const size_t after = at + word.size();
+    const bool startsAlone = at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n';
+    if (startsAlone && (after == text.size() ||
+                        std::string_view(" \n,)").find(text[after]) != std::string_view::npos))
+      return true;
+  }
+  return false;
+}
+
+// Every option that --help lists is taken, as an option and not as a file.
+TEST(CommandLine, EveryOptionTheUsageListsIsTaken) {
+  const std::string usage = UsageText("/usr/share/quire");
+  for (std::string option :
+       {"+N", "+/TEXT", "-S", "-F", "-X", "-K", "-s",     "-i", "-M",        "-m", "-N",   "-n",
+        "-r", "-c",     "-e", "-q", "-R", "--", "--help", "-h", "--version", "-V", "$LESS"}) {
+    EXPECT_TRUE(HoldsWord(usage, option)) << option;
+    if (option.starts_with('$')) continue;
+    const std::string word = option == "+N" ? "+5" : option == "+/TEXT" ? "+/a" : option;
+    const CommandLine line = ReadCommandLine({word, "f"}, "");
+    EXPECT_NE(line.action, CommandLine::Action::Refuse) << option;
+    EXPECT_TRUE(line.files.empty() || line.files == Words{"f"}) << option;
+  }
 }
 
 }  // namespace
