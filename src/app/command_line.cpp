@@ -9,30 +9,19 @@
 namespace quire {
 namespace {
 
-// A flag letter and the setting it turns on; none for less's flags that mean nothing here, which
-// are taken so that programs and habits that pass them to a pager keep working.
+// A flag letter and the setting it turns on.
 struct Flag {
   char letter;
   bool CommandLine::*setting;
 };
 
-constexpr std::array kFlags = {
-    Flag{'S', &CommandLine::chopLongLines},
-    Flag{'F', &CommandLine::quitIfFits},
-    Flag{'X', &CommandLine::keepScreen},
-    Flag{'K', nullptr},
-    Flag{'s', nullptr},
-    Flag{'i', nullptr},
-    Flag{'M', nullptr},
-    Flag{'m', nullptr},
-    Flag{'N', nullptr},
-    Flag{'n', nullptr},
-    Flag{'r', nullptr},
-    Flag{'c', nullptr},
-    Flag{'e', nullptr},
-    Flag{'q', nullptr},
-    Flag{'R', nullptr},
-};
+constexpr std::array kFlags = {Flag{'S', &CommandLine::chopLongLines},
+                               Flag{'F', &CommandLine::quitIfFits},
+                               Flag{'X', &CommandLine::keepScreen}};
+
+// The flags of less that mean nothing here: taken, so that programs and habits that pass them to
+// a pager keep working, and ignored.
+constexpr std::string_view kIgnoredFlags = "KsiMmNnrceqR";
 
 // The letters of less whose argument, in $LESS, runs to the next `$`: their strings may hold any
 // letter, which is no flag.
@@ -89,10 +78,11 @@ bool TakeFlags(std::string_view letters, CommandLine& line) {
           letter == 'h' ? CommandLine::Action::ShowUsage : CommandLine::Action::ShowVersion;
       return true;
     }
+    if (kIgnoredFlags.find(letter) != std::string_view::npos) continue;
     const auto* flag = std::find_if(kFlags.begin(), kFlags.end(),
                                     [letter](const Flag& f) { return f.letter == letter; });
     if (flag == kFlags.end()) return false;
-    if (flag->setting != nullptr) line.*(flag->setting) = true;
+    line.*(flag->setting) = true;
   }
   return true;
 }
