@@ -19,6 +19,11 @@ constexpr int kHeadingColour = 14;
 // The quit box spans these columns.
 constexpr int kQuitLeft = 21, kQuitRight = 61, kQuitTextColumn = 35;
 
+// The lowest row taken at the top: the frame's top edge, or the title panel's last row.
+int TopRow(int headings) {
+  return headings == 0 ? 1 : headings + 2;
+}
+
 }  // namespace
 
 // Three columns leave room for 22 characters a title; the stored titles are cut for good.
@@ -33,7 +38,9 @@ PickLayout PickList::DrawMenu(const MenuColours& colours, int selected) {
   } else {
     DrawFrameAndPanel(colours);
   }
-  const PickLayout layout = ComputePickLayout(core_.document.SectionCount(), core_.TitleWidth());
+  PickLayout layout = ComputePickLayout(core_.document.SectionCount(), core_.TitleWidth());
+  if (!core_.document.HasBackdrop())
+    layout = FitToScreen(layout, core_.ScreenRows(), TopRow(core_.document.HeadingCount()));
   DrawItems(layout, colours, selected);
   return layout;
 }
@@ -79,7 +86,8 @@ void PickList::DrawItems(const PickLayout& layout, const MenuColours& colours, i
     DrawItem(layout, item, normal);
   DrawItem(layout, selected, colours.hl);
   core_.screen.console.ConsoleAttribute = normal;
-  if (!core_.document.HasBackdrop()) {
+  // Titles on the bottom row leave no room for the help line.
+  if (!core_.document.HasBackdrop() && LastItemRow(layout) < core_.ScreenRows()) {
     core_.status.CentreAt(1, kScreenColumns, core_.ScreenRows(), normal, kHelpLine);
   }
 }

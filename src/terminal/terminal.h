@@ -41,7 +41,7 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
 
-  // Text rows of the terminal, at least 25 and at most 255.
+  // Text rows of the terminal, at least 24 and at most 255.
   virtual int Rows() const = 0;
   // False on a terminal without colours or when NO_COLOR is set: the display is monochrome.
   virtual bool HasColour() const = 0;

@@ -22,7 +22,9 @@
 namespace quire {
 namespace {
 
-constexpr int kMinRows = 25;
+constexpr int kMinRows = 24;
+// The height taken when the terminal does not tell its own.
+constexpr int kUnknownRows = 25;
 constexpr int kMaxRows = 255;
 constexpr char kCancel = '\x18';           // CAN: ends any escape sequence the terminal is reading
 constexpr uint8_t kPauseAttribute = 0x0E;  // yellow on black
@@ -144,7 +146,7 @@ void TtyTerminal::TakeSize() {
     lines_ = size.ws_row;
     columns_ = size.ws_col;
   } else {
-    lines_ = kMinRows;
+    lines_ = kUnknownRows;
     columns_ = kScreenColumns;
   }
   tooSmall_ = lines_ < kMinRows || columns_ < kScreenColumns;
@@ -159,7 +161,7 @@ void TtyTerminal::Layout() {
   painter_->Clear(area, out_);
   if (tooSmall_) {
     painter_->WriteNotice("This terminal has " + std::to_string(columns_) + " columns and " +
-                              std::to_string(lines_) + " rows; Quire needs at least 80 x 25." +
+                              std::to_string(lines_) + " rows; Quire needs at least 80 x 24." +
                               " Please make the window larger.",
                           out_);
   }

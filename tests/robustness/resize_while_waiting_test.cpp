@@ -141,6 +141,12 @@ const Place kPlaces[] = {
     {"section menu quit box", Book::kSections, "<Esc>", "", 30, 25},
     {"launcher choice", Book::kPrograms, "X<Down>", ""},
     {"launcher message", Book::kBrokenProgram, "X", "", 25, 30},
+    // 24 rows, the shortest screen, and back.
+    {"info box, to 24 rows", Book::kPlain, kMoved + "I", "", 25, 24},
+    {"help window, to 24 rows", Book::kPlain, kMoved + "H", "", 25, 24, true},
+    {"quit question, from 24 rows", Book::kPlain, kMoved + "<Esc>", "", 24, 25},
+    {"section menu quit box, to 24 rows", Book::kSections, "<Esc>", "", 43, 24},
+    {"launcher choice, to 24 rows", Book::kPrograms, "X<Down>", "", 25, 24},
 };
 
 TEST(ResizeWhileWaiting, ShowsWhatAFreshStartAtTheNewHeightShows) {
