@@ -83,9 +83,11 @@ void Shelf::ReadBook(size_t index) {
     if (viewer) {
       viewer->Resume();
     } else {
-      viewer = std::make_unique<BookViewer>(terminal_, books_[index].image, settings_, services_);
-      places_[index] = makePlaces_(viewer->document);
-      viewer->core.settings.places = places_[index].get();
+      auto made =
+          std::make_unique<BookViewer>(terminal_, books_[index].image, settings_, services_);
+      places_[index] = makePlaces_(made->document);
+      made->core.settings.places = places_[index].get();
+      viewer = std::move(made);
       viewer->Run();
     }
   } catch (const ProgramEnd& end) {

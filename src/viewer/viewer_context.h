@@ -1,6 +1,6 @@
 // The part of the viewer that the commands work in: the screen toolkit, the document, the page view
-// and the status rows, with the colour, screen and help state they read and the
-// few operations of the core they call (the screen taken again, given back, the program ended).
+// and the status rows, with the colour, screen and help state they read and the few operations of
+// the core they call (the screen taken again, given back, the program ended).
 // The start-up, the main loop and the settings stay with the core (viewer_core.h), out of the
 // commands' reach; the state changes only through the operations below.
 #pragma once
