@@ -104,12 +104,13 @@ int main(int argc, char** argv) {
   std::vector<quire::ShelfBook> books;
   for (quire::AttachedBook& book : *loaded)
     books.push_back({quire::BookImage(std::move(book.image)), book.name});
-  // The digest is taken when a book opens, before the viewer changes anything in its image, and
-  // only when places are kept at all.
+  // The key is taken when a book opens, before the viewer changes anything in its image, and
+  // only when places are kept at all; a document without a key keeps no place.
   const std::optional<std::string> placesDirectory = quire::PlacesDirectoryFromEnvironment();
-  auto makePlaces = [&placesDirectory](std::span<const uint8_t> image) {
-    const uint64_t digest = placesDirectory ? quire::ImageDigest(image) : 0;
-    return std::make_unique<quire::DiskPlaceStore>(placesDirectory, digest);
+  auto makePlaces = [&placesDirectory](const quire::Document& document) {
+    const std::optional<uint64_t> key = placesDirectory ? document.PlaceKey() : std::nullopt;
+    return std::make_unique<quire::DiskPlaceStore>(key ? placesDirectory : std::nullopt,
+                                                   key.value_or(0));
   };
 
   settings.helpDirectories = HelpDirectories();

@@ -324,7 +324,7 @@ TEST(PickList, BackdropReplacesFrameAndHelpLine) {
   EXPECT_EQ(RowText(c, 1, 1, 14), "Backdrop row 1") << ScreenDump(c);
   EXPECT_EQ(RowText(c, 25, 1, 15), "Backdrop row 25");
   EXPECT_EQ(RowText(c, 11, 36, 45), SectionTitle(1, 10));
-  m.rig.core.page.DrawLine(static_cast<uint16_t>(m.rig.core.book.LineCount() + 1), 3);
+  m.rig.core.page.DrawLine(m.rig.core.document.LineCount() + 1, 3);
   EXPECT_EQ(RowText(c, 3), std::string(80, ' '))
       << "a line drawn as the view shows it is no backdrop line";
 

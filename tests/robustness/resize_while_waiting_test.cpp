@@ -82,7 +82,7 @@ Shown WaitingScreen(const Place& place, int rows, int resizeTo) {
   if (resizeTo != 0) terminal.QueueResize(resizeTo);
   terminal.QueueKeys(place.after);
   ViewerSettings settings{{}, place.help ? QUIRE_HELP_DIRECTORY : ""};
-  Viewer viewer(terminal, book, settings, services.services());
+  BookViewer viewer(terminal, book, settings, services.services());
   RunUntilKeysRunOut(viewer, place.name);
   const ScreenImage& image = terminal.LastImage();
   return {{image.cells.begin(), image.cells.end()},
@@ -171,7 +171,7 @@ TEST(ResizeWhileWaiting, TheBlockFollowsTheNewLastLine) {
   MemoryTerminal terminal(25);
   terminal.QueueKeys("B<PgDn>F");
   terminal.QueueResize(30);
-  Viewer viewer(terminal, book, {}, services.services());
+  BookViewer viewer(terminal, book, {}, services.services());
   RunUntilKeysRunOut(viewer, "block");
   EXPECT_EQ(viewer.core.page.Block().BlockFirst, 23)
       << "the anchor, the last line when B was pressed";

@@ -285,7 +285,7 @@ inline FuzzOutcome RunFuzzInput(std::span<const uint8_t> data, const std::string
   MemoryTerminal terminal(setup.rows, setup.colour);
   QueueFuzzKeys(in, terminal);
   ViewerSettings settings{setup.parameters, setup.helpFound ? helpDirectories : std::string()};
-  Viewer viewer(terminal, book, settings, services.services());
+  BookViewer viewer(terminal, book, settings, services.services());
   try {
     viewer.core.screen.Start();
     viewer.core.StartViewer();
