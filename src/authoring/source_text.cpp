@@ -115,8 +115,10 @@ std::string Utf8(std::u32string_view chars) {
 
 std::vector<FileLine> SplitFileLines(std::string_view source) {
   if (source.starts_with(kUtf8ByteOrderMark)) source.remove_prefix(kUtf8ByteOrderMark.size());
+  std::vector<LineSplitter::Line> split = SplitLines(source);
   std::vector<FileLine> lines;
-  for (LineSplitter::Line& line : SplitLines(source))
+  lines.reserve(split.size());
+  for (LineSplitter::Line& line : split)
     lines.push_back({static_cast<int>(lines.size()) + 1, std::move(line.bytes)});
   return lines;
 }
@@ -124,6 +126,11 @@ std::vector<FileLine> SplitFileLines(std::string_view source) {
 SourceLine DecodeUtf8(int line, std::string_view bytes, SourceReport& report) {
   SourceLine out{line, {}};
   while (!bytes.empty()) {
+    if (static_cast<uint8_t>(bytes[0]) < 0x80) {
+      out.chars.push_back(static_cast<uint8_t>(bytes[0]));
+      bytes.remove_prefix(1);
+      continue;
+    }
     const Utf8Sequence sequence = DecodeUtf8Sequence(bytes);
     if (sequence.length == 0) {
       // One error for the malformed sequence: its lead byte and the continuation bytes after it.
