@@ -15,6 +15,7 @@
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
 #include "book/text_decoder.h"
+#include "codec/text_encoding.h"
 
 namespace quire::authoring {
 
@@ -268,7 +269,8 @@ CompiledBook CompileMarkdown(std::string_view source, const AuthoringOptions& op
 
 void WriteMarkdown(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
   std::string text = ValidUtf8(source, writer.Report());
-  if (std::string_view(text).starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  if (std::string_view(text).starts_with(kUtf8ByteOrderMark))
+    text.erase(0, kUtf8ByteOrderMark.size());
   TakeFrontMatter(text, writer);
   const auto document = Parse(text);
   MarkdownCompiler(text, options, writer).Compile(document.get());

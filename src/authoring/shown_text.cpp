@@ -5,8 +5,10 @@
 #include "authoring/markdown_inlines.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
+#include "book/book_image.h"
 #include "book/text_decoder.h"
 #include "codec/cp437.h"
+#include "codec/text_encoding.h"
 
 namespace quire::authoring {
 
@@ -94,15 +96,14 @@ void Overstrike(ShownLine& shown, char32_t next, const SgrState& sgr) {
 
 // The characters of every line: UTF-8 when the whole text is, else each byte as its code page
 // 437 character, control bytes kept as controls for ShowLine.
-std::vector<std::u32string> Decode(const std::vector<FileLine>& lines) {
+std::vector<std::u32string> Decode(std::string_view source, const std::vector<FileLine>& lines) {
   std::vector<std::u32string> chars;
-  SourceReport utf8;
-  for (const FileLine& l : lines) {
-    chars.push_back(DecodeUtf8(l.line, l.bytes, utf8).chars);
-    if (utf8.HasErrors()) break;
+  if (EncodingOf(source) == TextEncoding::Utf8) {
+    SourceReport valid;
+    for (const FileLine& l : lines)
+      chars.push_back(DecodeUtf8(l.line, l.bytes, valid).chars);
+    return chars;
   }
-  if (!utf8.HasErrors()) return chars;
-  chars.clear();
   for (const FileLine& l : lines) {
     std::u32string& line = chars.emplace_back();
     for (const char b : l.bytes) {
@@ -209,7 +210,7 @@ void WriteShownText(std::string_view source, const AuthoringOptions& options, Bo
   const std::vector<FileLine> lines = SplitFileLines(source);
   std::vector<ShownLine> shown;
   SgrState sgr;
-  for (const std::u32string& chars : Decode(lines))
+  for (const std::u32string& chars : Decode(source, lines))
     shown.push_back(ShowLine(chars, sgr));
   const std::vector<bool> headings = ManualHeadings(shown);
   for (size_t i = 0; i < shown.size(); ++i) {
@@ -220,7 +221,7 @@ void WriteShownText(std::string_view source, const AuthoringOptions& options, Bo
     if (!headings.empty() && headings[i]) {
       const std::string bytes = Encode(shown[i], 0, chars.size(), line, writer);
       const std::string title = WithoutCodes(bytes);
-      writer.Heading(1, title.substr(0, title.find_last_not_of(' ') + 1), line, 1);
+      writer.Heading(1, std::string(WithoutTrailingBlanks(title)), line, 1);
       writer.Line(line, bytes);
       continue;
     }

@@ -11,6 +11,8 @@
 #include "book/fragment_table.h"
 #include "book/text_decoder.h"
 #include "codec/cp437.h"
+#include "codec/text_encoding.h"
+#include "codec/text_lines.h"
 
 namespace quire::authoring {
 
@@ -50,12 +52,6 @@ bool IsOnCode(uint8_t b) {
 bool StartsAsPrefix(const std::string& word) {
   return ReadLinePrefix(word).kind != LineKind::Text ||
          (!word.empty() && static_cast<uint8_t>(word[0]) == code::kColourPicture);
-}
-
-// Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-bool ValidCodePoint(char32_t c, int extra) {
-  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  return c >= kLeast[extra] && (c < 0xD800 || c > 0xDFFF) && c <= 0x10FFFF;
 }
 
 // A control byte that a text line may hold as its page-break mark: one the decoder gives no
@@ -118,49 +114,35 @@ std::string Utf8(std::u32string_view chars) {
 }
 
 std::vector<FileLine> SplitFileLines(std::string_view source) {
-  if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
+  if (source.starts_with(kUtf8ByteOrderMark)) source.remove_prefix(kUtf8ByteOrderMark.size());
+  std::vector<LineSplitter::Line> split = SplitLines(source);
   std::vector<FileLine> lines;
-  int number = 1;
-  for (size_t start = 0; start < source.size(); ++number) {
-    size_t end = source.find('\n', start);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view text = source.substr(start, end - start);
-    if (text.ends_with('\r')) text.remove_suffix(1);
-    lines.push_back({number, std::string(text)});
-    start = end + 1;
-  }
+  lines.reserve(split.size());
+  for (LineSplitter::Line& line : split)
+    lines.push_back({static_cast<int>(lines.size()) + 1, std::move(line.bytes)});
   return lines;
 }
 
 SourceLine DecodeUtf8(int line, std::string_view bytes, SourceReport& report) {
   SourceLine out{line, {}};
-  for (size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<uint8_t>(bytes[i]);
-    const int extra = lead < 0x80         ? 0
-                      : (lead >> 5) == 6  ? 1
-                      : (lead >> 4) == 14 ? 2
-                      : (lead >> 3) == 30 ? 3
-                                          : -1;
-    char32_t c = extra == 0   ? lead
-                 : extra == 1 ? lead & 0x1F
-                 : extra == 2 ? lead & 0x0F
-                              : lead & 0x07;
-    bool valid = extra >= 0 && i + static_cast<size_t>(extra) < bytes.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const auto next = static_cast<uint8_t>(bytes[i + static_cast<size_t>(k)]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
+  while (!bytes.empty()) {
+    if (static_cast<uint8_t>(bytes[0]) < 0x80) {
+      out.chars.push_back(static_cast<uint8_t>(bytes[0]));
+      bytes.remove_prefix(1);
+      continue;
     }
-    if (!valid || !ValidCodePoint(c, extra)) {
+    const Utf8Sequence sequence = DecodeUtf8Sequence(bytes);
+    if (sequence.length == 0) {
       // One error for the malformed sequence: its lead byte and the continuation bytes after it.
       report.Error(line, static_cast<int>(out.chars.size()) + 1, "invalid UTF-8");
       out.chars.push_back(U'?');
-      for (++i; i < bytes.size() && (static_cast<uint8_t>(bytes[i]) & 0xC0) == 0x80;)
-        ++i;
+      bytes.remove_prefix(1);
+      while (!bytes.empty() && (static_cast<uint8_t>(bytes[0]) & 0xC0) == 0x80)
+        bytes.remove_prefix(1);
       continue;
     }
-    out.chars.push_back(c);
-    i += 1 + static_cast<size_t>(extra);
+    out.chars.push_back(sequence.codePoint);
+    bytes.remove_prefix(static_cast<size_t>(sequence.length));
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
 #include "codec/cp437.h"
+#include "codec/text_encoding.h"
 
 namespace quire::authoring {
 
@@ -29,24 +30,30 @@ std::vector<TextLine> SplitLines(std::string_view source) {
   return lines;
 }
 
-// UTF-8 when every line is; else every byte as its code page 437 character, with one warning at
-// the first malformed sequence.
-void Decode(std::vector<TextLine>& lines, BookWriter& writer) {
-  SourceReport utf8;
-  for (TextLine& l : lines) {
-    l.chars = DecodeUtf8(l.line, l.bytes, utf8).chars;
-    if (utf8.HasErrors()) break;
-  }
-  try {
-    utf8.Finish();
-    return;
-  } catch (const SourceErrors& e) {
-    const SourceMessage& first = e.Messages().front();
-    writer.Warn(first.line, first.column,
+// The warning for a text that is not UTF-8, at its first malformed sequence.
+void WarnNotUtf8(const std::vector<TextLine>& lines, BookWriter& writer) {
+  for (const TextLine& l : lines) {
+    const size_t fault = FirstNonUtf8(l.bytes);
+    if (fault == std::string::npos) continue;
+    SourceReport valid;
+    const size_t before = DecodeUtf8(l.line, l.bytes.substr(0, fault), valid).chars.size();
+    writer.Warn(l.line, static_cast<int>(before) + 1,
                 "the text is not valid UTF-8; it is read byte for byte as code page 437");
+    return;
   }
+}
+
+// UTF-8 when the whole text is; else every byte as its code page 437 character, with one warning
+// at the first malformed sequence.
+void Decode(std::string_view source, std::vector<TextLine>& lines, BookWriter& writer) {
+  if (EncodingOf(source) == TextEncoding::Utf8) {
+    SourceReport valid;
+    for (TextLine& l : lines)
+      l.chars = DecodeUtf8(l.line, l.bytes, valid).chars;
+    return;
+  }
+  WarnNotUtf8(lines, writer);
   for (TextLine& l : lines) {
-    l.chars.clear();
     for (const char b : l.bytes) {
       const auto byte = static_cast<uint8_t>(b);
       const bool control = byte == '\t' || byte == '\f' || byte == '\r';
@@ -175,7 +182,7 @@ CompiledBook CompileText(std::string_view source, const AuthoringOptions& option
 void WriteText(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
   writer.NameTitle(options.name);
   std::vector<TextLine> lines = SplitLines(source);
-  Decode(lines, writer);
+  Decode(source, lines, writer);
   TextCompiler(options, writer).Compile(lines);
 }
 
