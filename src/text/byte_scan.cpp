@@ -49,20 +49,27 @@ __m128i Load(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-__m128i Either(__m128i v, uint8_t a, uint8_t b) {
-  return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(a))),
-                      _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))));
-}
+// The needle's first and last bytes in both cases, made once for a scan.
+struct Ends {
+  explicit Ends(std::string_view needle)
+      : first(_mm_set1_epi8(needle.front())),
+        firstLow(_mm_set1_epi8(static_cast<char>(Lowered(static_cast<uint8_t>(needle.front()))))),
+        last(_mm_set1_epi8(needle.back())),
+        lastLow(_mm_set1_epi8(static_cast<char>(Lowered(static_cast<uint8_t>(needle.back()))))) {}
+  __m128i first, firstLow, last, lastLow;
+};
 
 // Candidates are the starts whose first and last bytes match; the bytes between are compared then.
 size_t VectorMatch(std::string_view bytes, size_t& from, size_t before, std::string_view needle) {
-  const auto first = static_cast<uint8_t>(needle.front()),
-             last = static_cast<uint8_t>(needle.back());
+  const Ends ends(needle);
   const size_t tail = needle.size() - 1;
   for (; from + 16 <= before; from += 16) {
-    const __m128i heads = Either(Load(bytes.data() + from), first, Lowered(first));
-    const __m128i ends = Either(Load(bytes.data() + from + tail), last, Lowered(last));
-    for (auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(heads, ends))); bits;
+    const __m128i head = Load(bytes.data() + from), end = Load(bytes.data() + from + tail);
+    const __m128i heads =
+        _mm_or_si128(_mm_cmpeq_epi8(head, ends.first), _mm_cmpeq_epi8(head, ends.firstLow));
+    const __m128i lasts =
+        _mm_or_si128(_mm_cmpeq_epi8(end, ends.last), _mm_cmpeq_epi8(end, ends.lastLow));
+    for (auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(heads, lasts))); bits;
          bits &= bits - 1) {
       const size_t at = from + static_cast<size_t>(std::countr_zero(bits));
       if (MatchesAt(bytes.data() + at, needle)) return at;
@@ -71,31 +78,51 @@ size_t VectorMatch(std::string_view bytes, size_t& from, size_t before, std::str
   return npos;
 }
 
+// The rules as masks, and the bytes compared with, made once for a scan so that the test of 16
+// bytes takes no branch.
+struct UnsureMasks {
+  explicit UnsureMasks(const UnsureBytes& rules)
+      : tab(_mm_set1_epi8(rules.tabs ? '\n' : '\t')),
+        crBeforeLf(_mm_set1_epi8(rules.crBeforeLf ? 0 : -1)),
+        high(_mm_set1_epi8(rules.high ? -1 : 0)),
+        c1(_mm_set1_epi8(rules.c1 && !rules.high ? -1 : 0)) {}
+  __m128i tab, crBeforeLf, high, c1;
+  __m128i newline = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  __m128i lastControl = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
+  __m128i c2 = _mm_set1_epi8(static_cast<char>(0xC2)), x80 = _mm_set1_epi8(static_cast<char>(0x80));
+  __m128i zero = _mm_setzero_si128();
+};
+
+__m128i AtMost(__m128i x, __m128i limit) {
+  return _mm_cmpeq_epi8(_mm_min_epu8(x, limit), x);
+}
+
 // The unsure bytes among the 16 at p, whose following bytes p + 1 ... p + 16 are all there.
-uint32_t UnsureBits(const char* p, const UnsureBytes& rules) {
+[[gnu::always_inline]] inline uint32_t UnsureBits(const char* p, const UnsureMasks& m) {
   const __m128i v = Load(p), next = Load(p + 1);
-  const auto equal = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
-  const auto atMost = [](__m128i x, char c) {
-    return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(c)), x);
-  };
-  __m128i unsure = _mm_or_si128(atMost(v, 0x1F), equal(v, 0x7F));
-  unsure = _mm_andnot_si128(equal(v, '\n'), unsure);
-  if (!rules.tabs) unsure = _mm_andnot_si128(equal(v, '\t'), unsure);
-  if (!rules.crBeforeLf) {
-    unsure = _mm_andnot_si128(_mm_and_si128(equal(v, '\r'), equal(next, '\n')), unsure);
-  }
-  if (rules.high) {
-    unsure = _mm_or_si128(unsure, _mm_cmplt_epi8(v, _mm_setzero_si128()));
-  } else if (rules.c1) {
-    const __m128i c1 = atMost(_mm_sub_epi8(next, _mm_set1_epi8(static_cast<char>(0x80))), 0x1F);
-    unsure = _mm_or_si128(unsure, _mm_and_si128(equal(v, static_cast<char>(0xC2)), c1));
-  }
+  const __m128i crLf = _mm_and_si128(_mm_cmpeq_epi8(v, m.cr), _mm_cmpeq_epi8(next, m.newline));
+  __m128i safe = _mm_or_si128(_mm_cmpeq_epi8(v, m.newline), _mm_cmpeq_epi8(v, m.tab));
+  safe = _mm_or_si128(safe, _mm_andnot_si128(m.crBeforeLf, crLf));
+  const __m128i control = _mm_or_si128(AtMost(v, m.lastControl), _mm_cmpeq_epi8(v, m.del));
+  __m128i unsure = _mm_andnot_si128(safe, control);
+  unsure = _mm_or_si128(unsure, _mm_and_si128(m.high, _mm_cmplt_epi8(v, m.zero)));
+  const __m128i c1 =
+      _mm_and_si128(_mm_cmpeq_epi8(v, m.c2), AtMost(_mm_sub_epi8(next, m.x80), m.lastControl));
+  unsure = _mm_or_si128(unsure, _mm_and_si128(m.c1, c1));
   return static_cast<uint32_t>(_mm_movemask_epi8(unsure));
 }
 
+// Four lanes a step, looked into one by one only where one of them holds an unsure byte.
 size_t VectorUnsure(std::string_view bytes, size_t& from, size_t before, const UnsureBytes& rules) {
+  const UnsureMasks masks(rules);
+  for (; from + 64 <= before && from + 65 <= bytes.size(); from += 64) {
+    const char* p = bytes.data() + from;
+    const uint32_t any = UnsureBits(p, masks) | UnsureBits(p + 16, masks) |
+                         UnsureBits(p + 32, masks) | UnsureBits(p + 48, masks);
+    if (any != 0) break;
+  }
   for (; from + 16 <= before && from + 17 <= bytes.size(); from += 16) {
-    if (const uint32_t bits = UnsureBits(bytes.data() + from, rules)) {
+    if (const uint32_t bits = UnsureBits(bytes.data() + from, masks)) {
       return from + static_cast<size_t>(std::countr_zero(bits));
     }
   }

@@ -67,7 +67,7 @@ class Finder {
   bool skipLine_ = false;  // the rest of the current line is to be passed over
   bool pending_ = false;   // a match waits for the rest of its line to be seen
   Result pendingResult_;
-  size_t matchFrom_ = 0;  // the first match at or after matchFrom_ in the block is match_
+  // The first match in the block at or after the scan's place, once known for the block.
   size_t match_ = 0;
   bool matchKnown_ = false;
   bool atEnd_ = false;  // the last call reached the end of the range or of what had arrived

@@ -10,6 +10,7 @@ namespace quire::text {
 LineIndex::LineIndex(ByteSource& source, Options options) : source_(source), options_(options) {
   options_.linesPerCheckpoint = std::max<uint32_t>(options_.linesPerCheckpoint, 1);
   options_.scratchBytes = std::max<size_t>(options_.scratchBytes, 1);
+  options_.maxLines = std::max<uint32_t>(options_.maxLines, 1);
 }
 
 bool LineIndex::Reached(const Goal& goal) const {
@@ -47,34 +48,37 @@ void LineIndex::Count(std::string_view block) {
 }
 
 void LineIndex::CountPiece(std::string_view piece, uint64_t at) {
-  size_t count = CountNewlines(piece);
-  if (count == 0) {
+  const size_t firstNewline = piece.find('\n');
+  if (firstNewline == std::string_view::npos) {
     indexed_ = at + piece.size();
     return;
   }
-  if (newlines_ + count > options_.maxLines) {
-    limitReached_ = true;
-    if (newlines_ >= options_.maxLines) return;
-    count = static_cast<size_t>(options_.maxLines - newlines_);
-    piece = piece.substr(0, NthNewline(piece, count) + 1);
-  }
-  const uint64_t firstEnd = at + piece.find('\n');
-  if (firstEnd - lastLineStart_ >= kLongLineBytes) {
+  if (at + firstNewline - lastLineStart_ >= kLongLineBytes) {
     longLines_.push_back(
-        {static_cast<uint32_t>(newlines_ + 1), lastLineStart_, firstEnd - lastLineStart_});
+        {static_cast<uint32_t>(newlines_ + 1), lastLineStart_, at + firstNewline - lastLineStart_});
   }
+  // One pass: to each checkpoint in turn, then the newlines after the last one counted.
   const uint32_t every = options_.linesPerCheckpoint;
-  uint64_t lines = newlines_;
   size_t from = 0;
-  for (size_t left = count;;) {
-    const size_t need = every - static_cast<size_t>(lines % every);
-    if (need > left) break;
-    from += NthNewline(piece.substr(from), need) + 1;
-    checkpoints_.push_back(at + from);
-    left -= need;
-    lines += need;
+  for (;;) {
+    const uint64_t toLimit = options_.maxLines - newlines_;
+    const uint64_t toCheckpoint = every - newlines_ % every;
+    const auto need = static_cast<size_t>(std::min(toLimit, toCheckpoint));
+    size_t counted = 0;
+    const size_t found = NthNewline(piece.substr(from), need, &counted);
+    if (found == std::string_view::npos) {
+      newlines_ += counted;
+      break;
+    }
+    from += found + 1;
+    newlines_ += need;
+    if (need == toCheckpoint) checkpoints_.push_back(at + from);
+    if (need == toLimit) {
+      limitReached_ = true;
+      piece = piece.substr(0, from);
+      break;
+    }
   }
-  newlines_ += count;
   lastLineStart_ = at + piece.rfind('\n') + 1;
   indexed_ = at + piece.size();
 }

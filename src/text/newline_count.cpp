@@ -41,13 +41,20 @@ size_t CountVectors(const char* p, size_t n, size_t& done) {
   return total;
 }
 
-// The bits of the newlines among the 16 bytes at p.
-uint32_t NewlineBits(const char* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+// The bits of the newlines among the 64 bytes at p.
+uint64_t NewlineBits(const char* p) {
+  const __m128i newline = _mm_set1_epi8('\n');
+  uint64_t bits = 0;
+  for (int lane = 0; lane < 4; ++lane) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + lane);
+    bits |=
+        static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, newline))))
+        << (16 * lane);
+  }
+  return bits;
 }
 
-constexpr size_t kStep = 16;
+constexpr size_t kStep = 64;
 
 #else
 
@@ -66,10 +73,10 @@ size_t CountVectors(const char* p, size_t n, size_t& done) {
   return total;
 }
 
-uint32_t NewlineBits(const char* p) {
-  uint32_t bits = 0;
+uint64_t NewlineBits(const char* p) {
+  uint64_t bits = 0;
   for (int i = 0; i < 8; ++i)
-    bits |= p[i] == '\n' ? 1u << i : 0;
+    bits |= p[i] == '\n' ? uint64_t{1} << i : 0;
   return bits;
 }
 
@@ -85,11 +92,15 @@ size_t CountNewlines(std::string_view bytes) {
   return vectors + CountTail(bytes.data() + done, bytes.size() - done);
 }
 
-size_t NthNewline(std::string_view bytes, size_t k) {
-  if (k == 0) return std::string_view::npos;
+size_t NthNewline(std::string_view bytes, size_t k, size_t* counted) {
+  const size_t wanted = k;
+  if (k == 0) {
+    if (counted != nullptr) *counted = 0;
+    return std::string_view::npos;
+  }
   size_t at = 0;
   for (; bytes.size() - at >= kStep; at += kStep) {
-    uint32_t bits = NewlineBits(bytes.data() + at);
+    uint64_t bits = NewlineBits(bytes.data() + at);
     const auto found = static_cast<size_t>(std::popcount(bits));
     if (found < k) {
       k -= found;
@@ -102,6 +113,7 @@ size_t NthNewline(std::string_view bytes, size_t k) {
   for (; at < bytes.size(); ++at) {
     if (bytes[at] == '\n' && --k == 0) return at;
   }
+  if (counted != nullptr) *counted = wanted - k;
   return std::string_view::npos;
 }
 

@@ -10,7 +10,9 @@ namespace quire::text {
 // The number of '\n' in the bytes.
 size_t CountNewlines(std::string_view bytes);
 
-// The position of the k-th '\n' (k from 1) in the bytes; npos when there are fewer than k.
-size_t NthNewline(std::string_view bytes, size_t k);
+// The position of the k-th '\n' (k from 1) in the bytes; npos when there are fewer than k, with
+// their number in *counted when it is given. One pass either way, so that the line index finds
+// its checkpoints and counts the rest of a block in the same pass.
+size_t NthNewline(std::string_view bytes, size_t k, size_t* counted = nullptr);
 
 }  // namespace quire::text
