@@ -2,9 +2,9 @@
 // a..z taken as A..Z (every other byte matches only itself), and the bytes of the document near
 // which its raw bytes may not be what is shown: control bytes (escape and overstrike sequences,
 // which are shown as emphasis or not at all; a tab, shown as blanks, when the text holds a blank;
-// a lone CR; C1 controls in UTF-8), and in a UTF-8 document whose text is not plain ASCII or holds
-// a "?" (what a character with no code page 437 glyph is shown as), every byte from 80h. A line
-// with such a byte is compared as shown instead.
+// a lone CR; C1 controls in UTF-8), and in a UTF-8 document, when the key is not plain ASCII or
+// holds a "?" (what a character with no code page 437 glyph is shown as), every byte from 80h. A
+// line with such a byte is compared as shown instead.
 #pragma once
 
 #include <string>

@@ -51,7 +51,8 @@ class LineIndex {
     bool starved = false;  // every byte there is now is counted, and more may come
     uint64_t bytesRead = 0;
   };
-  // Counts on toward the goal for at most the budget (one block at least when there is one).
+  // Counts on toward the goal within the budget's bytes; a budget whose test says stop still lets
+  // one block be counted, so that every step gets on.
   Progress IndexTo(Goal goal, const Budget& budget = {});
 
   // The lines begun in the bytes counted so far (the last possibly still incomplete).

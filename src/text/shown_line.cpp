@@ -131,17 +131,11 @@ std::u32string DecodeLineBytes(std::string_view bytes, TextEncoding encoding) {
 }
 
 ShownLine ShowTextLine(std::string_view bytes, TextEncoding encoding) {
+  // Form feeds go before the tabs are expanded, so that they take no column.
+  std::u32string chars = DecodeLineBytes(bytes, encoding);
+  std::erase(chars, kFormFeed);
   SgrState sgr;
-  ShownLine shown = ShowLine(DecodeLineBytes(bytes, encoding), sgr);
-  size_t kept = 0;
-  for (size_t i = 0; i < shown.chars.size(); ++i) {
-    if (shown.chars[i] == kFormFeed) continue;
-    shown.chars[kept] = shown.chars[i];
-    shown.emphasis[kept++] = shown.emphasis[i];
-  }
-  shown.chars.resize(kept);
-  shown.emphasis.resize(kept);
-  return shown;
+  return ShowLine(chars, sgr);
 }
 
 }  // namespace quire::text

@@ -40,7 +40,8 @@ TEST(ShownLine, BecomesTheseCharacters) {
        "\x1B[2Ja\x1B]0;t\x07"
        "b\x01\x7F\rc",
        TextEncoding::Utf8, U"abc", "..."},
-      {"a form feed left out", "one\ftwo", TextEncoding::Utf8, U"onetwo", "......"},
+      {"a form feed left out, taking no column", "one\ftwo\tx", TextEncoding::Utf8, U"onetwo  x",
+       "........."},
       {"the CR of CR LF", "abc\r", TextEncoding::Utf8, U"abc", "..."},
       {"UTF-8", "caf\xC3\xA9 \xE2\x82\xAC", TextEncoding::Utf8, U"caf\u00E9 \u20AC", "......"},
       {"a byte that begins no UTF-8 sequence shows its code page 437 glyph", "caf\x82",
