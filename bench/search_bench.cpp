@@ -6,8 +6,10 @@
 #include <string>
 
 #include "book/book_builder.h"
+#include "document/book_document.h"
 #include "search/search.h"
 #include "support/memory_terminal.h"
+#include "viewer/book_rows.h"
 #include "viewer/viewer_core.h"
 
 namespace quire {
@@ -40,12 +42,19 @@ class NoCommands : public Commands {
 };
 
 struct FullBookViewer {
-  FullBookViewer() : book(FullBook()), core(terminal, book, ViewerSettings{}), search(core) {
+  FullBookViewer()
+      : book(FullBook()),
+        document(book),
+        rows(document),
+        core(terminal, document, rows, ViewerSettings{}),
+        search(core) {
     core.SetCommands(&commands);
     core.StartViewer();
   }
   MemoryTerminal terminal;
   BookImage book;
+  BookDocument document;
+  BookRows rows;
   ViewerCore core;
   Search search;
   NoCommands commands;

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "book/book_builder.h"
+#include "document/book_document.h"
 #include "support/memory_terminal.h"
+#include "viewer/book_rows.h"
 #include "viewer/viewer_core.h"
 
 namespace quire {
@@ -44,15 +46,17 @@ BookBuilder ProseBook(int lines) {
 void BM_RedrawPage48Rows(benchmark::State& state) {
   MemoryTerminal terminal(50);
   BookImage book = ProseBook(2000).BuildImage();
-  ViewerCore core(terminal, book, ViewerSettings{});
+  BookDocument document(book);
+  BookRows rows(document);
+  ViewerCore core(terminal, document, rows, ViewerSettings{});
   core.screen.Start();
   core.StartViewer();
-  uint16_t top = 1;
+  LineNumber top = 1;
   for (auto _ : state) {
     core.page.MoveTo(top, BlockMove::kStays);
     core.page.RedrawPage();
     benchmark::DoNotOptimize(core.screen.console.Cells().data());
-    top = top > 1900 ? 1 : static_cast<uint16_t>(top + 47);
+    top = top > 1900 ? 1 : top + 47;
   }
   state.SetItemsProcessed(state.iterations() * 48);
 }

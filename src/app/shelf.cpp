@@ -39,7 +39,11 @@ Shelf::Shelf(Terminal& terminal, std::vector<ShelfBook>& books, ViewerSettings s
 
 Shelf::List::List(Terminal& terminal, const std::vector<ShelfBook>& books,
                   const ViewerSettings& settings)
-    : image(ShelfListImage(books)), core(terminal, image, settings), menu(core), picker(core) {
+    : image(ShelfListImage(books)),
+      reading(image),
+      core(terminal, reading.document, reading.rows, settings),
+      menu(core),
+      picker(core) {
   core.screen.Start();
   core.PadSectionTitles();
 }
@@ -74,16 +78,16 @@ size_t Shelf::ChooseBook(List& list) {
 
 // On a shelf the reader's quit keys end the book, not the program: back to the shelf.
 void Shelf::ReadBook(size_t index) {
-  std::unique_ptr<Viewer>& viewer = viewers_[index];
+  std::unique_ptr<BookViewer>& viewer = viewers_[index];
   try {
     if (viewer) {
       viewer->Resume();
     } else {
-      places_[index] = makePlaces_(books_[index].image.Bytes());
-      ViewerSettings settings = settings_;
-      settings.places = places_[index].get();
-      viewer =
-          std::make_unique<Viewer>(terminal_, books_[index].image, std::move(settings), services_);
+      auto made =
+          std::make_unique<BookViewer>(terminal_, books_[index].image, settings_, services_);
+      places_[index] = makePlaces_(made->document);
+      made->core.settings.places = places_[index].get();
+      viewer = std::move(made);
       viewer->Run();
     }
   } catch (const ProgramEnd& end) {

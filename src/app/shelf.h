@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +30,9 @@ struct ShelfBook {
   std::string name;
 };
 
-// Makes the store of a book's place from its image, when the book is first opened (so that a
-// shelf starts without digesting every image).
-using PlaceStoreMaker = std::function<std::unique_ptr<PlaceStore>(std::span<const uint8_t>)>;
+// Makes the store of a book's place from its document's key, when the book is first opened (so
+// that a shelf starts without digesting every image).
+using PlaceStoreMaker = std::function<std::unique_ptr<PlaceStore>(const Document&)>;
 
 // The shelf's list as a book of its own: one section per book, titled by the book's title (else
 // its name, else "Book N"), under the heading "Choose a book", in the menu style and colours of
@@ -58,6 +57,7 @@ class Shelf {
   struct List {
     List(Terminal& terminal, const std::vector<ShelfBook>& books, const ViewerSettings& settings);
     BookImage image;
+    BookReading reading;
     ViewerCore core;
     SectionMenu menu;
     PickList picker;
@@ -73,7 +73,7 @@ class Shelf {
   ViewerServices services_;
   PlaceStoreMaker makePlaces_;
   std::vector<std::unique_ptr<PlaceStore>> places_;  // outlive the viewers that use them
-  std::vector<std::unique_ptr<Viewer>> viewers_;
+  std::vector<std::unique_ptr<BookViewer>> viewers_;
   std::optional<size_t> lastRead_;
 };
 

@@ -19,7 +19,7 @@ inline bool AsksForVersion(const std::vector<std::string>& parameters) {
 // The usage text; `dataDirectory` is the last place where HELP.DOC is looked for.
 inline std::string UsageText(std::string_view dataDirectory) {
   return std::string(
-             "usage: quire [SCHEME] [FILE... | -]\n"
+             "usage: quire [OPTION...] [SCHEME] [--] [FILE... | -]\n"
              "       BOOK [SCHEME]\n"
              "       quire --help | -h | --version | -V\n"
              "A book executable (BOOK, made by quire-book) shows its own book; quire shows the\n"
@@ -34,8 +34,8 @@ inline std::string UsageText(std::string_view dataDirectory) {
              "         \"Valid colours 0..18\" and exits 0. A book executable takes exactly\n"
              "         one parameter as the scheme (any other single one gives the message;\n"
              "         with two or more the book's own scheme is used); quire takes every\n"
-             "         parameter of digits alone as a scheme and every other as a file\n"
-             "         (./5 is the file 5). Alt-C steps through the schemes.\n"
+             "         parameter of digits alone before -- as a scheme and every other as\n"
+             "         a file (./5 is the file 5). Alt-C steps through the schemes.\n"
              "FILE     a book executable or a raw book image; a book source (.qb) or\n"
              "         Markdown (.md, .markdown), compiled in memory as quire-book compiles\n"
              "         it (errors are printed and quire exits 1); any other file is a plain\n"
@@ -47,6 +47,19 @@ inline std::string UsageText(std::string_view dataDirectory) {
              "-        standard input, read to its end before the first screen; the keys\n"
              "         come from the terminal, which programs run from the viewer get as\n"
              "         their input.\n"
+             "\n"
+             "Options of quire (a book executable takes none; letters combine: -NR):\n"
+             "+N       start the first file on line N, without the section menu\n"
+             "+/TEXT   start the first file at the first line holding TEXT, highlighted as\n"
+             "         a find of it (Enter finds it again), without the section menu\n"
+             "-S       chop long lines at the window's edge instead of continuing them\n"
+             "-F       when the whole text fits in the window, write it out and end at once\n"
+             "-X       leave the alternate screen alone: the text stays after the end\n"
+             "-K -s -i -M -m -N -n -r -c -e -q -R\n"
+             "         less's flags, taken and ignored\n"
+             "--       the end of the options: every later word is a file (-- -x, -- 5)\n"
+             "Without any option, quire takes F and X from $LESS (git and systemd run\n"
+             "their pager with LESS=FRX). An unknown option is refused with exit status 2.\n"
              "\n"
              "Settings (environment):\n"
              "  NO_COLOR                    set: the display is treated as monochrome\n"
@@ -75,8 +88,8 @@ inline std::string UsageText(std::string_view dataDirectory) {
          "\n"
          "Exit status: 0 after quitting (also after \"Valid colours 0..18\"); 1 when the\n"
          "book is damaged, a file cannot be opened or there is no terminal to show it on;\n"
-         "253 to 255 when the viewer cannot be brought back after a program it ran;\n"
-         "128 + N when ended by signal N.\n";
+         "2 after an unknown option of quire; 253 to 255 when the viewer cannot be\n"
+         "brought back after a program it ran; 128 + N when ended by signal N.\n";
 }
 
 }  // namespace quire

@@ -2,9 +2,9 @@
 
 namespace quire {
 
-Viewer::Viewer(Terminal& terminal, BookImage& book, ViewerSettings settings,
+Viewer::Viewer(Terminal& terminal, Document& document, RowComposer& rows, ViewerSettings settings,
                ViewerServices services)
-    : core(terminal, book, std::move(settings)),
+    : core(terminal, document, rows, std::move(settings)),
       search(core),
       output(core, services.printer, services.files),
       menu(core),

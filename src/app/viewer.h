@@ -1,8 +1,9 @@
-// The Viewer owns every subsystem of the running program: the core (screen, book, page view,
+// The Viewer owns every subsystem of the running program: the core (screen, document, page view,
 // status rows, main loop) and the commands (find, output, section menu, launcher, help), and
-// hands the main loop's commands to their owners.
+// hands the main loop's commands to their owners. A BookViewer is a Viewer of a book image.
 #pragma once
 
+#include "document/book_document.h"
 #include "help/help_viewer.h"
 #include "launcher/launcher.h"
 #include "menu/section_menu.h"
@@ -12,6 +13,7 @@
 #include "platform/swap_store.h"
 #include "platform/text_file.h"
 #include "search/search.h"
+#include "viewer/book_rows.h"
 #include "viewer/viewer_core.h"
 
 namespace quire {
@@ -24,9 +26,11 @@ struct ViewerServices {
   SwapServices swap;
 };
 
-class Viewer final : public Commands {
+class Viewer : public Commands {
  public:
-  Viewer(Terminal& terminal, BookImage& book, ViewerSettings settings, ViewerServices services);
+  // The document and its row composer must outlive the viewer.
+  Viewer(Terminal& terminal, Document& document, RowComposer& rows, ViewerSettings settings,
+         ViewerServices services);
   Viewer(const Viewer&) = delete;
   Viewer& operator=(const Viewer&) = delete;
 
@@ -54,6 +58,21 @@ class Viewer final : public Commands {
  private:
   // The first screen, the main loop and the orderly end, saving the reader's place.
   void Read(void (ViewerCore::*firstScreen)());
+};
+
+// A book image read as a document, and the composer of its rows.
+struct BookReading {
+  explicit BookReading(BookImage& image) : document(image), rows(document) {}
+  BookDocument document;
+  BookRows rows;
+};
+
+// A viewer of a book image, made with the document and composer it reads through.
+class BookViewer final : public BookReading, public Viewer {
+ public:
+  // The image must outlive the viewer.
+  BookViewer(Terminal& terminal, BookImage& image, ViewerSettings settings, ViewerServices services)
+      : BookReading(image), Viewer(terminal, document, rows, std::move(settings), services) {}
 };
 
 }  // namespace quire

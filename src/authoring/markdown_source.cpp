@@ -17,6 +17,7 @@
 #include "authoring/source_text.h"
 #include "book/text_decoder.h"
 #include "codec/cp437.h"
+#include "codec/text_encoding.h"
 
 namespace quire::authoring {
 
@@ -66,7 +67,7 @@ void AppendMended(std::string& valid, int number, std::string_view bytes, bool g
     return;
   }
   for (size_t i = 0; i < bytes.size();) {
-    const size_t length = ValidUtf8Length(bytes.substr(i));
+    const size_t length = std::min(FirstNonUtf8(bytes.substr(i)), bytes.size() - i);
     valid += bytes.substr(i, length);
     i += length;
     if (i < bytes.size()) AppendUtf8(valid, Cp437Glyph(static_cast<uint8_t>(bytes[i++])));
@@ -84,7 +85,7 @@ std::string ValidUtf8(std::string_view source, bool glyphs, BookWriter& writer) 
   for (size_t start = 0; start < source.size(); ++number) {
     const size_t end = std::min(source.find('\n', start), source.size());
     const std::string_view line = source.substr(start, end - start);
-    const std::string_view good = line.substr(0, ValidUtf8Length(line));
+    const std::string_view good = line.substr(0, FirstNonUtf8(line));
     if (good.size() == line.size()) {
       valid += line;
     } else {
@@ -310,7 +311,8 @@ CompiledBook CompileMarkdown(std::string_view source, const AuthoringOptions& op
 
 void WriteMarkdown(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
   std::string text = ValidUtf8(source, options.malformedAsCp437, writer);
-  if (std::string_view(text).starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  if (std::string_view(text).starts_with(kUtf8ByteOrderMark))
+    text.erase(0, kUtf8ByteOrderMark.size());
   TakeFrontMatter(text, writer);
   const auto document = Parse(text);
   MarkdownCompiler(text, options, writer).Compile(document.get());

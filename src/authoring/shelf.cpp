@@ -20,12 +20,6 @@ std::string Numbered(size_t index) {
   return name;
 }
 
-std::string WithoutTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ')
-    text.pop_back();
-  return text;
-}
-
 }  // namespace
 
 std::string ShelfName(const std::string& path) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "book/fragment_table.h"
 #include "book/text_decoder.h"
 #include "codec/cp437.h"
+#include "codec/text_encoding.h"
 
 namespace quire::authoring {
 
@@ -44,12 +44,6 @@ bool ReadsAsCode(uint8_t b) {
 
 bool IsOnCode(uint8_t b) {
   return b == code::kBoldOn || b == code::kItalicOn || b == code::kUnderlineOn;
-}
-
-// Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-bool ValidCodePoint(char32_t c, int extra) {
-  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  return c >= kLeast[extra] && (c < 0xD800 || c > 0xDFFF) && c <= 0x10FFFF;
 }
 
 // A control byte that a text line may hold as its page-break mark: one the decoder gives no
@@ -112,7 +106,7 @@ std::string Utf8(std::u32string_view chars) {
 }
 
 FileLines::FileLines(std::string_view source) : source_(source) {
-  if (source_.starts_with("\xEF\xBB\xBF")) source_.remove_prefix(3);
+  if (source_.starts_with(kUtf8ByteOrderMark)) source_.remove_prefix(kUtf8ByteOrderMark.size());
 }
 
 std::optional<FileLine> FileLines::Next() {
@@ -124,30 +118,12 @@ std::optional<FileLine> FileLines::Next() {
   return FileLine{++number_, text};
 }
 
-size_t ValidUtf8Length(std::string_view bytes) {
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    uint64_t eight = kHighBits;
-    if (i + sizeof eight <= bytes.size()) std::memcpy(&eight, bytes.data() + i, sizeof eight);
-    if ((eight & kHighBits) == 0) {
-      i += sizeof eight;
-    } else if (static_cast<uint8_t>(bytes[i]) < 0x80) {
-      ++i;
-    } else {
-      const int length = DecodeUtf8Sequence(bytes.substr(i)).length;
-      if (length == 0) return i;
-      i += static_cast<size_t>(length);
-    }
-  }
-  return i;
-}
-
 std::optional<TextPlace> FirstMalformedUtf8(std::string_view source) {
   FileLines lines(source);
   while (const auto l = lines.Next()) {
-    const std::string_view valid = l->bytes.substr(0, ValidUtf8Length(l->bytes));
-    if (valid.size() == l->bytes.size()) continue;
+    const size_t fault = FirstNonUtf8(l->bytes);
+    if (fault == std::string_view::npos) continue;
+    const std::string_view valid = l->bytes.substr(0, fault);
     const auto chars = std::count_if(valid.begin(), valid.end(), [](char c) {
       return (static_cast<uint8_t>(c) & 0xC0) != 0x80;
     });
@@ -158,33 +134,24 @@ std::optional<TextPlace> FirstMalformedUtf8(std::string_view source) {
 
 SourceLine DecodeUtf8(int line, std::string_view bytes, SourceReport& report) {
   SourceLine out{line, {}};
-  for (size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<uint8_t>(bytes[i]);
-    const int extra = lead < 0x80         ? 0
-                      : (lead >> 5) == 6  ? 1
-                      : (lead >> 4) == 14 ? 2
-                      : (lead >> 3) == 30 ? 3
-                                          : -1;
-    char32_t c = extra == 0   ? lead
-                 : extra == 1 ? lead & 0x1F
-                 : extra == 2 ? lead & 0x0F
-                              : lead & 0x07;
-    bool valid = extra >= 0 && i + static_cast<size_t>(extra) < bytes.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const auto next = static_cast<uint8_t>(bytes[i + static_cast<size_t>(k)]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
+  while (!bytes.empty()) {
+    if (static_cast<uint8_t>(bytes[0]) < 0x80) {
+      out.chars.push_back(static_cast<uint8_t>(bytes[0]));
+      bytes.remove_prefix(1);
+      continue;
     }
-    if (!valid || !ValidCodePoint(c, extra)) {
+    const Utf8Sequence sequence = DecodeUtf8Sequence(bytes);
+    if (sequence.length == 0) {
       // One error for the malformed sequence: its lead byte and the continuation bytes after it.
       report.Error(line, static_cast<int>(out.chars.size()) + 1, "invalid UTF-8");
       out.chars.push_back(U'?');
-      for (++i; i < bytes.size() && (static_cast<uint8_t>(bytes[i]) & 0xC0) == 0x80;)
-        ++i;
+      bytes.remove_prefix(1);
+      while (!bytes.empty() && (static_cast<uint8_t>(bytes[0]) & 0xC0) == 0x80)
+        bytes.remove_prefix(1);
       continue;
     }
-    out.chars.push_back(c);
-    i += 1 + static_cast<size_t>(extra);
+    out.chars.push_back(sequence.codePoint);
+    bytes.remove_prefix(static_cast<size_t>(sequence.length));
   }
   return out;
 }

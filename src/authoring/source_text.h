@@ -59,10 +59,6 @@ class FileLines {
   int number_ = 0;
 };
 
-// How many bytes at the start of `bytes` are valid UTF-8 (all of them when they are); validity
-// as DecodeUtf8 sees it.
-size_t ValidUtf8Length(std::string_view bytes);
-
 // The place of the first malformed UTF-8 sequence of a text, its column in characters, as
 // FileLines numbers the lines; nothing when the text is valid UTF-8.
 struct TextPlace {

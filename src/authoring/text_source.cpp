@@ -9,6 +9,7 @@
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
 #include "codec/cp437.h"
+#include "codec/text_encoding.h"
 
 namespace quire::authoring {
 

@@ -3,23 +3,17 @@
 #include <algorithm>
 #include <optional>
 
+#include "book/book_loader.h"
+#include "book/volume_fit.h"
+
 namespace quire::authoring {
 namespace {
 
 constexpr size_t kTitleLength = 30;
 
-bool Fits(const BookBuilder& all, size_t first, size_t end) {
-  try {
-    all.Volume(first, end, std::string()).Build();
-    return true;
-  } catch (const BookLimitError&) {
-    return false;
-  }
-}
-
 // The last of the cuts after `first` where a volume from `first` can end. A volume that fits
 // still fits with fewer lines, so the cuts are searched by halves.
-std::optional<size_t> LastFittingCut(const BookBuilder& all, size_t first,
+std::optional<size_t> LastFittingCut(VolumeFit& fit, size_t first,
                                      const std::vector<size_t>& cuts) {
   size_t low =
       static_cast<size_t>(std::upper_bound(cuts.begin(), cuts.end(), first) - cuts.begin());
@@ -28,7 +22,7 @@ std::optional<size_t> LastFittingCut(const BookBuilder& all, size_t first,
   std::optional<size_t> best;
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
-    if (Fits(all, first, cuts[middle])) {
+    if (fit.Fits(first, cuts[middle])) {
       best = cuts[middle];
       low = middle + 1;
     } else {
@@ -38,14 +32,13 @@ std::optional<size_t> LastFittingCut(const BookBuilder& all, size_t first,
   return best;
 }
 
-}  // namespace
-
-std::vector<VolumeRange> PlanVolumes(const BookBuilder& all, const VolumeCuts& cuts) {
+// The volumes, cut one after the other; past the most books a shelf holds no more are cut.
+std::vector<VolumeRange> Plan(VolumeFit& fit, const VolumeCuts& cuts) {
   std::vector<VolumeRange> volumes;
   size_t first = 0;
-  while (!Fits(all, first, all.LineCount())) {
-    std::optional<size_t> end = LastFittingCut(all, first, cuts.sections);
-    if (!end) end = LastFittingCut(all, first, cuts.paragraphs);
+  while (!fit.Fits(first, fit.LineCount())) {
+    std::optional<size_t> end = LastFittingCut(fit, first, cuts.sections);
+    if (!end) end = LastFittingCut(fit, first, cuts.paragraphs);
     if (!end) {
       throw BookLimitError(
           "the text from here to the next place where it may be cut (a section "
@@ -54,20 +47,35 @@ std::vector<VolumeRange> PlanVolumes(const BookBuilder& all, const VolumeCuts& c
     }
     volumes.push_back({first, *end});
     first = *end;
+    if (volumes.size() == kMostShelfBooks) {
+      throw BookLimitError("the text makes more volumes than the " +
+                               std::to_string(kMostShelfBooks) + " books a shelf holds; volume " +
+                               std::to_string(kMostShelfBooks + 1) + " would begin here",
+                           static_cast<int>(first + 1));
+    }
   }
-  volumes.push_back({first, all.LineCount()});
+  volumes.push_back({first, fit.LineCount()});
   return volumes;
+}
+
+}  // namespace
+
+std::vector<VolumeRange> PlanVolumes(const BookBuilder& all, const VolumeCuts& cuts) {
+  VolumeFit fit(all);
+  return Plan(fit, cuts);
 }
 
 std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts& cuts,
                                        const std::string& title, const VolumeResult& result) {
-  const std::vector<VolumeRange> ranges = PlanVolumes(all, cuts);
-  if (ranges.size() == 1) return {result(all.Build(), 0, all.LineCount())};
+  VolumeFit fit(all);
+  const std::vector<VolumeRange> ranges = Plan(fit, cuts);
+  const BookBuilder& stored = fit.Stored();
+  if (ranges.size() == 1) return {result(stored.Build(), 0, stored.LineCount())};
   std::vector<CompiledBook> volumes;
   for (const VolumeRange& range : ranges) {
     const std::string numbered = VolumeTitle(title, volumes.size() + 1, ranges.size());
     volumes.push_back(
-        result(all.Volume(range.first, range.end, numbered).Build(), range.first, range.end));
+        result(stored.Volume(range.first, range.end, numbered).Build(), range.first, range.end));
   }
   return volumes;
 }

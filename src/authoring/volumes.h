@@ -27,7 +27,8 @@ struct VolumeRange {
 };
 
 // The volumes that hold every line of `all`, in order. A stretch without a cut that fits in no
-// volume throws BookLimitError whose Line (counted from 1) is the line it begins with.
+// volume throws BookLimitError whose Line (counted from 1) is the line it begins with, and so
+// does the first line of a volume past the most books a shelf holds.
 std::vector<VolumeRange> PlanVolumes(const BookBuilder& all, const VolumeCuts& cuts);
 
 // What a compiler makes of the image of its lines [first, end): the sizes and texts it reports.

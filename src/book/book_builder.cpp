@@ -85,53 +85,53 @@ class HeaderWriter {
 BookBuilder::BookBuilder() = default;
 
 BookBuilder& BookBuilder::Title(const std::string& title) {
-  title_ = title;
+  settings_.title = title;
   return *this;
 }
 BookBuilder& BookBuilder::Margin(uint8_t margin) {
-  margin_ = margin;
+  settings_.margin = margin;
   return *this;
 }
 BookBuilder& BookBuilder::Scheme(uint8_t scheme) {
-  scheme_ = scheme;
+  settings_.scheme = scheme;
   return *this;
 }
 BookBuilder& BookBuilder::OwnColours(uint8_t bar, uint8_t text, uint8_t bold, uint8_t italic,
                                      uint8_t underline) {
-  own_[0] = bar;
-  own_[1] = text;
-  own_[2] = bold;
-  own_[3] = italic;
-  own_[4] = underline;
+  settings_.own[0] = bar;
+  settings_.own[1] = text;
+  settings_.own[2] = bold;
+  settings_.own[3] = italic;
+  settings_.own[4] = underline;
   return *this;
 }
 BookBuilder& BookBuilder::MenuColours(uint8_t colour, uint8_t highlight) {
-  menuColour_ = colour;
-  menuHighlight_ = highlight;
+  settings_.menuColour = colour;
+  settings_.menuHighlight = highlight;
   return *this;
 }
 BookBuilder& BookBuilder::MenuStyle(uint8_t style) {
-  menuStyle_ = style;
+  settings_.menuStyle = style;
   return *this;
 }
 BookBuilder& BookBuilder::Heading(const std::string& heading) {
-  headings_.push_back(heading);
+  settings_.headings.push_back(heading);
   return *this;
 }
 BookBuilder& BookBuilder::Info(const std::string& line) {
-  info_.push_back(line);
+  settings_.info.push_back(line);
   return *this;
 }
 BookBuilder& BookBuilder::PrintPermission(uint8_t permission) {
-  permission_ = permission;
+  settings_.permission = permission;
   return *this;
 }
 BookBuilder& BookBuilder::PageBreakChar(uint8_t character) {
-  pageBreak_ = character;
+  settings_.pageBreak = character;
   return *this;
 }
 BookBuilder& BookBuilder::Compressed(bool compressed) {
-  compressed_ = compressed;
+  settings_.compressed = compressed;
   return *this;
 }
 
@@ -178,19 +178,19 @@ BookBuilder& BookBuilder::Picture(const std::vector<RunSpec>& runs, bool colours
 }
 
 BookBuilder& BookBuilder::Backdrop(const std::string& text) {
-  backdrop_.push_back(TextLine(text));
+  settings_.backdrop.push_back(TextLine(text));
   return *this;
 }
 
 BookBuilder& BookBuilder::BackdropPicture(const std::vector<RunSpec>& runs, bool colours) {
-  backdrop_.push_back(PictureLine(runs, colours));
+  settings_.backdrop.push_back(PictureLine(runs, colours));
   return *this;
 }
 
 // A compressed book stores a text line with fragments, or as a literal line when it holds bytes
 // that would read as fragment codes or begins with the literal marker itself.
 std::string BookBuilder::Stored(const SourceLine& line, const LineCompressor& compressor) const {
-  if (!line.text || !compressed_) return line.bytes;
+  if (!line.text || !settings_.compressed) return line.bytes;
   const bool literal = (!line.bytes.empty() && line.bytes[0] == code::kLiteral) ||
                        std::any_of(line.bytes.begin(), line.bytes.end(),
                                    [](char c) { return IsFragmentCode(static_cast<uint8_t>(c)); });
@@ -198,42 +198,42 @@ std::string BookBuilder::Stored(const SourceLine& line, const LineCompressor& co
   return compressor.Compress(line.bytes);
 }
 
-void BookBuilder::CheckLimits() const {
-  CheckCount("lines (book and backdrop)", lines_.size() + backdrop_.size(), kMaxLines);
-  CheckCount("backdrop lines", backdrop_.size(), kMaxBackdropLines);
+void BookBuilder::CheckLimits(size_t lineCount) const {
+  CheckCount("lines (book and backdrop)", lineCount + settings_.backdrop.size(), kMaxLines);
+  CheckCount("backdrop lines", settings_.backdrop.size(), kMaxBackdropLines);
   CheckCount("sections", titles_.size(), kMaxSections);
-  CheckCount("headings", headings_.size(), kMaxHeadings);
-  CheckCount("info lines", info_.size(), kMaxInfoLines);
-  CheckLength("title", title_, 30);
-  for (size_t i = 0; i < headings_.size(); ++i) {
-    CheckLength("heading " + std::to_string(i + 1), headings_[i], 40);
+  CheckCount("headings", settings_.headings.size(), kMaxHeadings);
+  CheckCount("info lines", settings_.info.size(), kMaxInfoLines);
+  CheckLength("title", settings_.title, 30);
+  for (size_t i = 0; i < settings_.headings.size(); ++i) {
+    CheckLength("heading " + std::to_string(i + 1), settings_.headings[i], 40);
   }
   for (size_t i = 0; i < titles_.size(); ++i) {
     CheckLength("section title " + std::to_string(i + 1), titles_[i], 40);
-    const size_t next = i + 1 < starts_.size() ? starts_[i + 1] : lines_.size() + 1;
+    const size_t next = i + 1 < starts_.size() ? starts_[i + 1] : lineCount + 1;
     if (starts_[i] >= next) {
       throw std::invalid_argument("section " + std::to_string(i + 1) + " \"" + titles_[i] +
                                   "\" has no lines");
     }
   }
-  for (size_t i = 0; i < info_.size(); ++i) {
-    CheckLength("info line " + std::to_string(i + 1), info_[i], 58);
+  for (size_t i = 0; i < settings_.info.size(); ++i) {
+    CheckLength("info line " + std::to_string(i + 1), settings_.info[i], 58);
   }
 }
 
 void BookBuilder::WriteHeader(std::vector<uint8_t>& image) const {
   HeaderWriter h(image);
-  h.Byte(header::kMargin, margin_);
-  h.Byte(header::kSchemeNumber, scheme_);
+  h.Byte(header::kMargin, settings_.margin);
+  h.Byte(header::kSchemeNumber, settings_.scheme);
   for (size_t i = 0; i < 5; ++i)
-    h.Byte(header::kOwnColours + i, own_[i]);
-  h.Byte(header::kMenuColour, menuColour_);
-  h.Byte(header::kMenuHighlight, menuHighlight_);
-  h.Str(header::kBookTitle, title_);
-  h.Byte(header::kHeadingCount, static_cast<uint8_t>(headings_.size()));
-  for (size_t i = 0; i < headings_.size(); ++i)
-    h.Str(header::kMenuHeadings + 41 * i, headings_[i]);
-  h.Byte(header::kMenuStyle, menuStyle_);
+    h.Byte(header::kOwnColours + i, settings_.own[i]);
+  h.Byte(header::kMenuColour, settings_.menuColour);
+  h.Byte(header::kMenuHighlight, settings_.menuHighlight);
+  h.Str(header::kBookTitle, settings_.title);
+  h.Byte(header::kHeadingCount, static_cast<uint8_t>(settings_.headings.size()));
+  for (size_t i = 0; i < settings_.headings.size(); ++i)
+    h.Str(header::kMenuHeadings + 41 * i, settings_.headings[i]);
+  h.Byte(header::kMenuStyle, settings_.menuStyle);
   h.Byte(header::kSectionCount, static_cast<uint8_t>(titles_.size()));
   for (size_t i = 0; i < titles_.size(); ++i)
     h.Str(header::kSectionTitles + 41 * i, titles_[i]);
@@ -241,24 +241,24 @@ void BookBuilder::WriteHeader(std::vector<uint8_t>& image) const {
   h.Byte(header::kStartCount, static_cast<uint8_t>(starts_.size()));
   for (size_t i = 0; i < starts_.size(); ++i)
     h.Word(header::kSectionStarts + 2 * i, static_cast<uint16_t>(starts_[i]));
-  h.Byte(header::kCompressed, compressed_ ? 1 : 0);
-  h.Byte(header::kInfoCount, static_cast<uint8_t>(info_.size()));
-  for (size_t i = 0; i < info_.size(); ++i)
-    h.Str(header::kInfoLines + 59 * i, info_[i]);
-  h.Byte(header::kPrintPermission, permission_);
-  h.Byte(header::kPageBreakChar, pageBreak_);
-  h.Byte(header::kHasBackdrop, backdrop_.empty() ? 0 : 1);
-  h.Byte(header::kBackdropLines, static_cast<uint8_t>(backdrop_.size()));
+  h.Byte(header::kCompressed, settings_.compressed ? 1 : 0);
+  h.Byte(header::kInfoCount, static_cast<uint8_t>(settings_.info.size()));
+  for (size_t i = 0; i < settings_.info.size(); ++i)
+    h.Str(header::kInfoLines + 59 * i, settings_.info[i]);
+  h.Byte(header::kPrintPermission, settings_.permission);
+  h.Byte(header::kPageBreakChar, settings_.pageBreak);
+  h.Byte(header::kHasBackdrop, settings_.backdrop.empty() ? 0 : 1);
+  h.Byte(header::kBackdropLines, static_cast<uint8_t>(settings_.backdrop.size()));
 }
 
 // Lines go into block 1 while they fit, the rest into block 2; BlockLastLine records the split.
 void BookBuilder::WriteText(std::vector<uint8_t>& image) const {
   HeaderWriter h(image);
-  const LineCompressor compressor(pageBreak_);
+  const LineCompressor compressor(settings_.pageBreak);
   std::vector<const SourceLine*> all;
   for (const SourceLine& line : lines_)
     all.push_back(&line);
-  for (const SourceLine& line : backdrop_)
+  for (const SourceLine& line : settings_.backdrop)
     all.push_back(&line);
   int block = 1;
   size_t used = 0;
@@ -289,27 +289,39 @@ void BookBuilder::WriteText(std::vector<uint8_t>& image) const {
 }
 
 BookBuilder BookBuilder::Volume(size_t first, size_t end, const std::string& title) const {
-  BookBuilder volume = *this;
-  volume.title_ = title;
+  BookBuilder volume;
+  volume.settings_ = settings_;
+  volume.settings_.title = title;
   volume.lines_.assign(lines_.begin() + static_cast<std::ptrdiff_t>(first),
                        lines_.begin() + static_cast<std::ptrdiff_t>(end));
-  volume.titles_.clear();
-  volume.starts_.clear();
-  for (size_t i = 0; i < starts_.size(); ++i) {
-    const size_t start = starts_[i] - 1;
-    const size_t next = i + 1 < starts_.size() ? starts_[i + 1] - 1 : lines_.size();
-    if ((start < first && next > first) || (start >= first && start < end)) {
-      volume.titles_.push_back(titles_[i]);
-      volume.starts_.push_back(std::max(start, first) - first + 1);
-    }
-  }
+  volume.TakeSections(*this, first, end);
   return volume;
 }
 
+// Sections begin in ascending order, so those of a volume are the sections that begin in it,
+// after the one before them when that one runs on into the volume.
+std::pair<size_t, size_t> BookBuilder::SectionRange(size_t first, size_t end) const {
+  const auto from = std::lower_bound(starts_.begin(), starts_.end(), first + 1);
+  const auto to = std::lower_bound(from, starts_.end(), end + 1);
+  const size_t next = from != starts_.end() ? *from - 1 : lines_.size();
+  const bool runsOn = from != starts_.begin() && next > first;
+  return {static_cast<size_t>(from - starts_.begin()) - (runsOn ? 1 : 0),
+          static_cast<size_t>(to - starts_.begin())};
+}
+
+void BookBuilder::TakeSections(const BookBuilder& all, size_t first, size_t end) {
+  const auto [from, to] = all.SectionRange(first, end);
+  titles_.assign(all.titles_.begin() + static_cast<std::ptrdiff_t>(from),
+                 all.titles_.begin() + static_cast<std::ptrdiff_t>(to));
+  starts_.clear();
+  for (size_t i = from; i < to; ++i)
+    starts_.push_back(std::max(all.starts_[i] - 1, first) - first + 1);
+}
+
 size_t BookBuilder::StoredTextSize() const {
-  const LineCompressor compressor(pageBreak_);
+  const LineCompressor compressor(settings_.pageBreak);
   size_t size = 0;
-  for (const std::vector<SourceLine>* lines : {&lines_, &backdrop_}) {
+  for (const std::vector<SourceLine>* lines : {&lines_, &settings_.backdrop}) {
     for (const SourceLine& line : *lines)
       size += Stored(line, compressor).size() + 1;
   }
@@ -317,7 +329,7 @@ size_t BookBuilder::StoredTextSize() const {
 }
 
 std::vector<uint8_t> BookBuilder::Build() const {
-  CheckLimits();
+  CheckLimits(lines_.size());
   std::vector<uint8_t> image(kImageSize, ' ');
   std::fill(image.begin() + kHeaderStart, image.begin() + kHeaderStart + kHeaderSize, kFiller);
   std::fill(image.begin() + kHeaderStart + kHeaderSize, image.end(), 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/book_image.h"
@@ -78,30 +79,43 @@ class BookBuilder {
   size_t StoredTextSize() const;
 
  private:
+  friend class VolumeFit;
+
   // A line as given: text lines are encoded at Build, when compression and the page-break
   // character are known; raw and picture lines are stored as they are.
   struct SourceLine {
     bool text = false;
     std::string bytes;  // without 0Dh
   };
+  // Every value but the lines and the sections: what each volume of the book keeps.
+  struct Settings {
+    std::vector<SourceLine> backdrop;
+    std::vector<std::string> headings;
+    std::vector<std::string> info;
+    std::string title;
+    uint8_t margin = 0, scheme = 0, menuStyle = 0, permission = 0, pageBreak = '~';
+    uint8_t own[5] = {0x70, 0x07, 0x0E, 0x0A, 0x0F};
+    uint8_t menuColour = 0x1F, menuHighlight = 0x70;
+    bool compressed = true;
+  };
   static SourceLine TextLine(const std::string& text);
   static SourceLine PictureLine(const std::vector<RunSpec>& runs, bool colours);
   std::string Stored(const SourceLine& line, const LineCompressor& compressor) const;
   void WriteHeader(std::vector<uint8_t>& image) const;
   void WriteText(std::vector<uint8_t>& image) const;
-  void CheckLimits() const;
+  // Every limit but those of the text blocks, for a book of `lineCount` lines with these
+  // sections.
+  void CheckLimits(size_t lineCount) const;
+  // The sections [from, to) that a volume of lines [first, end) lists: the one that `first` lies
+  // inside of, then those that begin in it.
+  std::pair<size_t, size_t> SectionRange(size_t first, size_t end) const;
+  // Those sections of `all`, as the volume's own.
+  void TakeSections(const BookBuilder& all, size_t first, size_t end);
 
   std::vector<SourceLine> lines_;
-  std::vector<SourceLine> backdrop_;
   std::vector<std::string> titles_;
   std::vector<size_t> starts_;  // first line of each section, counted from 1
-  std::vector<std::string> headings_;
-  std::vector<std::string> info_;
-  std::string title_;
-  uint8_t margin_ = 0, scheme_ = 0, menuStyle_ = 0, permission_ = 0, pageBreak_ = '~';
-  uint8_t own_[5] = {0x70, 0x07, 0x0E, 0x0A, 0x0F};
-  uint8_t menuColour_ = 0x1F, menuHighlight_ = 0x70;
-  bool compressed_ = true;
+  Settings settings_;
 };
 
 }  // namespace quire

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "book/image_bytes.h"
+#include "codec/line_codes.h"
 
 namespace quire {
 
@@ -38,13 +39,6 @@ inline constexpr size_t kMargin = 1, kSchemeNumber = 2, kOwnColours = 3, kMenuCo
 
 // Slots of OwnColours, in header order.
 enum class OwnColour { Bar = 0, Text = 1, Bold = 2, Italic = 3, Underline = 4 };
-
-// A text field as shown: without the blanks that pad it to its slot.
-inline std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ')
-    text.remove_suffix(1);
-  return text;
-}
 
 class BookImage {
  public:

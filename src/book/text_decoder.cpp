@@ -78,15 +78,6 @@ LineHead HeadAt(std::span<const uint8_t> block, size_t pos, bool compressed) {
 
 }  // namespace
 
-LinePrefix ReadLinePrefix(std::string_view text) {
-  if (text.size() < 2 || (text[0] != '-' && text[0] != '[')) return {};
-  if (text.starts_with("-C-")) return {LineKind::ScreenOnly, 3};
-  if (!text.starts_with("[X")) return {};
-  const size_t end = text.find_first_of("]\r", 2);
-  if (end == std::string_view::npos) return {LineKind::Program, text.size()};
-  return {LineKind::Program, text[end] == ']' ? end + 1 : end};
-}
-
 uint16_t TextDecoder::SelectBlock(uint16_t line) {
   block_ = line <= book_.BlockLastLine(1) ? 1 : 2;
   return line;

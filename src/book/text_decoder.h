@@ -11,35 +11,9 @@
 #include <string_view>
 
 #include "book/book_image.h"
+#include "codec/line_codes.h"
 
 namespace quire {
-
-// Attribute codes inside text lines.
-namespace code {
-inline constexpr uint8_t kBoldOn = 0x06, kBoldOff = 0x05, kItalicOn = 0x10, kItalicOff = 0x11,
-                         kUnderlineOn = 0x03, kUnderlineOff = 0x04, kTab = 0x09, kFormFeed = 0x0C,
-                         kLineEnd = 0x0D, kLiteral = 0x01, kColourPicture = 0x1B,
-                         kPlainPicture = 0x00;
-}
-constexpr bool IsAttributeCode(uint8_t b) {
-  return b == code::kBoldOn || b == code::kBoldOff || b == code::kItalicOn ||
-         b == code::kItalicOff || b == code::kUnderlineOn || b == code::kUnderlineOff;
-}
-
-// What a stored line is. A text line that begins with "-C-" is a screen-only line: shown without
-// these three characters, left out of printing and sending. One that begins with "[X" is a
-// program line, a launcher entry whose tag, up to and including the first "]", is not shown.
-enum class LineKind : uint8_t { Text, Picture, ScreenOnly, Program };
-
-// The prefix a text line hides on screen and the kind it gives the line.
-struct LinePrefix {
-  LineKind kind = LineKind::Text;  // Text, ScreenOnly or Program
-  size_t length = 0;               // characters of the prefix, 0 for a plain text line
-};
-// The one test for the hidden prefixes, on a text line's characters (after any literal marker):
-// "-C-", or "[X" up to and including the first "]" after it (to the line's end when there is
-// none). A 0Dh ends the line as the end of `text` does.
-LinePrefix ReadLinePrefix(std::string_view text);
 
 // How a stored line begins, read as the page view reads it: the literal marker first (in a
 // compressed book), then a picture marker, else the hidden prefix of a text line.
@@ -57,15 +31,6 @@ struct PictureRun {
   uint8_t character = 0;
   uint8_t count = 0;
   int consumed = 0;  // bytes read
-};
-
-// The most characters a decoded line holds.
-inline constexpr size_t kMaxLineText = 255;
-
-// A decoded line: its text (at most kMaxLineText characters) and its kind.
-struct DecodedLine {
-  std::string text;
-  LineKind kind = LineKind::Text;
 };
 
 class TextDecoder {

@@ -18,23 +18,23 @@ constexpr size_t kShownTag = 48;
 }  // namespace
 
 Launcher::Launcher(ViewerContext& core, ProcessRunner& runner, SwapServices services)
-    : core_(core), swap_(core.book.SwapRegion(), services, runner) {}
+    : core_(core), swap_(core.document.SwapRegion(), services, runner) {}
 
-int Launcher::LastWindowLine() const {
+LineNumber Launcher::LastWindowLine() const {
   return core_.page.TopLine() + core_.ScreenRows() - 3;
 }
 
-bool Launcher::IsProgramLine(uint16_t line) {
-  if (line == 0 || line > core_.book.LineCount()) return false;
-  return core_.text.LineText(line, true).kind == LineKind::Program;
+bool Launcher::IsProgramLine(LineNumber line) {
+  if (line <= 0 || line > core_.document.LineCount()) return false;
+  return core_.document.LineText(line, true).kind == LineKind::Program;
 }
 
 void Launcher::OpenLauncher() {
   int count = 0;
-  uint16_t first = 0;
-  for (int line = core_.page.TopLine(); line <= LastWindowLine(); ++line) {
-    if (!IsProgramLine(static_cast<uint16_t>(line))) continue;
-    if (count++ == 0) first = static_cast<uint16_t>(line);
+  LineNumber first = 0;
+  for (LineNumber line = core_.page.TopLine(); line <= LastWindowLine(); ++line) {
+    if (!IsProgramLine(line)) continue;
+    if (count++ == 0) first = line;
   }
   if (count == 1) RunLine(first);
   if (count >= 2) ChooseAndRun();
@@ -43,7 +43,7 @@ void Launcher::OpenLauncher() {
 }
 
 void Launcher::ChooseAndRun() {
-  uint16_t current = core_.page.TopLine() - 1;
+  LineNumber current = core_.page.TopLine() - 1;
   auto show = [&] {
     const bool colour = core_.screen.output.IsColourDisplay();
     core_.screen.output.PutText(1, core_.ScreenRows(),
@@ -70,9 +70,9 @@ void Launcher::ChooseAndRun() {
     };
     // A click on a program line of the window chooses it.
     auto click = [&](PointerClick at) {
-      const int line = core_.page.TopLine() + at.row - 2;
+      const LineNumber line = core_.page.TopLine() + at.row - 2;
       if (at.row < 2 || at.row > core_.ScreenRows() - 1 || !IsProgramLine(line)) return false;
-      current = static_cast<uint16_t>(line);
+      current = line;
       return true;
     };
     answer = core_.screen.keyboard.ReadAnswer("X", 'X', true, false, move, click);
@@ -80,7 +80,7 @@ void Launcher::ChooseAndRun() {
   if (answer == 'X') RunLine(current);
 }
 
-void Launcher::MoveProgramSelection(uint16_t& current, bool down) {
+void Launcher::MoveProgramSelection(LineNumber& current, bool down) {
   const int top = core_.page.TopLine();
   const int last = LastWindowLine();
   if (current >= top) core_.page.DrawLine(current, current - top + 2);
@@ -107,8 +107,8 @@ void Launcher::HighlightRow(int row) {
   }
 }
 
-void Launcher::RunLine(uint16_t line) {
-  RunProgramLine(core_.text.LineText(line, true).text);
+void Launcher::RunLine(LineNumber line) {
+  RunProgramLine(core_.document.LineText(line, true).text);
 }
 
 void Launcher::RunProgramLine(const std::string& line) {

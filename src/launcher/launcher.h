@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/document.h"
 #include "launcher/program_line.h"
 #include "launcher/swap_exec.h"
 #include "platform/process.h"
@@ -18,22 +19,22 @@ class ViewerContext;
 
 class Launcher {
  public:
-  // The swap region is the book image of the core.
+  // The swap region is the document's (for a book, its image).
   Launcher(ViewerContext& core, ProcessRunner& runner, SwapServices services);
 
   void OpenLauncher();
   // True when LineText gives the line as a program line (a text line that begins with "[X").
-  bool IsProgramLine(uint16_t line);
+  bool IsProgramLine(LineNumber line);
   // Takes the highlight off `current` when it is in the window, steps to the next (or previous)
   // program line of the window, wrapping around, and highlights it.
-  void MoveProgramSelection(uint16_t& current, bool down);
+  void MoveProgramSelection(LineNumber& current, bool down);
   void RunProgramLine(const std::string& line);
 
  private:
-  // TopLine + ScreenRows − 3, past the book's end too.
-  int LastWindowLine() const;
+  // TopLine + ScreenRows − 3, past the document's end too.
+  LineNumber LastWindowLine() const;
   void ChooseAndRun();
-  void RunLine(uint16_t line);
+  void RunLine(LineNumber line);
   void HighlightRow(int row);
   int RunHandedOver(const ProgramLine& program);
   void BringScreenBack();

@@ -126,6 +126,15 @@ ItemPlace ItemPosition(const PickLayout& layout, int item) {
   return {layout.x[2], layout.r0 + item - layout.k};
 }
 
+int LastItemRow(const PickLayout& layout) {
+  return layout.r0 + layout.h1;
+}
+
+PickLayout FitToScreen(PickLayout layout, int screenRows, int topRow) {
+  if (LastItemRow(layout) >= screenRows && layout.r0 > topRow) --layout.r0;
+  return layout;
+}
+
 int MoveSelection(const PickLayout& layout, int item, uint8_t scanCode) {
   switch (scanCode) {
     case scan::kHome:

@@ -1,6 +1,7 @@
 // The geometry of the section pick list and its cursor keys. The titles stand in one column
 // (up to 16), two (17 to 32) or three (33 and more); every column starts on the row below r0 and
-// is placed by the common title width, so the positions never depend on the screen's height.
+// is placed by the common title width; the positions follow the screen's height only where a
+// 24-row screen has no room for them (FitToScreen).
 // Items are numbered from 1; column 1 holds items 1..h1, column 2 the next ones up to h1 * 2 or
 // k, column 3 the rest.
 #pragma once
@@ -35,6 +36,13 @@ int PickColumns(int n);
 PickLayout ComputePickLayout(int n, int titleWidth);
 // Where item 1..count stands.
 ItemPlace ItemPosition(const PickLayout& layout, int item);
+// The row of the lowest item, the last of column 1 (no column is longer).
+int LastItemRow(const PickLayout& layout);
+// The layout on a screen of screenRows rows whose frame or title panel reaches down to topRow.
+// Only a 24-row screen is short enough for the lowest items to stand on the bottom row, where the
+// frame and the help line are: they move up one row when the top still leaves them room, else
+// they keep their rows (and the help line gives way, see LastItemRow).
+PickLayout FitToScreen(PickLayout layout, int screenRows, int topRow);
 // The item that an extended key (Home, End, Up, Down, Left, Right) moves the highlight to from
 // item; any other scan code leaves it where it is.
 int MoveSelection(const PickLayout& layout, int item, uint8_t scanCode);

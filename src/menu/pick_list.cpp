@@ -19,20 +19,28 @@ constexpr int kHeadingColour = 14;
 // The quit box spans these columns.
 constexpr int kQuitLeft = 21, kQuitRight = 61, kQuitTextColumn = 35;
 
+// The lowest row taken at the top: the frame's top edge, or the title panel's last row.
+int TopRow(int headings) {
+  return headings == 0 ? 1 : headings + 2;
+}
+
 }  // namespace
 
 // Three columns leave room for 22 characters a title; the stored titles are cut for good.
 void PickList::CutTitlesForThreeColumns() {
-  if (PickColumns(core_.book.SectionCount()) == 3) core_.CutSectionTitles(kThreeColumnTitleWidth);
+  if (PickColumns(core_.document.SectionCount()) == 3)
+    core_.CutSectionTitles(kThreeColumnTitleWidth);
 }
 
 PickLayout PickList::DrawMenu(const MenuColours& colours, int selected) {
-  if (core_.book.HasBackdrop()) {
+  if (core_.document.HasBackdrop()) {
     DrawBackdrop();
   } else {
     DrawFrameAndPanel(colours);
   }
-  const PickLayout layout = ComputePickLayout(core_.book.SectionCount(), core_.TitleWidth());
+  PickLayout layout = ComputePickLayout(core_.document.SectionCount(), core_.TitleWidth());
+  if (!core_.document.HasBackdrop())
+    layout = FitToScreen(layout, core_.ScreenRows(), TopRow(core_.document.HeadingCount()));
   DrawItems(layout, colours, selected);
   return layout;
 }
@@ -47,20 +55,19 @@ PickLayout PickList::RedrawMenu(const MenuColours& colours, int selected) {
 
 // Backdrop line i is stored after the book's last line and drawn on row i, unshifted.
 void PickList::DrawBackdrop() {
-  const int lines = std::min<int>(core_.book.BackdropLines(), core_.ScreenRows());
-  const int lastBookLine = core_.book.LineCount();
+  const int lines = std::min<int>(core_.document.BackdropLines(), core_.ScreenRows());
+  const LineNumber lastLine = core_.document.LineCount();
   for (int i = 1; i <= lines; ++i)
-    core_.page.DrawLine(static_cast<uint16_t>(lastBookLine + i), i,
-                        {.hOffset = 0, .backdrop = true});
+    core_.page.DrawLine(lastLine + i, i, {.hOffset = 0, .backdrop = true});
 }
 
 void PickList::DrawFrameAndPanel(const MenuColours& colours) {
   ScreenOutput& out = core_.screen.output;
   out.DrawFrame(1, 1, kScreenColumns, core_.ScreenRows(), colours.fg, colours.bg, 1);
-  const int headings = core_.book.HeadingCount();
+  const int headings = core_.document.HeadingCount();
   if (headings == 0) return;
   const uint8_t normal = MakeAttribute(colours.fg, colours.bg);
-  const SideBars bars = ShadeBars(core_.book.MenuStyle());
+  const SideBars bars = ShadeBars(core_.document.MenuStyle());
   auto panelRow = [&](int row, uint8_t middle) {
     out.PutText(1, row, normal, bars.left + std::string(kPanelMiddle, middle) + bars.right);
   };
@@ -68,7 +75,7 @@ void PickList::DrawFrameAndPanel(const MenuColours& colours) {
   for (int j = 1; j <= headings; ++j) {
     panelRow(j + 1, ' ');
     out.PutCentred(1, kScreenColumns, j + 1, kHeadingColour, colours.bg,
-                   core_.book.MenuHeadings(j));
+                   core_.document.MenuHeadings(j));
   }
   panelRow(headings + 2, kLowerHalfBlock);
 }
@@ -79,14 +86,16 @@ void PickList::DrawItems(const PickLayout& layout, const MenuColours& colours, i
     DrawItem(layout, item, normal);
   DrawItem(layout, selected, colours.hl);
   core_.screen.console.ConsoleAttribute = normal;
-  if (!core_.book.HasBackdrop()) {
+  // Titles on the bottom row leave no room for the help line.
+  if (!core_.document.HasBackdrop() && LastItemRow(layout) < core_.ScreenRows()) {
     core_.status.CentreAt(1, kScreenColumns, core_.ScreenRows(), normal, kHelpLine);
   }
 }
 
 void PickList::DrawItem(const PickLayout& layout, int item, uint8_t attribute) {
   const ItemPlace place = ItemPosition(layout, item);
-  core_.screen.output.PutText(place.column, place.row, attribute, core_.book.SectionTitles(item));
+  core_.screen.output.PutText(place.column, place.row, attribute,
+                              core_.document.SectionTitles(item));
 }
 
 // Extended scan codes are raised like characters, as every key of the viewer is.
@@ -97,7 +106,7 @@ uint8_t PickList::ReadUpperKey() {
 int PickList::ItemAt(const PickLayout& layout, const PointerClick& click) const {
   for (int item = 1; item <= layout.count; ++item) {
     const ItemPlace place = ItemPosition(layout, item);
-    const int width = static_cast<int>(core_.book.SectionTitles(item).size());
+    const int width = static_cast<int>(core_.document.SectionTitles(item).size());
     if (click.row == place.row && click.column >= place.column &&
         click.column < place.column + width) {
       return item;
@@ -110,7 +119,7 @@ void PickList::QuitBox(const MenuColours& colours, int selected) {
   ScreenOutput& out = core_.screen.output;
   int r = 0;
   auto draw = [&] {
-    r = core_.ScreenRows() / 2 - (core_.book.HeadingCount() < 3 ? 1 : 0);
+    r = core_.ScreenRows() / 2 - (core_.document.HeadingCount() < 3 ? 1 : 0);
     out.FillRect(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, ' ');
     out.DrawFrame(kQuitLeft, r - 1, kQuitRight, r + 5, colours.fg, colours.bg, 2);
     out.PutText(kQuitTextColumn, r + 2, MakeAttribute(colours.fg, colours.bg), kQuitQuestion);
@@ -131,7 +140,7 @@ void PickList::QuitBox(const MenuColours& colours, int selected) {
 
 void PickList::RunPickList(const MenuColours& colours, int& selected) {
   Keyboard& keyboard = core_.screen.keyboard;
-  const int n = core_.book.SectionCount();
+  const int n = core_.document.SectionCount();
   // A book without sections offers nothing to choose: the list counts as cancelled.
   if (n == 0) {
     keyboard.PromptKey = kEsc;

@@ -34,9 +34,9 @@ constexpr uint8_t kCancelled = 27;
 
 MenuColours SectionMenu::ChooseColours() {
   if (!core_.screen.output.IsColourDisplay()) return {15, 0, MakeAttribute(0, 7)};
-  if (core_.book.MenuStyle() > kLastStyle) core_.book.SetMenuStyle(kOwnColoursStyle);
-  const int style = core_.book.MenuStyle() % 10;
-  MenuScheme scheme{core_.book.MenuColour(), core_.book.MenuHighlight()};
+  if (core_.document.MenuStyle() > kLastStyle) core_.document.SetMenuStyle(kOwnColoursStyle);
+  const int style = core_.document.MenuStyle() % 10;
+  MenuScheme scheme{core_.document.MenuColour(), core_.document.MenuHighlight()};
   if (style != kOwnColoursStyle) scheme = kMenuSchemes[(style == 0 ? 10 : style) - 2];
   return {scheme.normal % 16, scheme.normal / 16, scheme.highlight};
 }
@@ -49,7 +49,7 @@ void SectionMenu::OpenSectionMenu() {
   pickList_.RunPickList(colours, SelectedSection);
   const bool chosen = core_.screen.keyboard.PromptKey != kCancelled;
   PageView& page = core_.page;
-  page.MoveTo(chosen ? core_.book.SectionStarts(SelectedSection) : page.TopLine(),
+  page.MoveTo(chosen ? core_.document.SectionStarts(SelectedSection) : page.TopLine(),
               BlockMove::kFollows);
   core_.DrawStatusRows();
   page.RedrawPage();

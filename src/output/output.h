@@ -1,5 +1,5 @@
 // The output commands as the main loop reaches them: printing ("P") and send to file ("T"), each
-// done only when the book's PrintPermission allows it, sharing one choice of lines.
+// done only when the document's PrintPermission allows it, sharing one choice of lines.
 #pragma once
 
 #include "output/output_range.h"

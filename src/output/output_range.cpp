@@ -16,7 +16,7 @@ void OutputLines::OutputRange() {
   Keyboard& keyboard = core_.screen.keyboard;
   uint8_t answer = AskRange();
   keyboard.PromptKey = answer == kEsc ? kEsc : 0;
-  if (answer == 'S' && core_.book.StartCount() == 0) answer = 'W';
+  if (answer == 'S' && core_.document.StartCount() == 0) answer = 'W';
   MarkedChosen = answer == 'M' && core_.page.Block().BlockOn;
   if (answer == 'M' && !core_.page.Block().BlockOn) {
     core_.DrawStatusRows();
@@ -41,7 +41,7 @@ void OutputLines::SetLines(uint8_t answer) {
   switch (answer) {
     case 'W':
       OutputFirstLine = 1;
-      OutputLastLine = core_.book.LineCount();
+      OutputLastLine = core_.document.LineCount();
       break;
     case 'S':
       OutputFirstLine = page.SectionStart();

@@ -1,8 +1,10 @@
-// The choice of lines for the output commands: the whole book, the section in view, the lines on
-// the screen or the marked block, asked on the command row.
+// The choice of lines for the output commands: the whole document, the section in view, the lines
+// on the screen or the marked block, asked on the command row.
 #pragma once
 
 #include <cstdint>
+
+#include "document/document.h"
 
 namespace quire {
 
@@ -16,8 +18,8 @@ class OutputLines {
   // stops following the view whatever the answer.
   void OutputRange();
 
-  uint16_t OutputFirstLine = 1;
-  uint16_t OutputLastLine = 0;  // below OutputFirstLine: nothing to output
+  LineNumber OutputFirstLine = 1;
+  LineNumber OutputLastLine = 0;  // below OutputFirstLine: nothing to output
   bool MarkedChosen = false;
 
  private:

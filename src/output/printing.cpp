@@ -129,7 +129,7 @@ void Printing::PrintLines() {
   PageHeader();
   SendPending();
   Keyboard& keyboard = core_.screen.keyboard;
-  for (int n = lines_.OutputFirstLine; n <= lines_.OutputLastLine; ++n) {
+  for (LineNumber n = lines_.OutputFirstLine; n <= lines_.OutputLastLine; ++n) {
     if (core_.screen.console.KeyWaiting() && keyboard.ReadKeyCode() == kEsc) {
       core_.DrawStatusRows();
       return;
@@ -148,9 +148,9 @@ void Printing::PrintLines() {
 
 // One line of the range, after the page break that a full page needs; false when the reader
 // chose at a page break not to go on.
-bool Printing::PrintLine(int n) {
+bool Printing::PrintLine(LineNumber n) {
   if (LinesOnPage == PageLength - 2 * kHeaderLines && !PageBreak()) return false;
-  const DecodedLine decoded = core_.text.LineText(static_cast<uint16_t>(n), true);
+  const DecodedLine decoded = core_.document.LineText(n, true);
   if (decoded.kind == LineKind::ScreenOnly) return true;
   for (char ch : (core_.MarginText() + decoded.text).substr(0, 255)) {
     if (!PrintChar(static_cast<uint8_t>(ch), n)) return false;
@@ -160,7 +160,7 @@ bool Printing::PrintLine(int n) {
   return true;
 }
 
-bool Printing::PrintChar(uint8_t ch, int line) {
+bool Printing::PrintChar(uint8_t ch, LineNumber line) {
   if (int slot = CodeSlot(ch); slot >= 0) {
     Send(PrinterCodes[static_cast<size_t>(slot)]);
   } else if (ch == '\r') {
@@ -171,8 +171,8 @@ bool Printing::PrintChar(uint8_t ch, int line) {
     SendChar(AlternativeLines ? plain : static_cast<char>(ch));
   } else if (ch == '\f') {
     return PageBreak();
-  } else if (ch == core_.book.PageBreakChar()) {
-    bool beforeFirstSection = line == core_.book.SectionStarts(1) - 1;
+  } else if (ch == core_.document.PageBreakChar()) {
+    bool beforeFirstSection = line == core_.document.SectionStarts(1) - 1;
     if (!beforeFirstSection && LinesOnPage != 0) return PageBreak();
   } else {
     SendChar(static_cast<char>(ch));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/document.h"
 #include "output/printer_codes.h"
 
 namespace quire {
@@ -25,7 +26,7 @@ class Printing {
   // Asks on the command row; answer goes in as the default and comes out as the reply.
   void AskYesNo(std::string_view question, bool& answer);
   // Sends one character of line `line`, translated; false when a page break ended the printout.
-  bool PrintChar(uint8_t ch, int line);
+  bool PrintChar(uint8_t ch, LineNumber line);
   void PageHeader();
   void PrintingBanner();
 
@@ -42,7 +43,7 @@ class Printing {
   bool AskPrinterKind();
   bool AskRangeAndLength();
   void PrintLines();
-  bool PrintLine(int n);
+  bool PrintLine(LineNumber n);
   // False when the reader chose not to go on after the form feed.
   bool PageBreak();
   // The bytes of a line are collected and go to the printer together, once the line (or the

@@ -1,6 +1,7 @@
 #include "output/send_to_file.h"
 
-#include "book/text_decoder.h"
+#include <optional>
+
 #include "output/output_range.h"
 #include "platform/text_file.h"
 #include "viewer/viewer_context.h"
@@ -70,8 +71,8 @@ bool FileSender::AskRangeAndName() {
 FileSender::Outcome FileSender::WriteLines(TextFile& file) {
   if (!file.WriteLineEnd() || !file.WriteLineEnd()) return Outcome::kFailed;
   Keyboard& keyboard = core_.screen.keyboard;
-  for (int n = lines_.OutputFirstLine; n <= lines_.OutputLastLine; ++n) {
-    const DecodedLine decoded = core_.text.LineText(static_cast<uint16_t>(n), true);
+  for (LineNumber n = lines_.OutputFirstLine; n <= lines_.OutputLastLine; ++n) {
+    const DecodedLine decoded = core_.document.LineText(n, true);
     if (decoded.kind == LineKind::ScreenOnly) continue;
     bool written = WriteLine(file, decoded.text);
     if (core_.screen.console.KeyWaiting() && keyboard.ReadKeyCode() == kEsc &&
@@ -124,11 +125,11 @@ std::unique_ptr<TextFile> FileSender::OpenFile(char choice) {
 }
 
 std::string FileSender::FileLine(const std::string& text) const {
-  const char pageBreak = static_cast<char>(core_.book.PageBreakChar());
+  const std::optional<uint8_t> pageBreak = core_.document.PageBreakChar();
   std::string line;
   for (char ch : (core_.MarginText() + text).substr(0, 255)) {
     char sent = SentChar(static_cast<uint8_t>(ch));
-    if (sent != pageBreak) line += sent;
+    if (!pageBreak || sent != static_cast<char>(*pageBreak)) line += sent;
   }
   return line;
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -108,11 +109,11 @@ std::optional<ReadingPlace> ParseRecord(std::string_view text, std::string_view 
   if (!text.starts_with(bookLine)) return std::nullopt;
   text.remove_prefix(bookLine.size());
   unsigned top = 0, offset = 0;
-  if (!TakeNumber(text, "top ", UINT16_MAX, top) || top == 0 ||
-      !TakeNumber(text, "hoffset ", UINT8_MAX, offset) || !text.empty()) {
+  if (!TakeNumber(text, "top ", INT32_MAX, top) || top == 0 ||
+      !TakeNumber(text, "hoffset ", INT_MAX, offset) || !text.empty()) {
     return std::nullopt;
   }
-  return ReadingPlace{static_cast<uint16_t>(top), static_cast<uint8_t>(offset)};
+  return ReadingPlace{static_cast<int32_t>(top), static_cast<int>(offset)};
 }
 
 }  // namespace
@@ -197,7 +198,7 @@ void DiskPlaceStore::KeepReady(ReadingPlace place) {
   auto text = [&out, end](std::string_view part) {
     out = std::copy_n(part.data(), std::min(part.size(), static_cast<size_t>(end - out)), out);
   };
-  auto number = [&out, end](unsigned value) { out = std::to_chars(out, end, value).ptr; };
+  auto number = [&out, end](int value) { out = std::to_chars(out, end, value).ptr; };
   text(kMagic);
   text("book ");
   text(digest_);

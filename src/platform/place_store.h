@@ -1,6 +1,6 @@
-// The reader's place in a book, kept between runs: one small file per book in a directory of its
-// own, the file named by a digest of the book's image, so that two books never share a record
-// and a rebuilt book starts afresh.
+// The reader's place in a document, kept between runs: one small file per document in a directory
+// of its own, the file named by the document's 64-bit key (for a book, the digest of its image),
+// so that two books never share a record and a rebuilt book starts afresh.
 //
 // A record is text of four lines: "quire place 1", "book " and the digest in 16 hex digits,
 // "top " and the top line, "hoffset " and the horizontal offset. It is written to a temporary
@@ -23,10 +23,10 @@
 
 namespace quire {
 
-// A place in the book: the line at the top of the text window and the horizontal offset.
+// A place in the document: the line at the top of the text window and the horizontal offset.
 struct ReadingPlace {
-  uint16_t TopLine = 1;
-  uint8_t HOffset = 0;
+  int32_t TopLine = 1;
+  int HOffset = 0;
   bool operator==(const ReadingPlace&) const = default;
 };
 
@@ -61,7 +61,7 @@ class DiskPlaceStore : public PlaceStore {
  public:
   static constexpr size_t kKeptRecords = 300;
 
-  // directory: where the records live, nothing for no records; digest: the book's ImageDigest.
+  // directory: where the records live, nothing for no records; digest: the document's key.
   DiskPlaceStore(std::optional<std::string> directory, uint64_t digest,
                  size_t keptRecords = kKeptRecords);
   ~DiskPlaceStore() override;
@@ -77,7 +77,7 @@ class DiskPlaceStore : public PlaceStore {
 
  private:
   struct Record {
-    std::array<char, 64> bytes{};
+    std::array<char, 96> bytes{};  // room for the longest record, of ten-digit numbers
     size_t length = 0;
   };
 

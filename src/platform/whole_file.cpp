@@ -1,7 +1,6 @@
 #include "platform/whole_file.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,16 +67,8 @@ mode_t NewFileMode(bool executable) {
   return (executable ? 0777 : 0666) & ~mask;
 }
 
-// Waits until fd has bytes or its end to read: a descriptor left non-blocking by another program
-// of a pipeline says EAGAIN while its writer is slow.
-void WaitReadable(int fd) {
-  pollfd wait{fd, POLLIN, 0};
-  while (::poll(&wait, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
 // Reads to the end of fd, naming the input `name` and the program `reader` in a failure.
-std::vector<uint8_t> ReadAll(int fd, const std::string& name, std::string_view reader) {
+std::vector<uint8_t> ReadToEnd(int fd, const std::string& name, std::string_view reader) {
   // Room for all that may be read, so that the bytes are never copied: a pipe or a device gets
   // the bound, whose pages are only touched as far as the input goes.
   std::vector<uint8_t> bytes;
@@ -89,16 +80,10 @@ std::vector<uint8_t> ReadAll(int fd, const std::string& name, std::string_view r
   for (;;) {
     const size_t have = bytes.size();
     bytes.resize(have + kReadChunk);
-    const ssize_t n = ::read(fd, bytes.data() + have, kReadChunk);
-    if (n < 0) {
-      const int error = errno;
-      bytes.resize(have);
-      if (error == EAGAIN || error == EWOULDBLOCK) WaitReadable(fd);
-      if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) continue;
-      throw Failure(name, error);
-    }
+    const ptrdiff_t n = ReadAll(fd, bytes.data() + have, kReadChunk);
+    if (n < 0) throw Failure(name, errno);
     bytes.resize(have + static_cast<size_t>(n));
-    if (n == 0) return bytes;
+    if (static_cast<size_t>(n) < kReadChunk) return bytes;
     if (bytes.size() > kMaxReadBytes) {
       throw std::runtime_error(name + ": more than 64 MB, the most " + std::string(reader) +
                                " reads");
@@ -119,11 +104,11 @@ bool IsOpenOn(const std::string& path, int fd) {
 std::vector<uint8_t> ReadFileBytes(const std::string& path, std::string_view reader) {
   const Descriptor in{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
   if (in.fd < 0) throw Failure(path, errno);
-  return ReadAll(in.fd, path, reader);
+  return ReadToEnd(in.fd, path, reader);
 }
 
 std::vector<uint8_t> ReadStandardInput(const std::string& name, std::string_view reader) {
-  return ReadAll(STDIN_FILENO, name, reader);
+  return ReadToEnd(STDIN_FILENO, name, reader);
 }
 
 bool IsStandardInput(const std::string& path) {

@@ -13,22 +13,33 @@ constexpr ScreenCell kBlankCell{' ', 0x07};
 
 }  // namespace
 
-Console::Console(Terminal& terminal)
+Console::Console(Terminal& terminal, int columns)
     : terminal_(terminal),
-      cells_(static_cast<size_t>(kScreenColumns) * terminal.Rows(), kBlankCell),
+      cells_(static_cast<size_t>(columns) * terminal.Rows(), kBlankCell),
+      columns_(columns),
       rows_(terminal.Rows()),
+      windowX2_(columns),
       windowY2_(terminal.Rows()) {}
 
 bool Console::InScreen(int column, int row) const {
-  return column >= 1 && column <= kScreenColumns && row >= 1 && row <= rows_;
-}
-
-ScreenCell& Console::Cell(int column, int row) {
-  return cells_[static_cast<size_t>(row - 1) * kScreenColumns + (column - 1)];
+  return column >= 1 && column <= columns_ && row >= 1 && row <= rows_;
 }
 
 const ScreenCell& Console::Cell(int column, int row) const {
-  return cells_[static_cast<size_t>(row - 1) * kScreenColumns + (column - 1)];
+  return cells_[static_cast<size_t>(row - 1) * columns_ + (column - 1)];
+}
+
+void Console::PutCell(int column, int row, ScreenCell cell) {
+  if (InScreen(column, row)) cells_[static_cast<size_t>(row - 1) * columns_ + (column - 1)] = cell;
+}
+
+void Console::PutCells(int column, int row, std::span<const ScreenCell> cells) {
+  if (row < 1 || row > rows_) return;
+  const long first = std::max(column, 1);
+  const long end = std::min(column + static_cast<long>(cells.size()), columns_ + 1L);
+  if (first >= end) return;
+  std::copy(cells.begin() + (first - column), cells.begin() + (end - column),
+            cells_.begin() + static_cast<long>(row - 1) * columns_ + (first - 1));
 }
 
 int Console::VideoMode() const {
@@ -37,13 +48,13 @@ int Console::VideoMode() const {
 
 void Console::SetTextMode(int, bool) {
   rows_ = terminal_.Rows();
-  cells_.assign(static_cast<size_t>(kScreenColumns) * rows_, kBlankCell);
-  SetConsoleWindow(1, 1, kScreenColumns, rows_);
+  cells_.assign(static_cast<size_t>(columns_) * rows_, kBlankCell);
+  SetConsoleWindow(1, 1, columns_, rows_);
 }
 
 void Console::SetConsoleWindow(int x1, int y1, int x2, int y2) {
-  windowX1_ = std::clamp(x1, 1, kScreenColumns);
-  windowX2_ = std::clamp(x2, windowX1_, kScreenColumns);
+  windowX1_ = std::clamp(x1, 1, columns_);
+  windowX2_ = std::clamp(x2, windowX1_, columns_);
   windowY1_ = std::clamp(y1, 1, rows_);
   windowY2_ = std::clamp(y2, windowY1_, rows_);
   cursorColumn_ = windowX1_;
@@ -53,7 +64,7 @@ void Console::SetConsoleWindow(int x1, int y1, int x2, int y2) {
 void Console::ClearConsoleWindow() {
   for (int row = windowY1_; row <= windowY2_; ++row) {
     for (int col = windowX1_; col <= windowX2_; ++col)
-      Cell(col, row) = {' ', ConsoleAttribute};
+      PutCell(col, row, {' ', ConsoleAttribute});
   }
   cursorColumn_ = windowX1_;
   cursorRow_ = windowY1_;
@@ -64,12 +75,12 @@ void Console::ClearConsoleWindow() {
 void Console::ScrollWindowRows(int fromRow, int lines) {
   const ScreenCell blank{' ', ConsoleAttribute};
   auto copyRow = [&](int to, int from) {
-    for (int col = windowX1_; col <= windowX2_; ++col)
-      Cell(col, to) = Cell(col, from);
+    PutCells(windowX1_, to,
+             std::span(&Cell(windowX1_, from), static_cast<size_t>(windowX2_ - windowX1_ + 1)));
   };
   auto blankRow = [&](int row) {
     for (int col = windowX1_; col <= windowX2_; ++col)
-      Cell(col, row) = blank;
+      PutCell(col, row, blank);
   };
   if (lines > 0) {
     for (int row = fromRow; row < windowY2_; ++row)
@@ -80,7 +91,7 @@ void Console::ScrollWindowRows(int fromRow, int lines) {
       copyRow(row, row - 1);
     blankRow(fromRow);
   }
-  if (windowX1_ == 1 && windowX2_ == kScreenColumns && fromRow < windowY2_) {
+  if (windowX1_ == 1 && windowX2_ == columns_ && fromRow < windowY2_) {
     terminal_.NoteScroll(fromRow, windowY2_, lines);
   }
 }
@@ -119,7 +130,7 @@ void Console::ConsoleWrite(std::string_view text) {
     } else if (byte == '\n') {
       NewLine();
     } else {
-      Cell(cursorColumn_, cursorRow_) = {byte, ConsoleAttribute};
+      PutCell(cursorColumn_, cursorRow_, {byte, ConsoleAttribute});
       if (++cursorColumn_ > windowX2_) {
         cursorColumn_ = windowX1_;
         NewLine();
@@ -142,12 +153,12 @@ void Console::SetCursorShape(int top, int bottom) {
 void Console::TakeResize() {
   const int newRows = terminal_.Rows();
   if (newRows == rows_) return;
-  std::vector<ScreenCell> cells(static_cast<size_t>(kScreenColumns) * newRows, kBlankCell);
+  std::vector<ScreenCell> cells(static_cast<size_t>(columns_) * newRows, kBlankCell);
   std::copy_n(cells_.begin(), std::min(cells.size(), cells_.size()), cells.begin());
   cells_ = std::move(cells);
   rows_ = newRows;
   const int column = cursorColumn_, row = std::min(cursorRow_, rows_);
-  SetConsoleWindow(1, 1, kScreenColumns, rows_);
+  SetConsoleWindow(1, 1, columns_, rows_);
   PlaceCursor(column, row);
   if (resizeHandler_) resizeHandler_();
 }
@@ -219,6 +230,7 @@ void Console::DelayMs(int ms) {
 void Console::Flush() {
   ScreenImage image;
   image.cells = cells_;
+  image.columns = columns_;
   image.rows = rows_;
   image.cursorColumn = cursorColumn_;
   image.cursorRow = cursorRow_;

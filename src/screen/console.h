@@ -1,11 +1,13 @@
-// The console: the one screen of 80 × ScreenRows cells that direct writes and console output
-// share, seen through a window with a cursor and a text attribute, plus the keyboard and the
-// clock. The console presents the cells to the terminal whenever the program waits (for a key,
-// a key test that finds none, a delay), never while it is busy.
+// The console: the one screen of ScreenColumns × ScreenRows cells (80 columns for a book) that
+// direct writes and console output share, seen through a window with a cursor and a text
+// attribute, plus the keyboard and the clock. The console is the only writer of its cells. It
+// presents them to the terminal whenever the program waits (for a key, a key test that finds
+// none, a delay), never while it is busy.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,15 +17,19 @@ namespace quire {
 
 class Console {
  public:
-  explicit Console(Terminal& terminal);
+  explicit Console(Terminal& terminal, int columns = kScreenColumns);
 
   // The screen model: cells row by row, 1-based absolute coordinates.
+  int ScreenColumns() const { return columns_; }
   int ScreenRows() const { return rows_; }
   bool InScreen(int column, int row) const;
   // The cell at (column, row); only for coordinates inside the screen.
-  ScreenCell& Cell(int column, int row);
   const ScreenCell& Cell(int column, int row) const;
   const std::vector<ScreenCell>& Cells() const { return cells_; }
+  // The only writes of the cells: one cell, or cells from (column, row) on along its row. What
+  // falls outside the screen is left out.
+  void PutCell(int column, int row, ScreenCell cell);
+  void PutCells(int column, int row, std::span<const ScreenCell> cells);
 
   // Text modes: 3 (80 columns, colour) or 7 (monochrome); the terminal decides which one the
   // screen is in. SetTextMode resets the window to the whole screen.
@@ -80,8 +86,9 @@ class Console {
 
   Terminal& terminal_;
   std::vector<ScreenCell> cells_;
+  int columns_;
   int rows_;
-  int windowX1_ = 1, windowY1_ = 1, windowX2_ = kScreenColumns, windowY2_;
+  int windowX1_ = 1, windowY1_ = 1, windowX2_, windowY2_;
   int cursorColumn_ = 1, cursorRow_ = 1;
   int cursorTop_ = 6, cursorBottom_ = 7;
   bool blink_ = true;

@@ -25,11 +25,11 @@ std::vector<ScreenCell> Popups::SaveRect(int x1, int y1, int x2, int y2) const {
 
 void Popups::RestoreRect(int x1, int y1, int x2, int y2, const std::vector<ScreenCell>& cells) {
   const int width = (x2 - x1 + 1) & 0xFF;
-  size_t index = 0;
+  const std::span<const ScreenCell> saved(cells);
   for (int row = y1; row <= y2; ++row) {
-    for (int i = 0; i < width && index < cells.size(); ++i, ++index) {
-      if (console_.InScreen(x1 + i, row)) console_.Cell(x1 + i, row) = cells[index];
-    }
+    const size_t index = static_cast<size_t>(row - y1) * width;
+    if (index >= saved.size()) break;
+    console_.PutCells(x1, row, saved.subspan(index, std::min<size_t>(width, saved.size() - index)));
   }
 }
 
@@ -60,7 +60,7 @@ void Popups::ShowCursor() {
 bool Popups::OpenPopup(int x1, int y1, int x2, int y2, int fore, int back, int style) {
   if (count_ == kMaxPopups) return false;
   // A box reaching past the screen is cut at its edge, so that closing restores all it drew.
-  x2 = std::min(x2, kScreenColumns);
+  x2 = std::min(x2, console_.ScreenColumns());
   y2 = std::min(y2, console_.ScreenRows());
   const bool shadowed = style >= 5 && style <= 9 && x1 > 1;
   auto area = std::make_unique<SavedArea>();

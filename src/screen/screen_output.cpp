@@ -1,5 +1,5 @@
-// Direct cell output. Cells are addressed linearly from (column, row), so a run that passes
-// column 80 goes on at column 1 of the next row; cells outside the screen are skipped.
+// Direct cell output. Cells are addressed linearly from (column, row), so a run that passes the
+// last column goes on at column 1 of the next row; cells outside the screen are skipped.
 #include "screen/screen_output.h"
 
 #include <algorithm>
@@ -49,40 +49,41 @@ void ScreenOutput::EnableBlink() {
   if (IsColourDisplay()) console_.SetBlink(true);
 }
 
-// Calls write(cell, i) for the count consecutive cells from (column, row) that lie on the screen.
-// From a cell inside the screen the run goes on at column 1 of the next row; from a cell outside
-// it, only the cells of that row that fall inside the screen are written.
+// Calls write(column, row, i) for the count consecutive cells from (column, row) that lie on the
+// screen. From a cell inside the screen the run goes on at column 1 of the next row; from a cell
+// outside it, only the cells of that row that fall inside the screen are written.
 template <typename Write>
-void ForEachCell(Console& console, int column, int row, size_t count, Write write) {
+void ForEachCell(const Console& console, int column, int row, size_t count, Write write) {
   const bool wraps = console.InScreen(column, row);
+  const long columns = console.ScreenColumns();
   const long size = static_cast<long>(console.Cells().size());
-  long offset = static_cast<long>(row - 1) * kScreenColumns + (column - 1);
+  long offset = static_cast<long>(row - 1) * columns + (column - 1);
   for (size_t i = 0; i < count; ++i, ++offset) {
     if (!wraps) {
       const long col = column + static_cast<long>(i);
-      if (col < 1 || col > kScreenColumns || row < 1 || row > console.ScreenRows()) continue;
+      if (col < 1 || col > columns || row < 1 || row > console.ScreenRows()) continue;
     }
     if (offset < 0 || offset >= size) continue;
-    write(console.Cell(static_cast<int>(offset % kScreenColumns) + 1,
-                       static_cast<int>(offset / kScreenColumns) + 1),
-          i);
+    write(static_cast<int>(offset % columns) + 1, static_cast<int>(offset / columns) + 1, i);
   }
 }
 
 void ScreenOutput::PutText(int column, int row, uint8_t attribute, std::string_view text) {
-  ForEachCell(console_, column, row, text.size(), [&](ScreenCell& cell, size_t i) {
-    cell = {static_cast<uint8_t>(text[i]), attribute};
+  ForEachCell(console_, column, row, text.size(), [&](int col, int r, size_t i) {
+    console_.PutCell(col, r, {static_cast<uint8_t>(text[i]), attribute});
   });
 }
 
 void ScreenOutput::PutChars(int column, int row, std::string_view text) {
-  ForEachCell(console_, column, row, text.size(),
-              [&](ScreenCell& cell, size_t i) { cell.ch = static_cast<uint8_t>(text[i]); });
+  ForEachCell(console_, column, row, text.size(), [&](int col, int r, size_t i) {
+    console_.PutCell(col, r, {static_cast<uint8_t>(text[i]), console_.Cell(col, r).attr});
+  });
 }
 
 void ScreenOutput::PaintCells(int column, int row, uint8_t attribute, int count) {
-  ForEachCell(console_, column, row, count > 0 ? count : 0,
-              [&](ScreenCell& cell, size_t) { cell.attr = attribute; });
+  ForEachCell(console_, column, row, count > 0 ? count : 0, [&](int col, int r, size_t) {
+    console_.PutCell(col, r, {console_.Cell(col, r).ch, attribute});
+  });
 }
 
 void ScreenOutput::PaintRect(int x1, int y1, int x2, int y2, int fore, int back) {
@@ -99,7 +100,7 @@ void ScreenOutput::FillRect(int x1, int y1, int x2, int y2, int fore, int back, 
 }
 
 void ScreenOutput::ClearRect(int x1, int y1, int x2, int y2, int fore, int back) {
-  x2 = std::min(x2, kScreenColumns);
+  x2 = std::min(x2, console_.ScreenColumns());
   const std::string line = RowOfChar(Width8(x1, x2), ' ');
   for (int row = y1; row <= y2; ++row)
     PutText(x1, row, MakeAttribute(fore, back), line);

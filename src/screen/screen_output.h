@@ -1,7 +1,7 @@
 // Direct screen output: attribute bytes, text and attributes written straight into the cells at
 // a column and row without moving the cursor, rectangles, frames, centred text, and the display
-// probes. Every write is clipped at the screen's edges; a run that passes column 80 goes on at
-// column 1 of the next row, as on the PC.
+// probes. Every write is clipped at the screen's edges; a run that passes the last column goes
+// on at column 1 of the next row, as on the PC.
 #pragma once
 
 #include <array>

@@ -60,7 +60,7 @@ std::string_view FailureMessage(bool repeat, bool global) {
 
 bool Search::FindText(bool repeat) {
   core_.screen.keyboard.PromptKey = 0;
-  int first = SearchResumeLine;
+  LineNumber first = SearchResumeLine;
   if (!repeat) {
     if (!AskForText()) {
       core_.DrawStatusRows();
@@ -114,16 +114,16 @@ bool Search::AskScope() {
 void Search::TakeRange() {
   if (SearchGlobal) {
     SearchFirstLine = 1;
-    SearchLastLine = core_.book.LineCount();
+    SearchLastLine = core_.document.LineCount();
   } else {
     SearchFirstLine = core_.page.SectionStart();
     SearchLastLine = core_.page.SectionEnd();
   }
 }
 
-Search::ScanResult Search::Scan(int first) {
+Search::ScanResult Search::Scan(LineNumber first) {
   core_.screen.output.PutText(1, core_.ScreenRows(), core_.PromptColour(), " Searching (    ) ");
-  for (int n = first; n <= SearchLastLine; ++n) {
+  for (LineNumber n = first; n <= SearchLastLine; ++n) {
     if (n % kPollInterval == 0) {
       if (EscPressed()) {
         core_.DrawStatusRows();
@@ -132,7 +132,7 @@ Search::ScanResult Search::Scan(int first) {
       }
       ShowProgress(n);
     }
-    std::string line = core_.text.LineText(static_cast<uint16_t>(n), false).text;
+    std::string line = core_.document.LineText(n, false).text;
     const int position = FirstOccurrence(line, SearchKey);
     if (position != 0) return {ScanResult::End::Found, n, position};
   }
@@ -147,7 +147,7 @@ bool Search::EscPressed() {
 
 // A repeat that starts before the range (after a local find that matched nothing) would give a
 // figure below 0; it is shown as 0.
-void Search::ShowProgress(int line) {
+void Search::ShowProgress(LineNumber line) {
   const int span = SearchLastLine - SearchFirstLine + 1;
   const long done = std::max(0, line - SearchFirstLine);
   // Rounded to the nearest whole figure, halves up.
@@ -157,11 +157,10 @@ void Search::ShowProgress(int line) {
   core_.screen.output.PutText(kProgressColumn, core_.ScreenRows(), core_.PromptColour(), figure);
 }
 
-void Search::ShowMatch(int line, int position) {
-  SearchResumeLine = static_cast<uint16_t>(line + 1);
+void Search::ShowMatch(LineNumber line, int position) {
+  SearchResumeLine = line + 1;
   PageView& page = core_.page;
-  page.MoveTo(static_cast<uint16_t>(line > kLinesAboveMatch ? line - kLinesAboveMatch : 1),
-              BlockMove::kStays);
+  page.MoveTo(line > kLinesAboveMatch ? line - kLinesAboveMatch : 1, BlockMove::kStays);
   page.RedrawPage();
   HighlightMatch(line, position, line - page.TopLine() + 2);
 }
@@ -169,10 +168,10 @@ void Search::ShowMatch(int line, int position) {
 // Recolours the matched characters where the page view shows them: the matched line is drawn
 // once more and tells the column of each of its characters. Characters it does not show (hidden
 // prefix, page-break mark, outside the window) are left alone.
-void Search::HighlightMatch(int line, int position, int row) {
+void Search::HighlightMatch(LineNumber line, int position, int row) {
   if (row < 2 || row > core_.ScreenRows() - 1) return;
   TextColumns columns;
-  core_.page.DrawLine(static_cast<uint16_t>(line), row, columns);
+  core_.page.DrawLine(line, row, columns);
   for (size_t k = 0; k < SearchText.size(); ++k) {
     const size_t index = static_cast<size_t>(position - 1) + k;
     if (index >= columns.size() || columns[index] == 0) continue;

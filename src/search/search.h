@@ -1,11 +1,13 @@
-// Find and repeat find: a text looked for in the decoded lines of the whole book or of the current
-// section, a..z taken as their capitals. The first line of the range that holds it is brought to
-// row 12 of the screen and the matched characters are recoloured; a repeat goes on from the line
-// after the last match up to the end of the same range, without wrapping around.
+// Find and repeat find: a text looked for in the decoded lines of the whole document or of the
+// current section, a..z taken as their capitals. The first line of the range that holds it is
+// brought to row 12 of the screen and the matched characters are recoloured; a repeat goes on from
+// the line after the last match up to the end of the same range, without wrapping around.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "document/document.h"
 
 namespace quire {
 
@@ -23,9 +25,9 @@ class Search {
   std::string SearchText;  // as typed, at most 80 characters
   std::string SearchKey;   // SearchText with a..z raised
   bool SearchGlobal = true;
-  uint16_t SearchFirstLine = 0;
-  uint16_t SearchLastLine = 0;
-  uint16_t SearchResumeLine = 1;
+  LineNumber SearchFirstLine = 0;
+  LineNumber SearchLastLine = 0;
+  LineNumber SearchResumeLine = 1;
 
  private:
   // The text prompt; false when it was cancelled.
@@ -35,15 +37,15 @@ class Search {
   void TakeRange();
   struct ScanResult {
     enum class End { Found, NotFound, Stopped } end;
-    int line = 0;      // the matched line
-    int position = 0;  // 1-based start of the match in its decoded text
+    LineNumber line = 0;  // the matched line
+    int position = 0;     // 1-based start of the match in its decoded text
   };
-  ScanResult Scan(int first);
+  ScanResult Scan(LineNumber first);
   // Reads a waiting key at a poll point; true when it was a plain Esc.
   bool EscPressed();
-  void ShowProgress(int line);
-  void ShowMatch(int line, int position);
-  void HighlightMatch(int line, int position, int row);
+  void ShowProgress(LineNumber line);
+  void ShowMatch(LineNumber line, int position);
+  void HighlightMatch(LineNumber line, int position, int row);
   void ShowFailure(bool repeat);
 
   ViewerContext& core_;

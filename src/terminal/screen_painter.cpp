@@ -53,7 +53,8 @@ void ScreenPainter::MakeStyles(bool blink) {
 
 void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
   area_ = area;
-  grid_.assign(static_cast<size_t>(kScreenColumns) * area.rows, kUnknown);
+  grid_.assign(static_cast<size_t>(area.width) * area.rows, kUnknown);
+  rowBytes_.resize(static_cast<size_t>(area.width) * sizeof(Glyph::bytes));
   out += caps_.sgr0;
   pen_ = Pen{};
   penKnown_ = true;
@@ -72,7 +73,7 @@ void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
 // where clearing gives every cell that look: those cells are then drawn already.
 void ScreenPainter::ClearScreen(const ScreenImage* image, std::string& out) {
   clearPending_ = false;
-  const bool noMargins = area_.left == 0 && area_.columns == kScreenColumns;
+  const bool noMargins = area_.left == 0 && area_.columns == area_.width;
   const size_t cells =
       image != nullptr && noMargins ? std::min(grid_.size(), image->cells.size()) : 0;
   const int commonest =
@@ -92,6 +93,7 @@ void ScreenPainter::WriteNotice(std::string_view text, std::string& out) {
 }
 
 void ScreenPainter::Paint(const ScreenImage& image, std::string& out) {
+  if (image.columns != area_.width || area_.width < 1) return;
   if (!stylesMade_ || image.blink != stylesBlink_) {
     MakeStyles(image.blink);
     std::fill(grid_.begin(), grid_.end(), kUnknown);
@@ -99,12 +101,11 @@ void ScreenPainter::Paint(const ScreenImage& image, std::string& out) {
   if (clearPending_) ClearScreen(&image, out);
   ScrollToMatch(image, out);
   const int rows =
-      std::min({image.rows, area_.rows, static_cast<int>(image.cells.size() / kScreenColumns)});
+      std::min({image.rows, area_.rows, static_cast<int>(image.cells.size() / area_.width)});
   for (int row = 0; row < rows; ++row)
-    PaintRow(row, image.cells.subspan(static_cast<size_t>(row) * kScreenColumns, kScreenColumns),
-             out);
+    PaintRow(row, image.cells.subspan(static_cast<size_t>(row) * area_.width, area_.width), out);
   bool visible = image.cursorVisible && image.cursorColumn >= 1 &&
-                 image.cursorColumn <= kScreenColumns && image.cursorRow >= 1 &&
+                 image.cursorColumn <= area_.width && image.cursorRow >= 1 &&
                  image.cursorRow <= rows;
   if (visible) MoveTo(image.cursorRow - 1, area_.left + image.cursorColumn - 1, out);
   ShowCursor(visible, out);
@@ -118,21 +119,18 @@ void ScreenPainter::ScrollToMatch(const ScreenImage& image, std::string& out) {
   if (rows < 3 || image.cells.size() < grid_.size()) return;
   int changedRows = 0;
   for (int row = 0; row < rows; ++row) {
-    for (int c = 0; c < kScreenColumns; ++c) {
-      if (Shown(row, c) != Packed(image.cells[static_cast<size_t>(row) * kScreenColumns + c])) {
-        ++changedRows;
-        break;
-      }
-    }
+    if (!Shows(row, image.cells.subspan(static_cast<size_t>(row) * area_.width, area_.width)))
+      ++changedRows;
   }
   if (changedRows < 3) return;  // a line or two: drawn where they are
-  std::optional<ScrollMatch> match = scrollFinder_.Find(grid_, image.cells, rows, kWorthScrolling);
+  std::optional<ScrollMatch> match =
+      scrollFinder_.Find(grid_, image.cells, area_.width, rows, kWorthScrolling);
   if (!match) return;
   const int opened = match->by > 0 ? match->bottom - match->by + 1 : match->top;
-  Scroll(match->top + 1, match->bottom + 1, match->by, out,
-         CommonestBlank(
-             image.cells.subspan(static_cast<size_t>(opened) * kScreenColumns,
-                                 static_cast<size_t>(std::abs(match->by)) * kScreenColumns)));
+  const auto openedCells =
+      image.cells.subspan(static_cast<size_t>(opened) * area_.width,
+                          static_cast<size_t>(std::abs(match->by)) * area_.width);
+  Scroll(match->top + 1, match->bottom + 1, match->by, out, CommonestBlank(openedCells));
 }
 
 // The attribute of the commonest erasable blank (a space) among the cells; -1 where none is.
@@ -160,14 +158,21 @@ int ScreenPainter::CommonestBlank(std::span<const ScreenCell> cells) const {
   return commonest;
 }
 
+bool ScreenPainter::Shows(int row, std::span<const ScreenCell> cells) const {
+  const auto shown = grid_.begin() + static_cast<ptrdiff_t>(row) * area_.width;
+  return std::equal(cells.begin(), cells.end(), shown,
+                    [](ScreenCell cell, int packed) { return Packed(cell) == packed; });
+}
+
 void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::string& out) {
-  for (int column = 0; column < kScreenColumns;) {
+  if (Shows(row, cells)) return;
+  for (int column = 0; column < area_.width;) {
     if (Shown(row, column) == Packed(cells[column])) {
       ++column;
       continue;
     }
     if (EraseRun(row, column, cells, out)) {
-      while (column < kScreenColumns && Shown(row, column) == Packed(cells[column]))
+      while (column < area_.width && Shown(row, column) == Packed(cells[column]))
         ++column;
       continue;
     }
@@ -177,7 +182,7 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
     do {
       DrawCell(row, column, cells, out);
       column = DrawSameLook(row, column + 1, cells, out);
-    } while (column < kScreenColumns && Shown(row, column) != Packed(cells[column]) &&
+    } while (column < area_.width && Shown(row, column) != Packed(cells[column]) &&
              !MayStartErase(column, cells) && !wrapPending_ && line_ == row);
   }
 }
@@ -188,8 +193,8 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
 int ScreenPainter::DrawSameLook(int row, int column, std::span<const ScreenCell> cells,
                                 std::string& out) {
   if (wrapPending_ || line_ != row) return column;
-  const int end = std::min(kScreenColumns, area_.columns - 1 - area_.left);
-  std::array<char, kScreenColumns * sizeof(Glyph::bytes)> bytes;
+  const int end = std::min(area_.width, area_.columns - 1 - area_.left);
+  char* const bytes = rowBytes_.data();
   size_t used = 0;
   int c = column;
   for (; c < end; ++c) {
@@ -197,18 +202,18 @@ int ScreenPainter::DrawSameLook(int row, int column, std::span<const ScreenCell>
     if (cell.attr != penAttr_ || Shown(row, c) == Packed(cell)) break;
     const Glyph& glyph = hidden_[cell.attr] ? glyphs_[' '] : glyphs_[cell.ch];
     if (glyph.acs != acs_ || MayStartErase(c, cells)) break;
-    std::copy_n(glyph.bytes, sizeof glyph.bytes, bytes.begin() + used);
+    std::copy_n(glyph.bytes, sizeof glyph.bytes, bytes + used);
     used += glyph.length;
     Shown(row, c) = Packed(cell);
   }
-  out.append(bytes.data(), used);
+  out.append(bytes, used);
   if (c > column) column_ = area_.left + c;
   return c;
 }
 
 // Whether the cell at `column` begins as many blanks of one erasable look as an erase needs.
 bool ScreenPainter::MayStartErase(int column, std::span<const ScreenCell> cells) const {
-  if (column + kShortestErase > kScreenColumns || !Erasable(cells[column])) return false;
+  if (column + kShortestErase > area_.width || !Erasable(cells[column])) return false;
   for (int c = column + 1; c < column + kShortestErase; ++c) {
     if (cells[c] != cells[column]) return false;
   }
@@ -224,12 +229,12 @@ ScreenPainter::Erase ScreenPainter::PlanErase(int row, int column,
   if (!MayStartErase(column, cells)) return plan;
   const int blank = Packed(cells[column]);
   int end = column + kShortestErase;
-  while (end < kScreenColumns && Packed(cells[end]) == blank)
+  while (end < area_.width && Packed(cells[end]) == blank)
     ++end;
   const int count = end - column;
-  bool toLineEnd = area_.left + kScreenColumns == area_.columns && !caps_.el.empty();
+  bool toLineEnd = area_.left + area_.width == area_.columns && !caps_.el.empty();
   bool drawnAfterEl = false, drawnAfterEch = false;
-  for (int c = end; c < kScreenColumns; ++c) {
+  for (int c = end; c < area_.width; ++c) {
     const bool shown = Shown(row, c) == Packed(cells[c]);
     drawnAfterEch = drawnAfterEch || !shown;
     if (Packed(cells[c]) == blank) continue;
@@ -241,7 +246,7 @@ ScreenPainter::Erase ScreenPainter::PlanErase(int row, int column,
       ech.empty() ? count : static_cast<int>(ech.size()) + (drawnAfterEch ? kMoveAfter : 0);
   const int elCost = static_cast<int>(caps_.el.size()) + (drawnAfterEl ? kMoveAfter : 0);
   if (toLineEnd && elCost <= echCost) {
-    plan = Erase{count - elCost, caps_.el, kScreenColumns};
+    plan = Erase{count - elCost, caps_.el, area_.width};
   } else if (!ech.empty()) {
     plan = Erase{count - echCost, ech, end};
   }
@@ -272,7 +277,7 @@ bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> ce
 int ScreenPainter::ErasedLater(int row, int column, std::span<const ScreenCell> cells) {
   const uint8_t attr = cells[column].attr;
   int gain = 0;
-  for (int c = column + 1; c < kScreenColumns;) {
+  for (int c = column + 1; c < area_.width;) {
     if (Shown(row, c) == Packed(cells[c])) {
       ++c;
       continue;
@@ -353,8 +358,8 @@ void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out, int fi
     wrapPending_ = false;
   }
   // The opened rows take the current background on many terminals, whatever their entry says
-  // of bce: the terminal's own, as the space beside the 80 columns has.
-  const bool margins = area_.left > 0 || area_.left + kScreenColumns < area_.columns;
+  // of bce: the terminal's own, as the space beside the viewer's columns has.
+  const bool margins = area_.left > 0 || area_.left + area_.width < area_.columns;
   const ScreenCell fill{' ', static_cast<uint8_t>(fillAttr)};
   const bool filled = fillAttr >= 0 && !margins && Erasable(fill);
   if (filled) {
@@ -368,7 +373,7 @@ void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out, int fi
   std::string multiple = std::abs(by) > 1 ? WithParameters(many, std::abs(by)) : std::string();
   out += multiple.empty() ? Repeated(step, std::abs(by)) : multiple;
 
-  auto row = [this](int r) { return grid_.begin() + static_cast<ptrdiff_t>(r) * kScreenColumns; };
+  auto row = [this](int r) { return grid_.begin() + static_cast<ptrdiff_t>(r) * area_.width; };
   const int opened = filled ? Packed(fill) : kUnknown;
   if (by > 0) {
     std::copy(row(first + by), row(last + 1), row(first));

@@ -1,5 +1,5 @@
 // The bytes that bring a terminal from what it shows to what it must show. The painter keeps a
-// grid of what the terminal holds in the viewer's 80 columns, the cursor's place, the current
+// grid of what the terminal holds in the viewer's columns, the cursor's place, the current
 // attributes, the character set and the scroll region, and for each presented image sends only
 // the cells that differ, each run reached with the cheapest cursor move and each change of
 // attributes as one sequence where the terminal's strings allow it. Everything it writes goes
@@ -22,12 +22,14 @@
 
 namespace quire {
 
-// Where the viewer's screen stands: the terminal's size, the rows shown, the first column.
+// Where the viewer's screen stands: the terminal's size, the rows shown, the first column and
+// the columns shown from there.
 struct PaintArea {
   int lines = 25;
-  int columns = 80;
+  int columns = kScreenColumns;
   int rows = 25;
   int left = 0;
+  int width = kScreenColumns;
 };
 
 class ScreenPainter {
@@ -39,6 +41,7 @@ class ScreenPainter {
   void Clear(const PaintArea& area, std::string& out);
   // A line of text on the cleared screen, in the terminal's own colours.
   void WriteNotice(std::string_view text, std::string& out);
+  // Shows an image as wide as the area's width; an image of another width is not painted.
   void Paint(const ScreenImage& image, std::string& out);
   // Rows top..bottom (1-based) of what the terminal shows move by `by` (positive: up) with the
   // terminal's own scrolling; ignored where that is not possible. The opened rows are known to
@@ -90,6 +93,8 @@ class ScreenPainter {
   void MakeStyles(bool blink);
   void ScrollToMatch(const ScreenImage& image, std::string& out);
   int CommonestBlank(std::span<const ScreenCell> cells) const;
+  // Whether the terminal shows the row as the cells have it.
+  bool Shows(int row, std::span<const ScreenCell> cells) const;
   void PaintRow(int row, std::span<const ScreenCell> cells, std::string& out);
   void ReachCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   Erase PlanErase(int row, int column, std::span<const ScreenCell> cells);
@@ -137,9 +142,7 @@ class ScreenPainter {
   std::string SgrBetween(const Pen& from, bool fromKnown, const Pen& to) const;
   void SetModesApart(const Pen& pen, std::string& out);
   void ShowCursor(bool shown, std::string& out);
-  int& Shown(int row, int column) {
-    return grid_[static_cast<size_t>(row) * kScreenColumns + column];
-  }
+  int& Shown(int row, int column) { return grid_[static_cast<size_t>(row) * area_.width + column]; }
 
   const TerminalCapabilities& caps_;
   bool utf8_;
@@ -158,7 +161,8 @@ class ScreenPainter {
 
   PaintArea area_;
   ScrollFinder scrollFinder_;
-  std::vector<int> grid_;  // ch | attr << 8 of each cell, or -1 where it is not known
+  std::vector<int> grid_;       // ch | attr << 8 of each cell, or -1 where it is not known
+  std::vector<char> rowBytes_;  // the glyphs of a run of cells, as DrawSameLook gathers them
   Pen pen_;
   bool penKnown_ = false;
   int penAttr_ = -1;  // the attribute byte whose pen DrawCell set last, while it stands

@@ -63,7 +63,7 @@ bool ScreenPainter::GapDrawable(int row, int from, int to, std::span<const Scree
   for (int c = from; c < to; ++c) {
     const Glyph& glyph = glyphs_[cells[c].ch];
     const Style& style = styles_[cells[c].attr];
-    const int shown = grid_[static_cast<size_t>(row) * kScreenColumns + c];
+    const int shown = grid_[static_cast<size_t>(row) * area_.width + c];
     if (shown != Packed(cells[c]) || !penKnown_ || !style.Draws(pen_) || glyph.acs != acs_ ||
         hidden_[cells[c].attr]) {
       return false;

@@ -6,18 +6,18 @@ namespace quire {
 namespace {
 
 bool RowEquals(std::span<const int> shown, int shownRow, std::span<const ScreenCell> image,
-               int imageRow) {
-  for (int c = 0; c < kScreenColumns; ++c) {
-    const ScreenCell cell = image[static_cast<size_t>(imageRow) * kScreenColumns + c];
-    if (shown[static_cast<size_t>(shownRow) * kScreenColumns + c] != (cell.ch | cell.attr << 8)) {
-      return false;
-    }
+               int imageRow, int columns) {
+  const size_t shownStart = static_cast<size_t>(shownRow) * columns;
+  const size_t imageStart = static_cast<size_t>(imageRow) * columns;
+  for (int c = 0; c < columns; ++c) {
+    const ScreenCell cell = image[imageStart + c];
+    if (shown[shownStart + c] != (cell.ch | cell.attr << 8)) return false;
   }
   return true;
 }
 
-int TextCells(std::span<const ScreenCell> image, int row) {
-  auto cells = image.subspan(static_cast<size_t>(row) * kScreenColumns, kScreenColumns);
+int TextCells(std::span<const ScreenCell> image, int row, int columns) {
+  auto cells = image.subspan(static_cast<size_t>(row) * columns, static_cast<size_t>(columns));
   return static_cast<int>(std::count_if(cells.begin(), cells.end(), [](ScreenCell cell) {
     return cell.ch != ' ' && cell.ch != 0 && cell.ch != 0xFF;
   }));
@@ -26,8 +26,8 @@ int TextCells(std::span<const ScreenCell> image, int row) {
 }  // namespace
 
 std::optional<ScrollMatch> ScrollFinder::Find(std::span<const int> shown,
-                                              std::span<const ScreenCell> image, int rows,
-                                              int minCells) {
+                                              std::span<const ScreenCell> image, int columns,
+                                              int rows, int minCells) {
   // A row of the image against each row shown: compared once, the shifts then only look up.
   sameRows_.assign(static_cast<size_t>(rows) * rows, 0);
   auto same = [this, rows](int row, int from) -> char& {
@@ -38,8 +38,8 @@ std::optional<ScrollMatch> ScrollFinder::Find(std::span<const int> shown,
   text_.assign(static_cast<size_t>(rows), kNotCounted);
   for (int row = 0; row < rows; ++row) {
     for (int from = 0; from < rows; ++from) {
-      if (!RowEquals(shown, from, image, row)) continue;
-      if (text_[row] == kNotCounted) text_[row] = TextCells(image, row);
+      if (!RowEquals(shown, from, image, row, columns)) continue;
+      if (text_[row] == kNotCounted) text_[row] = TextCells(image, row, columns);
       if (text_[row] == 0) break;
       same(row, from) = true;
     }

@@ -23,10 +23,11 @@ struct ScrollMatch {
 class ScrollFinder {
  public:
   // shown: what the terminal holds, one packed cell (ch | attr << 8, -1 unknown) per cell of
-  // `rows` rows of 80; image: the new image. The move that brings the most text of the image
-  // into place, where it brings at least minCells non-blank cells that are not in place already.
+  // `rows` rows of `columns`; image: the new image, as wide. The move that brings the most text
+  // of the image into place, where it brings at least minCells non-blank cells that are not in
+  // place already.
   std::optional<ScrollMatch> Find(std::span<const int> shown, std::span<const ScreenCell> image,
-                                  int rows, int minCells);
+                                  int columns, int rows, int minCells);
 
  private:
   std::vector<char> sameRows_;  // by image row and row shown: the two are equal

@@ -1,7 +1,7 @@
-// The terminal as the rest of the program sees it: a screen of 80 × rows cells that is presented
-// as a whole, a keyboard that delivers PC key pairs, a millisecond clock, and the hand-over of the
-// terminal to a child program. The terminfo backend and the in-memory terminal of the tests both
-// implement it; nothing above the platform layer knows which one it runs on.
+// The terminal as the rest of the program sees it: a screen of columns × rows cells that is
+// presented as a whole, a keyboard that delivers PC key pairs, a millisecond clock, and the
+// hand-over of the terminal to a child program. The terminfo backend and the in-memory terminal of
+// the tests both implement it; nothing above the terminal layer knows which one it runs on.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +19,14 @@ struct ScreenCell {
   bool operator==(const ScreenCell&) const = default;
 };
 
+// The columns of a book's screen.
 inline constexpr int kScreenColumns = 80;
 
-// What the terminal is asked to show: the cells row by row (80 × rows), the cursor (1-based,
+// What the terminal is asked to show: the cells row by row (columns × rows), the cursor (1-based,
 // absolute) and how bit 7 of an attribute is meant.
 struct ScreenImage {
   std::span<const ScreenCell> cells;
+  int columns = kScreenColumns;
   int rows = 25;
   int cursorColumn = 1;
   int cursorRow = 1;
@@ -41,7 +43,7 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
 
-  // Text rows of the terminal, at least 25 and at most 255.
+  // Text rows of the terminal, at least 24 and at most 255.
   virtual int Rows() const = 0;
   // False on a terminal without colours or when NO_COLOR is set: the display is monochrome.
   virtual bool HasColour() const = 0;
@@ -75,7 +77,7 @@ class Terminal {
   virtual void Resume() = 0;
 
   // The normal screen while the terminal is handed over, in code page 437 text: a line at the
-  // cursor; a message centred in the viewer's 80 columns on row `row`, yellow on black; the wait
+  // cursor; a message centred in the viewer's columns on row `row`, yellow on black; the wait
   // for any key that answers it, which takes the message off again.
   virtual void WriteNormalLine(std::string_view text) = 0;
   virtual void ShowPause(int row, std::string_view text) = 0;

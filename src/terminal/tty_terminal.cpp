@@ -22,7 +22,9 @@
 namespace quire {
 namespace {
 
-constexpr int kMinRows = 25;
+constexpr int kMinRows = 24;
+// The height taken when the terminal does not tell its own.
+constexpr int kUnknownRows = 25;
 constexpr int kMaxRows = 255;
 constexpr char kCancel = '\x18';           // CAN: ends any escape sequence the terminal is reading
 constexpr uint8_t kPauseAttribute = 0x0E;  // yellow on black
@@ -144,7 +146,7 @@ void TtyTerminal::TakeSize() {
     lines_ = size.ws_row;
     columns_ = size.ws_col;
   } else {
-    lines_ = kMinRows;
+    lines_ = kUnknownRows;
     columns_ = kScreenColumns;
   }
   tooSmall_ = lines_ < kMinRows || columns_ < kScreenColumns;
@@ -154,12 +156,10 @@ void TtyTerminal::TakeSize() {
 
 // Clears the screen at the size now and draws the last image again, or the notice.
 void TtyTerminal::Layout() {
-  PaintArea area{lines_, columns_, std::min(rows_, lines_), (columns_ - kScreenColumns) / 2};
-  if (tooSmall_) area = PaintArea{lines_, columns_, 0, 0};
-  painter_->Clear(area, out_);
+  ClearArea();
   if (tooSmall_) {
     painter_->WriteNotice("This terminal has " + std::to_string(columns_) + " columns and " +
-                              std::to_string(lines_) + " rows; Quire needs at least 80 x 25." +
+                              std::to_string(lines_) + " rows; Quire needs at least 80 x 24." +
                               " Please make the window larger.",
                           out_);
   }
@@ -169,6 +169,30 @@ void TtyTerminal::Layout() {
   } else if (tooSmall_) {
     Send();
   }
+}
+
+// Starts the painter over at the terminal's size and the columns of the last image shown.
+void TtyTerminal::ClearArea() {
+  paintedColumns_ = ShownColumns();
+  PaintArea area{lines_, columns_, std::min(rows_, lines_), Left(), paintedColumns_};
+  if (tooSmall_) area = PaintArea{lines_, columns_, 0, 0};
+  painter_->Clear(area, out_);
+}
+
+// The last image as the terminal can show it: an image wider than the terminal (presented before
+// the program took a narrower size) without the columns beyond the terminal's width.
+ScreenImage TtyTerminal::Fitted() {
+  if (image_.columns <= columns_) return image_;
+  fittedCells_.clear();
+  const auto width = static_cast<size_t>(image_.columns);
+  for (size_t start = 0; start + width <= wanted_.size(); start += width) {
+    const auto row = wanted_.begin() + static_cast<long>(start);
+    fittedCells_.insert(fittedCells_.end(), row, row + columns_);
+  }
+  ScreenImage fitted = image_;
+  fitted.cells = fittedCells_;
+  fitted.columns = columns_;
+  return fitted;
 }
 
 // Something else wrote over the screen: it is cleared and drawn again from the last image.
@@ -184,7 +208,10 @@ void TtyTerminal::Present(const ScreenImage& image) {
     image_.cells = wanted_;
   }
   if (suspended_) return;
-  if (!tooSmall_) painter_->Paint(image_, out_);
+  if (!tooSmall_) {
+    if (ShownColumns() != paintedColumns_) ClearArea();
+    painter_->Paint(Fitted(), out_);
+  }
   AddPointerMode();
   Send();
 }
@@ -275,16 +302,16 @@ void TtyTerminal::TakeEndRequest() {
   }
 }
 
-// True when a key, or a click on the viewer's 80 columns (in their coordinates) while clicks are
+// True when a key, or a click on the viewer's columns (in their coordinates) while clicks are
 // wanted, is ready in deliverable_; clicks elsewhere or at other times are dropped on the way.
 bool TtyTerminal::TakeDeliverable() {
   while (!deliverable_ && decoder_.HasInput()) {
     InputEvent input = decoder_.TakeInput();
     if (input.click) {
       PointerClick& click = *input.click;
-      click.column -= (columns_ - kScreenColumns) / 2;
+      click.column -= Left();
       if (wantedPointer_ == PointerMode::kOff || click.column < 1 ||
-          click.column > kScreenColumns || click.row > rows_) {
+          click.column > ShownColumns() || click.row > rows_) {
         continue;
       }
     }
@@ -366,13 +393,14 @@ void TtyTerminal::WriteNormalLine(std::string_view text) {
   Send();
 }
 
-// The viewer's 80 columns stand centred in a wider terminal, so the text is centred in them. The
+// The viewer's columns stand centred in a wider terminal, so the text is centred in them. The
 // cursor is hidden while the text waits for its key; WaitPauseKey shows it again.
 void TtyTerminal::ShowPause(int row, std::string_view text) {
   TakeSize();
-  int left = std::max(0, (columns_ - kScreenColumns) / 2);
+  const int width = image_.columns;
+  int left = std::max(0, (columns_ - width) / 2);
   int length = static_cast<int>(text.size());
-  int column = left + 1 + (length >= kScreenColumns ? 0 : (kScreenColumns - length) / 2);
+  int column = left + 1 + (length >= width ? 0 : (width - length) / 2);
   out_ += caps_.civis;
   painter_->WriteText(std::min(row, lines_), column, kPauseAttribute, text, out_);
   Send();

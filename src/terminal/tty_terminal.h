@@ -1,5 +1,5 @@
 // The terminal backend of the viewer on the terminal's own file: capabilities from terminfo, the
-// 80 × Rows() cells in an 80-column window centred on the terminal's alternate screen, painted
+// image's cells (a book's 80 columns × Rows()) centred on the terminal's alternate screen, painted
 // by ScreenPainter (each byte with its code page 437 glyph in UTF-8 locales, else a line-drawing
 // or ASCII stand-in; each attribute with the terminal's nearest colours or, without colours, as a
 // monochrome adapter shows it). Keys are read in the kernel (poll) and decoded by KeyDecoder.
@@ -12,6 +12,7 @@
 
 #include <termios.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,12 @@ class TtyTerminal : public Terminal {
   void SetGuardState();
   void TakeSize();
   void Layout();
+  void ClearArea();
+  ScreenImage Fitted();
+  // The columns of the last image that the terminal shows, and the terminal's columns left of
+  // them.
+  int ShownColumns() const { return std::clamp(image_.columns, 0, columns_); }
+  int Left() const { return (columns_ - ShownColumns()) / 2; }
   void TakeEvents();
   void ReadAvailable(int timeoutMs);  // waits at most timeoutMs (-1: no limit) for input
   void Send();
@@ -98,6 +105,8 @@ class TtyTerminal : public Terminal {
 
   std::vector<ScreenCell> wanted_;  // the last presented image
   ScreenImage image_;
+  int paintedColumns_ = kScreenColumns;  // the width the painter was last started at
+  std::vector<ScreenCell> fittedCells_;  // the last image cut to the terminal's width
 };
 
 }  // namespace quire

@@ -1,6 +1,6 @@
 // The colour scheme table: rows 2 to 18 in the order text, bold, italic, underline, bar. Scheme 0
 // is the struct's defaults (italic and underline yellow on a monochrome display), scheme 1 the
-// book's own colours.
+// document's own colours.
 #include "viewer/colours.h"
 
 #include <algorithm>
@@ -30,16 +30,15 @@ constexpr std::array<ColourScheme, kLastScheme - 1> kSchemeRows = {{
 
 }  // namespace
 
-ColourScheme SchemeFor(int n, const BookImage& book, bool colourDisplay) {
+ColourScheme SchemeFor(int n, const Document& document, bool colourDisplay) {
   if (n <= 0) {
     ColourScheme scheme;
     if (!colourDisplay) scheme.ItalicColour = scheme.UnderlineColour = 0x0E;
     return scheme;
   }
   if (n == 1) {
-    return ColourScheme{book.OwnColours(OwnColour::Text), book.OwnColours(OwnColour::Bold),
-                        book.OwnColours(OwnColour::Italic), book.OwnColours(OwnColour::Underline),
-                        book.OwnColours(OwnColour::Bar)};
+    const OwnColourSet own = document.OwnColours();
+    return ColourScheme{own.text, own.bold, own.italic, own.underline, own.bar};
   }
   return kSchemeRows[std::min(n, kLastScheme) - 2];
 }

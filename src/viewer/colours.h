@@ -1,11 +1,11 @@
 // The colour schemes: 19 sets of text, bold, italic, underline and bar colours, scheme 1 taken
-// from the book's own colours.
+// from the document's own colours.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "book/book_image.h"
+#include "document/document.h"
 
 namespace quire {
 
@@ -20,6 +20,6 @@ struct ColourScheme {
 inline constexpr int kLastScheme = 18;
 
 // The scheme for number n (above 18 counts as 18) on a colour or monochrome display.
-ColourScheme SchemeFor(int n, const BookImage& book, bool colourDisplay);
+ColourScheme SchemeFor(int n, const Document& document, bool colourDisplay);
 
 }  // namespace quire

@@ -14,8 +14,8 @@ bool OpenInfoBox(ViewerContext& core) {
   core.WindowColours(fore, back);
   if (!core.screen.popups.OpenPopup(8, 6, 72, 20, fore, back, 1)) return false;
   core.screen.console.ConsoleAttribute = MakeAttribute(fore, back);
-  for (int i = 1; i <= core.book.InfoCount(); ++i) {
-    core.screen.output.PutCentred(10, 70, i + 7, fore, back, core.book.InfoLines(i));
+  for (int i = 1; i <= core.document.InfoCount(); ++i) {
+    core.screen.output.PutCentred(10, 70, i + 7, fore, back, core.document.InfoLines(i));
   }
   return true;
 }

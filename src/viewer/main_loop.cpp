@@ -13,8 +13,8 @@
 namespace quire {
 namespace {
 
-constexpr uint8_t kLastOffsetForRight = 185;
-constexpr uint8_t kLastOffset = kLastOffsetForRight + 8;  // as far as ShiftRight8 goes
+constexpr int kLastOffsetForRight = 185;
+constexpr int kLastOffset = kLastOffsetForRight + 8;  // as far as ShiftRight8 goes
 
 }  // namespace
 
@@ -75,13 +75,13 @@ void MainLoop::RunExtendedKey(uint8_t key) {
       break;
     case scan::kLeft:
       if (page.HOffset() > 0) {
-        page.ShiftTo(static_cast<uint8_t>(page.HOffset() - 1));
+        page.ShiftTo(page.HOffset() - 1);
         page.RedrawPage();
       }
       break;
     case scan::kRight:
       if (page.HOffset() <= kLastOffsetForRight) {
-        page.ShiftTo(static_cast<uint8_t>(page.HOffset() + 1));
+        page.ShiftTo(page.HOffset() + 1);
         page.RedrawPage();
       }
       break;
@@ -119,7 +119,7 @@ void MainLoop::RunExtendedKey(uint8_t key) {
 
 void MainLoop::RunPlainKey(uint8_t key) {
   Commands* commands = core_.commands();
-  const BookImage& book = core_.book;
+  const Document& document = core_.document;
   switch (key) {
     case kTab:
       ShiftRight8();
@@ -152,7 +152,7 @@ void MainLoop::RunPlainKey(uint8_t key) {
       GoToRecordedPlace();
       break;
     case kEsc:
-      if (book.SectionCount() < 2) {
+      if (document.SectionCount() < 2) {
         QuitQuestion();
       } else if (commands) {
         commands->OpenSectionMenu();
@@ -179,7 +179,7 @@ void MainLoop::RunPlainKey(uint8_t key) {
       ShowInfo(core_);
       break;
     case 'M':
-      if (commands && book.SectionCount() >= 2) commands->OpenSectionMenu();
+      if (commands && document.SectionCount() >= 2) commands->OpenSectionMenu();
       break;
     case 'P':
       if (commands && core_.Allows(PrintPermission::kPrint)) commands->PrintText();
@@ -201,14 +201,14 @@ void MainLoop::RunPlainKey(uint8_t key) {
 
 void MainLoop::ShiftLeft8() {
   PageView& page = core_.page;
-  page.ShiftTo(page.HOffset() < 8 ? 0 : static_cast<uint8_t>(page.HOffset() - 8));
+  page.ShiftTo(page.HOffset() < 8 ? 0 : page.HOffset() - 8);
   page.RedrawPage();
 }
 
 void MainLoop::ShiftRight8() {
   PageView& page = core_.page;
   if (page.HOffset() > kLastOffsetForRight) return;
-  page.ShiftTo(static_cast<uint8_t>(page.HOffset() + 8));
+  page.ShiftTo(page.HOffset() + 8);
   page.RedrawPage();
 }
 
@@ -221,15 +221,15 @@ void MainLoop::QuitQuestion() {
 
 void MainLoop::PageDown() {
   const int step = core_.ScreenRows() - 3;
-  if (core_.page.TopLine() + step < core_.book.LineCount()) {
-    MoveTo(static_cast<uint16_t>(core_.page.TopLine() + step));
+  if (core_.page.TopLine() + step < core_.document.LineCount()) {
+    MoveTo(core_.page.TopLine() + step);
   }
 }
 
 void MainLoop::PageUp() {
-  const uint16_t top = core_.page.TopLine();
+  const LineNumber top = core_.page.TopLine();
   if (top <= 1) return;
-  MoveTo(top < core_.ScreenRows() - 2 ? 1 : static_cast<uint16_t>(top - (core_.ScreenRows() - 3)));
+  MoveTo(top < core_.ScreenRows() - 2 ? 1 : top - (core_.ScreenRows() - 3));
 }
 
 void MainLoop::ToTop() {
@@ -237,37 +237,37 @@ void MainLoop::ToTop() {
 }
 
 void MainLoop::ToEnd() {
-  const int lines = core_.book.LineCount();
-  if (lines > core_.ScreenRows() - 2) MoveTo(static_cast<uint16_t>(lines - core_.ScreenRows() + 3));
+  const LineNumber lines = core_.document.LineCount();
+  if (lines > core_.ScreenRows() - 2) MoveTo(lines - core_.ScreenRows() + 3);
 }
 
 // "+": the next section; from lines before the first section, the first section.
 void MainLoop::NextSection() {
-  const BookImage& book = core_.book;
-  if (book.StartCount() == 0) return;
-  if (core_.page.TopLine() < book.SectionStarts(1)) {
-    MoveTo(book.SectionStarts(1));
+  const Document& document = core_.document;
+  if (document.StartCount() == 0) return;
+  if (core_.page.TopLine() < document.SectionStarts(1)) {
+    MoveTo(document.SectionStarts(1));
     return;
   }
   const int current = core_.page.CurrentSection();
-  if (current < book.StartCount()) MoveTo(book.SectionStarts(current + 1));
+  if (current < document.StartCount()) MoveTo(document.SectionStarts(current + 1));
 }
 
 // "-": the start of the section in view, or the previous section when the view is at its start;
 // from lines before the first section, line 1.
 void MainLoop::ThisOrPreviousSection() {
-  const BookImage& book = core_.book;
-  const uint16_t top = core_.page.TopLine();
-  if (book.StartCount() <= 1 || top < book.SectionStarts(1)) {
+  const Document& document = core_.document;
+  const LineNumber top = core_.page.TopLine();
+  if (document.StartCount() <= 1 || top < document.SectionStarts(1)) {
     MoveTo(1);
     return;
   }
-  const uint16_t start = core_.page.SectionStart();
+  const LineNumber start = core_.page.SectionStart();
   const int current = core_.page.CurrentSection();
   if (start != top) {
     MoveTo(start);
   } else if (current > 1) {
-    MoveTo(book.SectionStarts(current - 1));
+    MoveTo(document.SectionStarts(current - 1));
   } else {
     MoveTo(top);
   }
@@ -275,9 +275,9 @@ void MainLoop::ThisOrPreviousSection() {
 
 void MainLoop::NextColourScheme() {
   if (!core_.screen.output.IsColourDisplay()) return;
-  BookImage& book = core_.book;
-  uint8_t next = book.SchemeNumber() >= kLastScheme ? 0 : book.SchemeNumber() + 1;
-  book.SetSchemeNumber(next);
+  Document& document = core_.document;
+  uint8_t next = document.SchemeNumber() >= kLastScheme ? 0 : document.SchemeNumber() + 1;
+  document.SetSchemeNumber(next);
   core_.ApplyColourScheme(next);
   core_.SetPromptColour();
   core_.DrawStatusRows();
@@ -296,13 +296,15 @@ void MainLoop::GoToBookmark() {
   core_.page.RedrawPage();
 }
 
-// "'": back to the place where the reader last left this book, as a move (the block follows).
-// A record that lies outside this book's lines or offsets counts as none.
+// "'": back to the place where the reader last left this document, as a move (the block follows).
+// A record that lies outside this document's lines or offsets counts as none.
 void MainLoop::GoToRecordedPlace() {
   PlaceStore* places = core_.settings.places;
   if (places == nullptr) return;
   std::optional<ReadingPlace> place = places->RecordedPlace();
-  if (!place || place->TopLine > core_.book.LineCount() || place->HOffset > kLastOffset) return;
+  if (!place || place->TopLine > core_.document.LineCount() || place->HOffset > kLastOffset) {
+    return;
+  }
   core_.page.ShiftTo(place->HOffset);
   MoveTo(place->TopLine);
 }
@@ -329,7 +331,7 @@ void MainLoop::SavePlace() {
 }
 
 // Every vertical move but the bookmark: the new top line, the block following, a full redraw.
-void MainLoop::MoveTo(uint16_t topLine) {
+void MainLoop::MoveTo(LineNumber topLine) {
   core_.page.MoveTo(topLine, BlockMove::kFollows);
   core_.page.RedrawPage();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "document/document.h"
 #include "platform/place_store.h"
 
 namespace quire {
@@ -47,14 +48,14 @@ class MainLoop {
   void GoToRecordedPlace();
   void RedrawScreen();
   void KeepPlaceReady();
-  void MoveTo(uint16_t topLine);
+  void MoveTo(LineNumber topLine);
 
   ViewerCore& core_;
   bool waiting_ = false;
   bool enterRepeats_ = false;
   // The bookmark ("S"); no line 0, so none at first.
-  uint16_t savedTop_ = 0;
-  uint8_t savedHOffset_ = 0;
+  LineNumber savedTop_ = 0;
+  int savedHOffset_ = 0;
   // The place last handed to the place store; none at first (no line 0), so that every run
   // records where it ended, also one that never moved.
   ReadingPlace handedPlace_{0, 0};

@@ -1,384 +1,80 @@
-// The page view. A line is composed in a row of 80 cells and then copied onto its screen row, so
-// nothing a book holds can reach past column 80 or outside the screen. Columns are counted in int,
-// wide enough for any line. When asked, the row also notes for each cell which character of the
-// decoded line it shows, in the same pass that draws it, so that a find marks its match exactly
-// where the line is drawn.
+// The page view: the view position, the marked block, the section in view, and the lines drawn
+// into the text window through the document's row composer.
 #include "viewer/page_view.h"
 
 #include <algorithm>
-#include <array>
 
-#include "book/fragment_table.h"
 #include "viewer/viewer_context.h"
 
 namespace quire {
-namespace {
 
-constexpr uint8_t kRightMark = 0xAF;  // "»": the line goes on beyond column 80
-constexpr uint8_t kLeftMark = 0xAE;   // "«": the view is shifted to the right
-constexpr int kNoText = -1;           // a cell that shows no character of the decoded line
-
-// One screen row being composed; cells outside columns 1 to 80 are dropped. A row that follows
-// the text (kFollow) also notes for each cell which character of the decoded line (LineText
-// without codes) it shows; a plain redraw does not follow it and pays nothing for it.
-template <bool kFollow>
-class RowCells {
- public:
-  explicit RowCells(uint8_t attribute) {
-    cells_.fill(ScreenCell{' ', attribute});
-    if constexpr (kFollow) shows_.fill(kNoText);
-  }
-  void Put(int col, uint8_t ch, uint8_t attribute, int text = kNoText) {
-    if (col < 1 || col > kScreenColumns) return;
-    cells_[col - 1] = ScreenCell{ch, attribute};
-    if constexpr (kFollow) shows_[col - 1] = text;
-  }
-  // count cells from col on, showing the characters firstText, firstText + 1, ... in turn.
-  void Repeat(int col, int count, uint8_t ch, uint8_t attribute, int firstText = kNoText) {
-    const int first = std::max(col, 1);
-    const int last = std::min(col + count - 1, kScreenColumns);
-    for (int c = first; c <= last; ++c)
-      cells_[c - 1] = ScreenCell{ch, attribute};
-    if constexpr (kFollow) {
-      for (int c = first; c <= last; ++c)
-        shows_[c - 1] = firstText == kNoText ? kNoText : firstText + c - col;
-    }
-  }
-  void CopyTo(Console& console, int row) const {
-    std::copy(cells_.begin(), cells_.end(), &console.Cell(1, row));
-  }
-  // Sets the column of every character a cell shows; the other entries are left as they are.
-  void ColumnsInto(TextColumns& columns) const requires kFollow {
-    for (int col = 1; col <= kScreenColumns; ++col) {
-      const int text = shows_[col - 1];
-      if (text >= 0 && text < static_cast<int>(columns.size()))
-        columns[static_cast<size_t>(text)] = static_cast<uint8_t>(col);
-    }
-  }
-
- private:
-  std::array<ScreenCell, kScreenColumns> cells_;
-  // The text index of each cell; no room at all when the text is not followed.
-  std::array<int, kFollow ? kScreenColumns : 0> shows_;
-};
-
-enum class Item { Tab, Fragment, AttributeCode, PageBreak, Character };
-
-// Draws one stored line into a row: prefixes, margin, the part left of the window skipped, then
-// the items up to column 80 with their colours and the two edge marks. While it follows the text,
-// text_ counts the characters of the decoded line (without codes) that the items read so far
-// give.
-template <bool kFollow>
-class LineDrawer {
- public:
-  LineDrawer(ViewerContext& core, uint16_t line, bool marked, uint8_t hOffset)
-      : core_(core),
-        hOffset_(hOffset),
-        colours_(core.Scheme()),
-        marked_(marked),
-        colour_(marked ? core.MarkColour() : core.Scheme().TextColour),
-        row_(colour_),
-        pageBreak_(core.book.PageBreakChar()) {
-    pos_ = core.text.LineStart(line);
-    block_ = core.text.CurrentBlock();
-    head_ = core.text.ReadLineHead(pos_);
-    picture_ = head_.kind == LineKind::Picture;
-    fragments_ = !picture_ && core.book.Compressed() && !head_.literal;
-    indent_ = picture_ ? 0 : core.book.Margin();
-    pos_ += head_.markers;
-    for (size_t end = pos_ + head_.prefix; pos_ < end; ++pos_)
-      TakeText(Chars(At(pos_)));
-  }
-
-  const RowCells<kFollow>& Draw() {
-    if (hOffset_ == 0) {
-      col_ = indent_ + 1;
-    } else if (!SkipLeftPart()) {
-      col_ = 1;
-      FinishRow();
-      return row_;
-    }
-    if (!picture_) row_.Repeat(1, static_cast<int>(core_.MarginText().size()), ' ', colour_);
-    DrawItems();
-    FinishRow();
-    return row_;
-  }
-
-  // The columns of the line's characters, after Draw. The decoder reads a literal marker before
-  // a picture marker as text, so the characters of such a line are not the runs drawn here.
-  void ColumnsInto(TextColumns& columns) const requires kFollow {
-    if (!(picture_ && head_.literal)) row_.ColumnsInto(columns);
-  }
-
- private:
-  uint8_t At(size_t pos) const { return pos < block_.size() ? block_[pos] : code::kLineEnd; }
-  bool AtLineEnd(size_t pos) const { return At(pos) == code::kLineEnd; }
-
-  // The index of the next character of the decoded line, which is then moved on by n;
-  // kNoText when the text is not followed.
-  int TakeText(int n) {
-    if constexpr (kFollow) {
-      const int first = text_;
-      text_ += n;
-      return first;
-    } else {
-      return kNoText;
-    }
-  }
-
-  Item Classify(uint8_t b) const {
-    if (b == code::kTab) return Item::Tab;
-    if (fragments_ && IsFragmentCode(b)) return Item::Fragment;
-    if (IsAttributeCode(b)) return Item::AttributeCode;
-    if (b == pageBreak_) return Item::PageBreak;
-    return Item::Character;
-  }
-
-  // Columns the item takes on screen.
-  int Width(uint8_t b) const {
-    switch (Classify(b)) {
-      case Item::Tab:
-        return 8;
-      case Item::Fragment:
-        return static_cast<int>(FragmentText(b).size());
-      case Item::AttributeCode:
-      case Item::PageBreak:
-        return 0;
-      case Item::Character:
-        break;
-    }
-    return 1;
-  }
-
-  // Characters the item gives in the decoded line without codes: as many as its columns, but
-  // one for a page-break mark.
-  int Chars(uint8_t b) const { return Classify(b) == Item::PageBreak ? 1 : Width(b); }
-
-  void TakeAttributeCode(uint8_t b) {
-    if (marked_) return;
-    switch (b) {
-      case code::kBoldOn:
-        colour_ = colours_.BoldColour;
-        break;
-      case code::kItalicOn:
-        colour_ = colours_.ItalicColour;
-        break;
-      case code::kUnderlineOn:
-        colour_ = colours_.UnderlineColour;
-        break;
-      default:
-        colour_ = colours_.TextColour;
-    }
-  }
-
-  PictureRun ReadRun(size_t& pos) const {
-    PictureRun run = core_.text.ReadRun(pos, head_.colours, colours_.TextColour);
-    if (marked_) run.attribute = core_.MarkColour();
-    return run;
-  }
-
-  // Steps over the items left of the window. False when nothing of the line is visible;
-  // otherwise the item that crosses the left edge is shown only as fill up to its end: blanks
-  // for a text item, the run's own characters for a picture run.
-  bool SkipLeftPart() {
-    const int offset = hOffset_;
-    int width = indent_;
-    size_t pos = pos_;
-    uint8_t fillChar = ' ';
-    uint8_t fillColour = colour_;
-    int fillText = kNoText;
-    while (!AtLineEnd(pos) && width <= offset) {
-      if (picture_) {
-        PictureRun run = ReadRun(pos);
-        if (run.consumed == 0) break;
-        const int runText = TakeText(run.count);
-        if constexpr (kFollow) fillText = runText + offset - width;  // its character at column 1
-        width += run.count;
-        fillChar = run.character;
-        fillColour = run.attribute;
-        continue;
-      }
-      uint8_t b = At(pos++);
-      if (Classify(b) == Item::AttributeCode) TakeAttributeCode(b);
-      width += Width(b);
-      TakeText(Chars(b));
-    }
-    if (AtLineEnd(pos) && width <= offset) return false;
-    pos_ = pos;
-    col_ = width - offset + 1;
-    if (!picture_) fillColour = colour_;
-    row_.Repeat(1, std::min(col_ - 1, kScreenColumns), fillChar, fillColour, fillText);
-    return true;
-  }
-
-  void DrawRun() {
-    PictureRun run = ReadRun(pos_);
-    if (run.consumed == 0) {
-      pos_ = block_.size();
-      return;
-    }
-    const int first = TakeText(run.count);
-    if (col_ > kScreenColumns) return;
-    int n = std::min<int>(run.count, kScreenColumns + 1 - col_);
-    row_.Repeat(col_, n, run.character, run.attribute, first);
-    col_ += n;
-  }
-
-  // Draws the items from pos_ on. A character, page-break mark or fragment that no longer fits
-  // ends the line with "»" at column 80 (a fragment is cut there first).
-  void DrawItems() {
-    while (!AtLineEnd(pos_)) {
-      if (picture_) {
-        DrawRun();
-        continue;
-      }
-      uint8_t b = At(pos_);
-      Item item = Classify(b);
-      if (item == Item::AttributeCode) {
-        TakeAttributeCode(b);
-      } else if (item == Item::Tab) {
-        row_.Repeat(col_, 8, ' ', colour_, TakeText(8));
-        col_ += 8;
-      } else if (item == Item::Fragment) {
-        std::string_view fragment = FragmentText(b);
-        for (uint8_t ch : fragment)
-          row_.Put(col_++, ch, colour_, TakeText(1));
-        if (col_ > kScreenColumns + 1) {
-          MarkLongLine(item);
-          return;
-        }
-      } else if (col_ > kScreenColumns) {
-        MarkLongLine(item);
-        return;
-      } else if (item == Item::Character) {
-        row_.Put(col_++, b == code::kFormFeed ? ' ' : b, colour_, TakeText(1));
-      } else {
-        TakeText(1);  // a page-break mark takes no column
-      }
-      ++pos_;
-    }
-  }
-
-  void MarkLongLine(Item item) {
-    bool finalPageBreak = item == Item::PageBreak && AtLineEnd(pos_ + 1);
-    if (!finalPageBreak) row_.Put(kScreenColumns, kRightMark, colour_);
-    col_ = kScreenColumns + 1;
-  }
-
-  void FinishRow() {
-    col_ = std::min(col_, kScreenColumns + 1);
-    row_.Repeat(col_, kScreenColumns + 1 - col_, ' ', colour_);
-    if (hOffset_ > 0) row_.Put(1, kLeftMark, colour_);
-  }
-
-  ViewerContext& core_;
-  const uint8_t hOffset_;
-  const ColourScheme& colours_;
-  const bool marked_;
-  uint8_t colour_;
-  RowCells<kFollow> row_;
-  const uint8_t pageBreak_;
-  std::span<const uint8_t> block_;
-  LineHead head_;
-  size_t pos_ = 0;
-  int col_ = 1;
-  int text_ = 0;
-  int indent_ = 0;
-  bool picture_ = false;
-  bool fragments_ = false;
-};
-
-// DrawLine with or without following the text. The two are separate functions, so that the plain
-// redraw is compiled on its own.
-template <bool kFollow>
-void DrawRow(ViewerContext& core, uint16_t line, int row, const LineOptions& options, bool marked,
-             TextColumns* shown) {
-  Console& console = core.screen.console;
-  if (row < 1 || row > console.ScreenRows()) return;
-  const BookImage& book = core.book;
-  int lastStored = book.LineCount() + (book.HasBackdrop() ? book.BackdropLines() : 0);
-  bool drawn = line >= 1 && line <= kMaxLines &&
-               (line <= book.LineCount() || (options.backdrop && line <= lastStored));
-  if (!drawn) {
-    RowCells<false>(marked ? core.MarkColour() : core.Scheme().TextColour).CopyTo(console, row);
-    return;
-  }
-  LineDrawer<kFollow> drawer(core, line, marked, options.hOffset);
-  drawer.Draw().CopyTo(console, row);
-  if constexpr (kFollow) drawer.ColumnsInto(*shown);
-}
-
-}  // namespace
-
-bool PageView::Marked(uint16_t line) const {
+bool PageView::Marked(LineNumber line) const {
   return block_.BlockOn && block_.BlockFirst <= line && line <= block_.BlockLast;
 }
 
-void PageView::MoveTo(uint16_t topLine, BlockMove block) {
+void PageView::MoveTo(LineNumber topLine, BlockMove block) {
   topLine_ = topLine;
   if (block == BlockMove::kFollows) FollowBlock();
 }
 
-void PageView::ShiftTo(uint8_t hOffset) {
+void PageView::ShiftTo(int hOffset) {
   hOffset_ = hOffset;
 }
 
-void PageView::DrawLine(uint16_t line, int row) {
-  DrawRow<false>(core_, line, row, {.hOffset = hOffset_}, Marked(line), nullptr);
+void PageView::DrawLine(LineNumber line, int row) {
+  rows_.ComposeRow(core_, line, row, {.hOffset = hOffset_}, Marked(line), nullptr);
 }
 
-void PageView::DrawLine(uint16_t line, int row, const LineOptions& options) {
-  DrawRow<false>(core_, line, row, options, Marked(line), nullptr);
+void PageView::DrawLine(LineNumber line, int row, const LineOptions& options) {
+  rows_.ComposeRow(core_, line, row, options, Marked(line), nullptr);
 }
 
-void PageView::DrawLine(uint16_t line, int row, TextColumns& shown) {
+void PageView::DrawLine(LineNumber line, int row, TextColumns& shown) {
   shown.fill(0);
-  DrawRow<true>(core_, line, row, {.hOffset = hOffset_}, Marked(line), &shown);
+  rows_.ComposeRow(core_, line, row, {.hOffset = hOffset_}, Marked(line), &shown);
 }
 
 void PageView::RedrawPage() {
-  for (int row = 2; row <= core_.ScreenRows() - 1; ++row) {
-    int line = topLine_ + row - 2;
-    DrawLine(static_cast<uint16_t>(std::min(line, 0xFFFF)), row);
-  }
+  for (int row = 2; row <= core_.ScreenRows() - 1; ++row)
+    DrawLine(topLine_ + row - 2, row);
 }
 
-uint16_t PageView::WindowLastLine() const {
+LineNumber PageView::WindowLastLine() const {
   int last = topLine_ + core_.ScreenRows() - 3;
-  return static_cast<uint16_t>(std::min<int>(last, core_.book.LineCount()));
+  return std::min<LineNumber>(last, core_.document.LineCount());
 }
 
 int PageView::SectionIndex() const {
-  const BookImage& book = core_.book;
-  const int n = book.StartCount();
+  const Document& document = core_.document;
+  const int n = document.StartCount();
   if (n == 0) return 0;
   int i = 1;
-  if (topLine_ >= book.SectionStarts(1)) {
-    while (i < n && book.SectionStarts(i + 1) <= topLine_)
+  if (topLine_ >= document.SectionStarts(1)) {
+    while (i < n && document.SectionStarts(i + 1) <= topLine_)
       ++i;
   }
   return i;
 }
 
-uint16_t PageView::SectionStart() const {
+LineNumber PageView::SectionStart() const {
   const int i = SectionIndex();
-  return i == 0 ? 1 : core_.book.SectionStarts(i);
+  return i == 0 ? 1 : core_.document.SectionStarts(i);
 }
 
-uint16_t PageView::SectionEnd() const {
-  const BookImage& book = core_.book;
+LineNumber PageView::SectionEnd() const {
+  const Document& document = core_.document;
   const int i = SectionIndex();
-  if (i == 0 || i == book.StartCount()) return book.LineCount();
-  return static_cast<uint16_t>(book.SectionStarts(i + 1) - 1);
+  if (i == 0 || i == document.StartCount()) return document.LineCount();
+  return document.SectionStarts(i + 1) - 1;
 }
 
-uint16_t PageView::CurrentSection() const {
-  return static_cast<uint16_t>(SectionIndex());
+int PageView::CurrentSection() const {
+  return SectionIndex();
 }
 
 void PageView::FollowBlock() {
   if (!block_.BlockOn || !block_.BlockFollows) return;
-  uint16_t last = WindowLastLine();
+  LineNumber last = WindowLastLine();
   block_.BlockFirst = std::min(block_.BlockAnchor, last);
   block_.BlockLast = std::max(block_.BlockAnchor, last);
 }
@@ -398,12 +94,12 @@ void PageView::ScrollWindow(bool down) {
 // One line down. When the block runs from the window's last line down to its anchor, the line
 // that leaves the block is drawn again, so that no line stays shown as marked outside it.
 void PageView::LineDown() {
-  if (topLine_ + core_.ScreenRows() - 3 >= core_.book.LineCount()) return;
-  uint16_t oldLast = WindowLastLine();
+  if (topLine_ + core_.ScreenRows() - 3 >= core_.document.LineCount()) return;
+  LineNumber oldLast = WindowLastLine();
   ScrollWindow(false);
   ++topLine_;
   FollowBlock();
-  DrawLine(static_cast<uint16_t>(topLine_ + core_.ScreenRows() - 3), core_.ScreenRows() - 1);
+  DrawLine(topLine_ + core_.ScreenRows() - 3, core_.ScreenRows() - 1);
   if (block_.BlockOn && block_.BlockFollows && block_.BlockAnchor > oldLast)
     DrawLine(oldLast, core_.ScreenRows() - 2);
 }

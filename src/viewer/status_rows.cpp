@@ -42,11 +42,11 @@ std::string_view OnRow(std::string_view text, int col) {
 }  // namespace
 
 void StatusRows::DrawStatusRows() {
-  const BookImage& book = core_.book;
-  std::string_view right = book.SectionCount() == 0 ? kRightNoSections
-                           : core_.HelpFound()      ? kRightWithHelp
-                                                    : kRightWithoutHelp;
-  std::string title = book.BookTitle();
+  const Document& document = core_.document;
+  std::string_view right = document.SectionCount() == 0 ? kRightNoSections
+                           : core_.HelpFound()          ? kRightWithHelp
+                                                        : kRightWithoutHelp;
+  std::string title = document.BookTitle();
   std::string titleRow = title;
   titleRow.resize(std::max(title.size(), static_cast<size_t>(kScreenColumns) - right.size()), ' ');
   titleRow += right;
@@ -92,9 +92,9 @@ std::optional<KeyPress> StatusRows::CommandHintAt(int column) const {
 }
 
 void StatusRows::ShowPosition() {
-  const BookImage& book = core_.book;
-  const int last = core_.page.WindowLastLine();
-  const int lines = book.LineCount();
+  const Document& document = core_.document;
+  const LineNumber last = core_.page.WindowLastLine();
+  const LineNumber lines = document.LineCount();
   // Rounded to the nearest whole figure, halves up.
   const long percent = lines == 0 ? 100 : (200L * last + lines) / (2L * lines);
   char position[16];
@@ -102,22 +102,22 @@ void StatusRows::ShowPosition() {
   *end++ = '%';
   core_.screen.output.PutText(kPositionColumn, core_.ScreenRows(), core_.Scheme().BarColour,
                               std::string_view(position, static_cast<size_t>(end - position)));
-  const int sections = book.SectionCount();
+  const int sections = document.SectionCount();
   if (sections == 0) return;
   int section = sections;
   for (int i = 1; i < sections; ++i) {
-    if (book.SectionStarts(i + 1) > core_.page.TopLine()) {
+    if (document.SectionStarts(i + 1) > core_.page.TopLine()) {
       section = i;
       break;
     }
   }
-  ShowSectionTitle(section, static_cast<int>(book.BookTitle().size()) + 3,
+  ShowSectionTitle(section, static_cast<int>(document.BookTitle().size()) + 3,
                    core_.HelpFound() ? 60 : 65);
 }
 
 void StatusRows::ShowSectionTitle(int section, int left, int right) {
-  const std::string title = core_.book.BookTitle();
-  const std::string stored = core_.book.SectionTitles(section);
+  const std::string title = core_.document.BookTitle();
+  const std::string stored = core_.document.SectionTitles(section);
   const std::string_view name = WithoutTrailingBlanks(stored);
   const int length = static_cast<int>(name.size());
   const int titleLength = static_cast<int>(title.size());

@@ -6,8 +6,8 @@
 
 namespace quire {
 
-ViewerContext::ViewerContext(Terminal& terminal, BookImage& bookImage)
-    : screen(terminal), book(bookImage), text(bookImage), page(*this), status(*this) {
+ViewerContext::ViewerContext(Terminal& terminal, Document& viewed, RowComposer& rows)
+    : screen(terminal), document(viewed), page(*this, rows), status(*this) {
   screen.keyboard.SetHost(this);
   screen.console.SetEndHandler([this] { EndProgram(0); });
 }
@@ -28,7 +28,7 @@ void ViewerContext::TakeDisplayColours() {
 }
 
 void ViewerContext::TakeMargin() {
-  marginText_.assign(book.Margin(), ' ');
+  marginText_.assign(static_cast<size_t>(document.Margin()), ' ');
 }
 
 void ViewerContext::TakeHeightLater() {
@@ -38,11 +38,11 @@ void ViewerContext::TakeHeightLater() {
 }
 
 void ViewerContext::ApplyColourScheme(int n) {
-  scheme_ = SchemeFor(n, book, screen.output.IsColourDisplay());
+  scheme_ = SchemeFor(n, document, screen.output.IsColourDisplay());
 }
 
 void ViewerContext::SetPromptColour() {
-  uint8_t scheme = book.SchemeNumber();
+  uint8_t scheme = document.SchemeNumber();
   promptColour_ = (scheme == 4 || scheme == 7) ? 0x0F : 0x1F;
 }
 
@@ -61,8 +61,8 @@ void ViewerContext::RestoreDosScreen() {
 
 void ViewerContext::PadSectionTitles() {
   std::vector<std::string> titles;
-  for (int i = 1; i <= book.SectionCount(); ++i) {
-    titles.emplace_back(WithoutTrailingBlanks(book.SectionTitles(i)));
+  for (int i = 1; i <= document.SectionCount(); ++i) {
+    titles.emplace_back(WithoutTrailingBlanks(document.SectionTitles(i)));
   }
   titleWidth_ = 0;
   for (const std::string& title : titles) {
@@ -70,14 +70,14 @@ void ViewerContext::PadSectionTitles() {
   }
   for (size_t i = 0; i < titles.size(); ++i) {
     titles[i].resize(titleWidth_, ' ');
-    book.SetSectionTitle(static_cast<int>(i) + 1, titles[i]);
+    document.SetSectionTitle(static_cast<int>(i) + 1, titles[i]);
   }
 }
 
 void ViewerContext::CutSectionTitles(int width) {
-  for (int i = 1; i <= book.SectionCount(); ++i) {
-    const std::string title = book.SectionTitles(i);
-    if (std::ssize(title) > width) book.SetSectionTitle(i, title.substr(0, width));
+  for (int i = 1; i <= document.SectionCount(); ++i) {
+    const std::string title = document.SectionTitles(i);
+    if (std::ssize(title) > width) document.SetSectionTitle(i, title.substr(0, width));
   }
   titleWidth_ = std::min(titleWidth_, width);
 }
@@ -106,8 +106,8 @@ void ViewerContext::UseHelpFile(std::optional<std::string> path) {
   helpPath_ = std::move(path).value_or(std::string());
 }
 
-PrintPermission PrintPermissionOf(const BookImage& book) {
-  switch (book.PrintPermission()) {
+PrintPermission PrintPermissionOf(const Document& document) {
+  switch (document.PrintPermission()) {
     case 1:
       return PrintPermission::kPrint;
     case 2:
@@ -118,7 +118,7 @@ PrintPermission PrintPermissionOf(const BookImage& book) {
 }
 
 bool ViewerContext::Allows(PrintPermission wanted) const {
-  return wanted <= PrintPermissionOf(book);
+  return wanted <= PrintPermissionOf(document);
 }
 
 void ViewerContext::RedrawAfterResize() {

@@ -1,6 +1,6 @@
-// The part of the viewer that the commands work in: the screen toolkit, the book and its decoder,
-// the page view and the status rows, with the colour, screen and help state they read and the
-// few operations of the core they call (the screen taken again, given back, the program ended).
+// The part of the viewer that the commands work in: the screen toolkit, the document, the page view
+// and the status rows, with the colour, screen and help state they read and the few operations of
+// the core they call (the screen taken again, given back, the program ended).
 // The start-up, the main loop and the settings stay with the core (viewer_core.h), out of the
 // commands' reach; the state changes only through the operations below.
 #pragma once
@@ -11,8 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "book/book_image.h"
-#include "book/text_decoder.h"
+#include "document/document.h"
 #include "screen/screen.h"
 #include "viewer/colours.h"
 #include "viewer/page_view.h"
@@ -35,14 +34,15 @@ struct ProgramEnd {
   bool byReader = false;  // one of the reader's quit keys (EndProgram), not a failure
 };
 
-// What the book lets the reader do with its text. The stored byte is 1 for printing, 2 for
+// What the document lets the reader do with its text. The stored byte is 1 for printing, 2 for
 // printing and sending to a file; any other value allows neither.
 enum class PrintPermission { kNone, kPrint, kPrintAndFile };
-PrintPermission PrintPermissionOf(const BookImage& book);
+PrintPermission PrintPermissionOf(const Document& document);
 
 class ViewerContext : public ScreenHost {
  public:
-  ViewerContext(Terminal& terminal, BookImage& book);
+  // The document and its row composer must outlive the context.
+  ViewerContext(Terminal& terminal, Document& document, RowComposer& rows);
   ViewerContext(const ViewerContext&) = delete;
   ViewerContext& operator=(const ViewerContext&) = delete;
 
@@ -55,7 +55,7 @@ class ViewerContext : public ScreenHost {
   void WindowColours(int& fore, int& back) const;
   // RestoreDosScreen, then ends the program with code (throws ProgramEnd).
   [[noreturn]] void EndProgram(int code);
-  // True when the book allows the output `wanted` (printing, or sending to a file).
+  // True when the document allows the output `wanted` (printing, or sending to a file).
   bool Allows(PrintPermission wanted) const;
   // The whole screen drawn again at the terminal's present height; TopLine and HOffset are kept
   // and the block follows as after a movement key.
@@ -78,7 +78,7 @@ class ViewerContext : public ScreenHost {
   bool HelpFound() const { return helpFound_; }
   const std::string& HelpPath() const { return helpPath_; }
 
-  // The book's margin as blanks, and the width of the padded section titles.
+  // The document's margin as blanks, and the width of the padded section titles.
   const std::string& MarginText() const { return marginText_; }
   int TitleWidth() const { return titleWidth_; }
 
@@ -93,8 +93,7 @@ class ViewerContext : public ScreenHost {
   }
 
   Screen screen;
-  BookImage& book;
-  TextDecoder text;
+  Document& document;
   PageView page;
   StatusRows status;
 
@@ -108,7 +107,7 @@ class ViewerContext : public ScreenHost {
   void KeepStartAttribute();
   // The find, prompt and mark colours of the display and the scheme in force.
   void TakeDisplayColours();
-  // The book's margin and its section titles padded to one width.
+  // The document's margin and its section titles padded to one width.
   void TakeMargin();
   void PadSectionTitles();
   // The HELP.DOC in use, or none.

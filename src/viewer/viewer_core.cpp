@@ -30,31 +30,31 @@ bool ColourParameterRefused(const std::vector<std::string>& parameters) {
   return parameters.size() == 1 && !ParseSchemeParameter(parameters.front());
 }
 
-ViewerCore::ViewerCore(Terminal& terminal, BookImage& bookImage, ViewerSettings viewerSettings)
-    : ViewerContext(terminal, bookImage), settings(std::move(viewerSettings)), loop(*this) {
+ViewerCore::ViewerCore(Terminal& terminal, Document& viewed, RowComposer& rows,
+                       ViewerSettings viewerSettings)
+    : ViewerContext(terminal, viewed, rows), settings(std::move(viewerSettings)), loop(*this) {
   screen.console.SetResizeHandler([this] { TakeNewHeight(); });
 }
 
 void ViewerCore::StartViewer() {
   KeepStartAttribute();
   ResetTextScreen();
-  text.SelectBlock(1);
   ApplyStartColours();
   KeepStartAttribute();
   page.ShiftTo(0);
   UseNormalColour();
   TakeDisplayColours();
-  // The title row of a book without sections reads the same whether HELP.DOC is there or not:
+  // The title row of a document without sections reads the same whether HELP.DOC is there or not:
   // its first screen goes out first, and the search along PATH, the longest step of the start,
   // follows before any key is read.
-  const bool titleShowsHelp = book.SectionCount() > 0;
+  const bool titleShowsHelp = document.SectionCount() > 0;
   if (titleShowsHelp) FindHelpFile();
   screen.output.FillRect(1, 1, kScreenColumns, ScreenRows(), 7, 0, ' ');
   screen.popups.HideCursor();
   page.MoveTo(1, BlockMove::kStays);
   TakeMargin();
   PadSectionTitles();
-  if (book.SectionCount() >= 2 && settings.menuAtStart && commands_ != nullptr) {
+  if (document.SectionCount() >= 2 && settings.menuAtStart && commands_ != nullptr) {
     commands_->OpenSectionMenu();
   } else {
     status.DrawStatusRows();
@@ -75,7 +75,7 @@ void ViewerCore::ResumeViewer() {
 }
 
 void ViewerCore::ApplyStartColours() {
-  ApplyColourScheme(screen.output.IsColourDisplay() ? book.SchemeNumber() : 0);
+  ApplyColourScheme(screen.output.IsColourDisplay() ? document.SchemeNumber() : 0);
   if (settings.parameters.size() != 1) return;
   std::optional<int> scheme = ParseSchemeParameter(settings.parameters.front());
   if (!scheme) {

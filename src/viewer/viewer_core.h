@@ -27,19 +27,19 @@ struct ViewerSettings {
   std::vector<std::string> parameters;  // command-line parameters, program name excluded
   std::string helpDirectories;          // where HELP.DOC is searched: "." then ";" and PATH
   PlaceStore* places = nullptr;         // where the reader's place is kept between runs, if at all
-  bool menuAtStart = true;              // a book of two or more sections starts on its section menu
+  bool menuAtStart = true;              // two or more sections: start on the section menu
 };
 
 class ViewerCore : public ViewerContext {
  public:
-  ViewerCore(Terminal& terminal, BookImage& book, ViewerSettings settings);
+  ViewerCore(Terminal& terminal, Document& document, RowComposer& rows, ViewerSettings settings);
 
   void SetCommands(Commands* commands) { commands_ = commands; }
   Commands* commands() { return commands_; }
 
   // Start-up up to the first screen; may throw ProgramEnd for a bad colour parameter.
   void StartViewer();
-  // Back to a book left before: the screen taken again at the terminal's present height and
+  // Back to a document left before: the screen taken again at the terminal's present height and
   // drawn with the view, the colours and the bookmark as they were left.
   void ResumeViewer();
   // The changes of the context that only the core's side makes: a colour scheme (Alt-C), the
@@ -53,7 +53,7 @@ class ViewerCore : public ViewerContext {
   MainLoop loop;
 
  private:
-  // The book's scheme, or the one the colour parameter names; a bad parameter ends the program.
+  // The document's scheme, or the one the colour parameter names; a bad parameter ends the program.
   void ApplyStartColours();
   void FindHelpFile();
   void TakeNewHeight();

@@ -4,6 +4,9 @@
 // sections it holds, a section cut by the one before first, under its own title.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include "authoring/shown_lines.h"
 #include "authoring/source_error.h"
 #include "authoring/volumes.h"
+#include "book/book_loader.h"
+#include "support/random_book.h"
 
 namespace quire::authoring {
 namespace {
@@ -173,6 +178,128 @@ TEST(Volumes, StrictAndTheWarningsHoldForVolumesAsForOneBook) {
   EXPECT_TRUE(volumes[0].warnings[0].message.starts_with("2 characters without"))
       << volumes[0].warnings[0].message;
   EXPECT_TRUE(volumes[1].warnings.empty());
+}
+
+bool Builds(const BookBuilder& all, size_t first, size_t end) {
+  try {
+    all.Volume(first, end, std::string()).Build();
+    return true;
+  } catch (const BookLimitError&) {
+    return false;
+  }
+}
+
+// The first of `cuts` after `line`, if it lies within a book's lines of `first`.
+std::optional<size_t> NextCut(const std::vector<size_t>& cuts, size_t line, size_t first) {
+  const auto next = std::upper_bound(cuts.begin(), cuts.end(), line);
+  if (next == cuts.end() || *next > first + kMaxLines) return std::nullopt;
+  return *next;
+}
+
+// A volume that is not the last ends where its cuts allow no more: at the last section where a
+// cut fits, else at the last paragraph where one fits; the next cut of that kind does not fit,
+// nor does the rest of the text.
+void ExpectFull(const BookBuilder& all, const VolumeCuts& cuts, const VolumeRange& v) {
+  EXPECT_FALSE(Builds(all, v.first, all.LineCount()));
+  const std::optional<size_t> section = NextCut(cuts.sections, v.first, v.first);
+  const bool bySection = section && Builds(all, v.first, *section);
+  const std::vector<size_t>& kind = bySection ? cuts.sections : cuts.paragraphs;
+  EXPECT_TRUE(std::binary_search(kind.begin(), kind.end(), v.end))
+      << "ends at " << v.end << (bySection ? ", no section" : ", no paragraph");
+  if (const std::optional<size_t> next = NextCut(kind, v.end, v.first)) {
+    EXPECT_FALSE(Builds(all, v.first, *next)) << "the cut at " << *next << " fits too";
+  }
+}
+
+// Random books, each crowding one limit, cut before every section and before random lines as
+// paragraphs: every volume builds and none could hold more, and the images are those that the
+// book's own lines build, volume by volume.
+TEST(Volumes, EachHoldsAsMuchAsItsCutsAllow) {
+  const VolumeResult image = [](const std::vector<uint8_t>& bytes, size_t, size_t) {
+    CompiledBook book;
+    book.image = bytes;
+    return book;
+  };
+  for (const testing::Crowding crowding :
+       {testing::Crowding::TextBlocks, testing::Crowding::Lines, testing::Crowding::Sections}) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE("crowding " + std::to_string(static_cast<int>(crowding)) + ", seed " +
+                   std::to_string(seed));
+      std::mt19937 random(seed);
+      const testing::RandomBook book = testing::MakeRandomBook(random, crowding);
+      const BookBuilder& all = book.builder;
+      VolumeCuts cuts{book.sections, {}};
+      for (size_t line = 1; line < all.LineCount(); ++line) {
+        if (testing::Pick(random, 0, 30) == 0) cuts.paragraphs.push_back(line);
+      }
+      std::vector<VolumeRange> plan;
+      try {
+        plan = PlanVolumes(all, cuts);
+      } catch (const BookLimitError& e) {
+        const size_t first = static_cast<size_t>(e.Line()) - 1;
+        for (const std::vector<size_t>* kind : {&cuts.sections, &cuts.paragraphs}) {
+          const std::optional<size_t> next = NextCut(*kind, first, first);
+          EXPECT_FALSE(next && Builds(all, first, *next)) << "refused at " << e.Line();
+        }
+        continue;
+      }
+      ASSERT_EQ(plan.front().first, 0u);
+      ASSERT_EQ(plan.back().end, all.LineCount());
+      for (size_t v = 0; v < plan.size(); ++v) {
+        EXPECT_TRUE(Builds(all, plan[v].first, plan[v].end)) << "volume " << v + 1;
+        if (v + 1 == plan.size()) break;
+        EXPECT_EQ(plan[v].end, plan[v + 1].first);
+        ExpectFull(all, cuts, plan[v]);
+      }
+      const std::vector<CompiledBook> built = BuildVolumes(all, cuts, "Random", image);
+      ASSERT_EQ(built.size(), plan.size());
+      for (size_t v = 0; v < plan.size(); ++v) {
+        const std::string title = VolumeTitle("Random", v + 1, plan.size());
+        EXPECT_EQ(built[v].image, plan.size() == 1
+                                      ? all.Build()
+                                      : all.Volume(plan[v].first, plan[v].end, title).Build())
+            << "volume " << v + 1;
+      }
+    }
+  }
+}
+
+// One-line sections, 56 to a volume: 56 volumes are a shelf, one more section is refused where
+// its volume would begin, in a book as in a source.
+TEST(Volumes, NoMoreAreCutThanAShelfHolds) {
+  const size_t most = kMostShelfBooks * static_cast<size_t>(kMaxSections);
+  for (const size_t sections : {most, most + 1}) {
+    BookBuilder all;
+    VolumeCuts cuts;
+    std::string source = kHeader;
+    for (size_t i = 0; i < sections; ++i) {
+      cuts.sections.push_back(i);
+      all.Section("S" + std::to_string(i)).Line("line");
+      source += "@section S" + std::to_string(i) + "\nline\n";
+    }
+    if (sections == most) {
+      EXPECT_EQ(PlanVolumes(all, cuts).size(), kMostShelfBooks);
+      EXPECT_EQ(CompileVolumes(source).size(), kMostShelfBooks);
+      continue;
+    }
+    const std::string message =
+        "the text makes more volumes than the 56 books a shelf holds; volume 57 would begin here";
+    try {
+      PlanVolumes(all, cuts);
+      ADD_FAILURE() << "no error";
+    } catch (const BookLimitError& e) {
+      EXPECT_EQ(e.what(), message);
+      EXPECT_EQ(e.Line(), static_cast<int>(most + 1));
+    }
+    try {
+      CompileVolumes(source);
+      ADD_FAILURE() << "no error";
+    } catch (const SourceErrors& e) {
+      ASSERT_EQ(e.Messages().size(), 1u);
+      EXPECT_EQ(e.Messages()[0].message, message);
+      EXPECT_EQ(e.Messages()[0].line, static_cast<int>(2 + 2 * most + 1)) << "the line of text";
+    }
+  }
 }
 
 TEST(Volumes, TitlesKeepTheirNumberWithinThirtyCharacters) {

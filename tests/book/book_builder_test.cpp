@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 
 #include "book/fragment_table.h"
 #include "book/line_compressor.h"
@@ -96,6 +97,50 @@ TEST(BookBuilder, CompressedLinesAreTheShortestParse) {
     EXPECT_EQ(stored.size(), prefix + Shortest(text.substr(prefix), memo)) << kProse[i];
   }
   EXPECT_LT(StoredBytes(decoder, 1).size(), kProse[0].size() * 3 / 4);
+}
+
+// The parse as books have always been made: from the line's end, each byte stored as itself
+// unless a fragment, tried in the order of the codes, makes the rest strictly shorter. Among
+// parses equally short this is the one chosen, and the images of the same text stay the same.
+std::string FirstShortestParse(std::string_view text, uint8_t pageBreak) {
+  const size_t prefix = ReadLinePrefix(text).length, n = text.size();
+  std::vector<size_t> cost(n + 1, 0);
+  std::vector<uint8_t> choice(n + 1, 0);
+  for (size_t i = n; i-- > prefix;) {
+    cost[i] = cost[i + 1] + 1;
+    for (int code = kFirstFragmentCode; code <= kLastFragmentCode; ++code) {
+      const std::string_view entry = FragmentText(static_cast<uint8_t>(code));
+      if (entry.size() < 2 || entry.find(static_cast<char>(pageBreak)) != entry.npos) continue;
+      if (text.substr(i).starts_with(entry) && cost[i + entry.size()] + 1 < cost[i]) {
+        cost[i] = cost[i + entry.size()] + 1;
+        choice[i] = static_cast<uint8_t>(code);
+      }
+    }
+  }
+  std::string stored(text.substr(0, prefix));
+  for (size_t i = prefix; i < n; i += choice[i] != 0 ? FragmentText(choice[i]).size() : 1)
+    stored.push_back(choice[i] != 0 ? static_cast<char>(choice[i]) : text[i]);
+  return stored;
+}
+
+TEST(BookBuilder, CompressionChoosesAsItAlwaysHasAmongEquallyShortParses) {
+  const std::vector<std::string> pieces = {"the ", " the",   "tion", "ion", "in", "e", "r",
+                                           "s ",   "specif", "will", " ",   ",",  "~", "t",
+                                           "o",    "-C-",    "[X",   "]",   "q"};
+  const std::vector<uint8_t> pageBreaks = {'~', 'e', ' '};
+  std::vector<LineCompressor> compressors;
+  for (const uint8_t pageBreak : pageBreaks)
+    compressors.emplace_back(pageBreak);
+  std::mt19937 random(3);
+  for (int line = 0; line < 3000; ++line) {
+    std::string text;
+    for (size_t count = random() % 40; count > 0; --count)
+      text += pieces[random() % pieces.size()];
+    for (size_t p = 0; p < pageBreaks.size(); ++p) {
+      EXPECT_EQ(compressors[p].Compress(text), FirstShortestParse(text, pageBreaks[p]))
+          << "\"" << text << "\" with the page break " << pageBreaks[p];
+    }
+  }
 }
 
 TEST(BookBuilder, LinesWithFragmentBytesOrTheMarkerBecomeLiteral) {

@@ -2,7 +2,7 @@
 // while the viewer waits for a command, never while a prompt waits, and the mode is off again
 // after the end, a stop and a child program; with QUIRE_MOUSE=on the terminal reports the mouse,
 // the wheel scrolls and moves the menu's highlight, and clicks choose a title, a program line or
-// a hint of the command row. A terminal without mouse reports is left alone; below 80 x 25 "Q"
+// a hint of the command row. A terminal without mouse reports is left alone; below 80 x 24 "Q"
 // and Esc end the viewer.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,8 +1,9 @@
 // `quire FILE…` and `quire` as a pager: every kind of file it opens, several files as a shelf and
 // a long text as volumes show the same screens as the books quire-book builds from them; standard
 // input is read from a pipe while the keys come from the terminal; a manual page's headings make
-// its section menu; each file keeps its own place; files that cannot be opened fail with their
-// message before the terminal is touched; a book executable keeps its command line.
+// its section menu; each file keeps its own place; a book without a title is listed by the name
+// of its file, as quire-book records it; files that cannot be opened fail with their message
+// before the terminal is touched; a book executable keeps its command line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -149,6 +150,14 @@ TEST_F(OpenFiles, SeveralFilesAreAShelfInTheirOrder) {
   EXPECT_EQ(Screens(Quire({"notes.md", "book.qb"}), keys, built), built);
   EXPECT_NE(built[0][12].find("Notes"), std::string::npos) << built[0][12];
   EXPECT_NE(built[0][13].find("Opened book"), std::string::npos) << built[0][13];
+}
+
+TEST_F(OpenFiles, ABookWithoutATitleIsListedByItsFileNameAsQuireBookRecordsIt) {
+  WriteBytes(dir_.Path("caf\xC3\xA9.qb"), "A book without a title.\n");
+  QuireBook("build caf\xC3\xA9.qb book.qb -o shelf");
+  const auto built = Screens(BookSession(dir_.Path("shelf"), dir_.Root()));
+  EXPECT_EQ(Screens(Quire({"caf\xC3\xA9.qb", "book.qb"}), {}, built), built);
+  EXPECT_NE(built[0][12].find("caf\x82.qb "), std::string::npos) << built[0][12];
 }
 
 TEST_F(OpenFiles, AStandardInputTooLongForOneBookOpensItsFirstVolume) {

@@ -97,7 +97,7 @@ struct End {
   friend void PrintTo(const End& end, std::ostream* out) { *out << end.name; }
 };
 
-// Below 80 x 25 the screen shows only its notice, but "Q" and Esc still end the viewer.
+// Below 80 x 24 the screen shows only its notice, but "Q" and Esc still end the viewer.
 void EndSmall(PtySession& session, std::string_view key) {
   session.Resize(20, 70);
   ASSERT_TRUE(session.WaitForText(1, "This terminal has 70 columns")) << session.Screen().Dump();

@@ -205,6 +205,37 @@ std::string MadeShelf(const TempDir& dir, const std::string& name,
   return path;
 }
 
+// A full shelf on 80 x 24: its list's three columns of titles stand one row higher than on 25
+// rows (the heading's panel ends on row 3), so that the help line keeps row 24.
+TEST_F(ShelfOfThree, FiftySixBooksOnTwentyFourRowsStandAboveTheHelpLine) {
+  TempDir dir;
+  std::vector<AttachedBook> books;
+  for (int i = 1; i <= 56; ++i) {
+    const std::string title = (i < 10 ? "Title 0" : "Title ") + std::to_string(i);
+    books.push_back({BookBuilder().Title(title).Line(title + " text").Build(), "x"});
+  }
+  PtySession session(BookSession(MadeShelf(dir, "full", books), dir.Root(), {}, 24));
+  OnShelf(session);
+  // Titles of 8 characters: the columns at 13, 37 and 61, of 19, 19 and 18 titles.
+  struct Place {
+    int row, column;
+    const char* title;
+  };
+  for (const Place& p :
+       {Place{5, 13, "Title 01"}, Place{23, 13, "Title 19"}, Place{5, 37, "Title 20"},
+        Place{23, 37, "Title 38"}, Place{5, 61, "Title 39"}, Place{22, 61, "Title 56"}}) {
+    EXPECT_EQ(session.RowText(p.row, p.column, p.column + 7), p.title) << session.Screen().Dump();
+  }
+  EXPECT_EQ(session.RowText(24, 4, 77),
+            " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ");
+  session.Type("<End><Enter>");
+  Shows(session, 2, "Title 56 text");
+  session.Type("Q");
+  OnShelf(session);
+  session.Type("Q");
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
+}
+
 TEST_F(ShelfOfThree, ADamagedImageAnywhereRefusesTheWholeShelfBeforeTheTerminalIsTouched) {
   const std::vector<uint8_t> sound = BookBuilder().Title("Sound").Line("sound").Build();
   std::vector<uint8_t> unsound = sound;

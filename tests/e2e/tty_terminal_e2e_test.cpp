@@ -1,6 +1,7 @@
 // The terminal backend in this process on a pseudo-terminal read by libvterm: scrolling hints
 // of every direction and size, hints that make no sense, the viewer's screens on each terminal
-// of the table and screens changed at random always end in the presented image, cell by cell.
+// of the table and screens changed at random, 80 columns wide or as wide as the terminal, always
+// end in the presented image, cell by cell.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -45,9 +46,11 @@ class InProcessTerminal : public ::testing::Test {
     close(slave_);
   }
 
+  // Presents the cells as an image of kRows rows (as wide as that makes it).
   void Show(const std::vector<ScreenCell>& cells) {
     ScreenImage image;
     image.cells = cells;
+    image.columns = static_cast<int>(cells.size()) / kRows;
     image.rows = kRows;
     terminal_->Present(image);
     char buffer[65536];
@@ -72,29 +75,31 @@ class InProcessTerminal : public ::testing::Test {
     return cells;
   }
 
-  static std::vector<ScreenCell> ViewerScreen(int first, const std::string& position);
+  static std::vector<ScreenCell> ViewerScreen(int first, const std::string& position,
+                                              int columns = kScreenColumns);
 
   // Every cell's glyph and colours as seen (the attributes use no bright background), in the
-  // 80 columns centred on the terminal; beside them the terminal's own background.
+  // image's columns centred on the terminal, or as many as it has; beside them the terminal's
+  // own background.
   void ExpectShown(const std::vector<ScreenCell>& cells, const std::string& what) {
-    const int left = (columns_ - kScreenColumns) / 2;
+    const int width = static_cast<int>(cells.size()) / kRows;
+    const int shown = std::min(width, columns_);
+    const int left = (columns_ - shown) / 2;
     for (int row = 1; row <= kRows; ++row) {
+      const auto image = [&](int col) { return cells[(row - 1) * width + col - left - 1]; };
       std::string expected;
-      for (int col = 0; col < kScreenColumns; ++col) {
-        expected += static_cast<char>(cells[(row - 1) * kScreenColumns + col].ch);
-      }
-      ASSERT_EQ(screen_->RowText(row, left + 1, left + kScreenColumns), expected)
-          << what << ", row " << row;
+      for (int col = left + 1; col <= left + shown; ++col)
+        expected += static_cast<char>(image(col).ch);
+      ASSERT_EQ(screen_->RowText(row, left + 1, left + shown), expected) << what << ", row " << row;
       for (int col = 1; col <= columns_; ++col) {
-        if (col <= left || col > left + kScreenColumns) {
+        if (col <= left || col > left + shown) {
           ASSERT_EQ(screen_->Cell(col, row).bg, -1) << what << ", row " << row << ", margin";
           continue;
         }
-        const uint8_t attr = cells[(row - 1) * kScreenColumns + col - left - 1].attr;
         const CellInfo cell = screen_->Cell(col, row);
-        ASSERT_EQ(cell.bg, attr >> 4) << what << ", row " << row << ", column " << col;
-        if (cells[(row - 1) * kScreenColumns + col - left - 1].ch == ' ') continue;
-        ASSERT_EQ(cell.fg, attr & 0x0F) << what << ", row " << row << ", column " << col;
+        ASSERT_EQ(cell.bg, image(col).attr >> 4) << what << ", row " << row << ", column " << col;
+        if (image(col).ch == ' ') continue;
+        ASSERT_EQ(cell.fg, image(col).attr & 0x0F) << what << ", row " << row << ", column " << col;
       }
     }
   }
@@ -170,50 +175,59 @@ TEST_F(InProcessTerminal, BlanksAreErasedOnlyWhereTheTerminalHasBce) {
 // at both ends and long blanks between, lines of the text in another pair of the same colours
 // (some indented, some filling the row, some empty, a highlighted word) and the bar's position
 // field. Only dark colours: the same on terminals of 8 colours.
-std::vector<ScreenCell> InProcessTerminal::ViewerScreen(int first, const std::string& position) {
-  std::vector<ScreenCell> cells(kScreenColumns * kRows, ScreenCell{' ', 0x07});
-  auto put = [&cells](int row, int column, const std::string& text, uint8_t attr) {
-    for (size_t i = 0; i < text.size() && column + i < kScreenColumns; ++i)
-      cells[row * kScreenColumns + column + i] = {static_cast<uint8_t>(text[i]), attr};
+std::vector<ScreenCell> InProcessTerminal::ViewerScreen(int first, const std::string& position,
+                                                        int columns) {
+  std::vector<ScreenCell> cells(static_cast<size_t>(columns) * kRows, ScreenCell{' ', 0x07});
+  auto put = [&cells, columns](int row, int column, const std::string& text, uint8_t attr) {
+    for (int i = 0; i < static_cast<int>(text.size()) && column + i < columns; ++i)
+      cells[row * columns + column + i] = {static_cast<uint8_t>(text[i]), attr};
   };
-  put(0, 0, std::string(kScreenColumns, ' '), 0x70);
+  put(0, 0, std::string(columns, ' '), 0x70);
   put(0, 0, "Title of the book", 0x70);
-  put(0, 64, "<H>elp, <I>nfo", 0x70);
+  put(0, columns - 16, "<H>elp, <I>nfo", 0x70);
   for (int row = 1; row < kRows - 1; ++row) {
     const int line = first + row;
     if (line % 5 == 2) continue;
     const std::string words = "line " + std::to_string(line) + " of the text";
     if (line % 7 == 4) {
-      put(row, 0, std::string(kScreenColumns, 'w'), 0x07);
+      put(row, 0, std::string(columns, 'w'), 0x07);
     } else {
       put(row, line % 3 == 0 ? 2 : 0, words, 0x07);
       put(row, 40, "more words", line % 4 == 0 ? 0x02 : 0x07);
     }
   }
   const int last = kRows - 1;
-  put(last, 0, std::string(kScreenColumns, ' '), 0x70);
+  put(last, 0, std::string(columns, ' '), 0x70);
   put(last, 0, position + " lines", 0x70);
   put(last, 20, "<F>ind, <R>epeat,", 0x70);
-  put(last, 73, "<Q>uit", 0x74);
+  put(last, columns - 7, "<Q>uit", 0x74);
   return cells;
 }
 
 // The first screen, a page on (scrolled), a line on (scrolled by one), a page back: every cell
-// as presented on each terminal of the table, and in wider terminals. Where the terminal erases
-// in the current background, no long run of blanks is written out.
+// as presented on each terminal of the table, in wider terminals, and as wide as a wider
+// terminal. Where the terminal erases in the current background, no long run of blanks is
+// written out.
 TEST_F(InProcessTerminal, ViewerScreensShowEveryCellOnEachTerminal) {
-  for (auto [term, columns] :
-       {std::pair{"xterm-256color", 80}, std::pair{"xterm", 80}, std::pair{"screen-256color", 80},
-        std::pair{"rxvt", 80}, std::pair{"linux", 80}, std::pair{"xterm-256color", 101},
-        std::pair{"screen-256color", 100}}) {
+  struct Case {
+    const char* term;
+    int columns;  // of the terminal
+    int width;    // of the image
+  };
+  for (auto [term, columns, width] :
+       {Case{"xterm-256color", 80, 80}, Case{"xterm", 80, 80}, Case{"screen-256color", 80, 80},
+        Case{"rxvt", 80, 80}, Case{"linux", 80, 80}, Case{"xterm-256color", 101, 80},
+        Case{"screen-256color", 100, 80}, Case{"xterm-256color", 120, 120},
+        Case{"screen-256color", 120, 120}, Case{"linux", 120, 120}}) {
     Open(term, columns);
     sent_.clear();
     for (auto [first, position] :
          {std::pair{0, "23"}, std::pair{22, "45"}, std::pair{23, "56"}, std::pair{1, "24"}}) {
       if (first == 23) terminal_->NoteScroll(2, kRows - 1, 1);
-      Show(ViewerScreen(first, position));
-      ExpectShown(ViewerScreen(first, position), std::string(term) + " " + std::to_string(columns) +
-                                                     " from " + std::to_string(first));
+      Show(ViewerScreen(first, position, width));
+      ExpectShown(
+          ViewerScreen(first, position, width),
+          std::string(term) + " " + std::to_string(columns) + " from " + std::to_string(first));
     }
     if (std::string(term) != "screen-256color") {
       EXPECT_EQ(sent_.find("        "), std::string::npos) << term;
@@ -227,22 +241,29 @@ TEST_F(InProcessTerminal, ViewerScreensShowEveryCellOnEachTerminal) {
 TEST_F(InProcessTerminal, ScreensChangedAtRandomEndAsPresented) {
   static constexpr uint8_t kLooks[] = {0x07, 0x70, 0x02, 0x74, 0x17, 0x40};
   static constexpr uint8_t kGlyphs[] = {' ', ' ', ' ', 'a', 'b', 'Q', '<', 0xC4, 0xB3, ' '};
-  for (auto [term, columns] : {std::pair{"xterm-256color", 80}, std::pair{"screen-256color", 80},
-                               std::pair{"linux", 80}, std::pair{"xterm-256color", 100}}) {
+  struct Case {
+    const char* term;
+    int columns;  // of the terminal
+    int width;    // of the images
+  };
+  for (auto [term, columns, width] :
+       {Case{"xterm-256color", 80, 80}, Case{"screen-256color", 80, 80}, Case{"linux", 80, 80},
+        Case{"xterm-256color", 100, 80}, Case{"xterm-256color", 120, 120},
+        Case{"screen-256color", 120, 120}}) {
     Open(term, columns);
     std::mt19937 random(7);
     auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    std::vector<ScreenCell> cells = ViewerScreen(0, "23");
+    std::vector<ScreenCell> cells = ViewerScreen(0, "23", width);
     Show(cells);
     for (int step = 0; step < 24; ++step) {
       const int what = pick(3);
       if (what == 0) {
         for (int rows = pick(6) + 1; rows > 0; --rows) {
           const int row = pick(kRows), look = pick(6);
-          for (int col = 0, run = 0; col < kScreenColumns; ++col, --run) {
+          for (int col = 0, run = 0; col < width; ++col, --run) {
             const uint8_t glyph = kGlyphs[pick(10)];
             if (run <= 0) run = pick(2) == 0 ? pick(30) : 0;
-            cells[row * kScreenColumns + col] = {run > 0 ? uint8_t{' '} : glyph, kLooks[look]};
+            cells[row * width + col] = {run > 0 ? uint8_t{' '} : glyph, kLooks[look]};
           }
         }
       } else if (what == 1) {
@@ -250,22 +271,34 @@ TEST_F(InProcessTerminal, ScreensChangedAtRandomEndAsPresented) {
         std::vector<ScreenCell> moved = cells;
         for (int row = 1; row < kRows - 1; ++row) {
           const int from = row + by;
-          for (int col = 0; col < kScreenColumns; ++col) {
-            moved[row * kScreenColumns + col] = from >= 1 && from < kRows - 1
-                                                    ? cells[from * kScreenColumns + col]
-                                                    : ScreenCell{' ', 0x07};
+          for (int col = 0; col < width; ++col) {
+            moved[row * width + col] =
+                from >= 1 && from < kRows - 1 ? cells[from * width + col] : ScreenCell{' ', 0x07};
           }
         }
         cells = moved;
         if (pick(2) == 0) terminal_->NoteScroll(2, kRows - 1, by);
       } else {
         for (int n = pick(8) + 1; n > 0; --n)
-          cells[pick(kRows * kScreenColumns)] = {kGlyphs[pick(10)], kLooks[pick(6)]};
+          cells[pick(kRows * width)] = {kGlyphs[pick(10)], kLooks[pick(6)]};
       }
       Show(cells);
-      ExpectShown(cells, std::string(term) + " " + std::to_string(columns) + ", step " +
-                             std::to_string(step));
+      ExpectShown(cells, std::string(term) + " " + std::to_string(columns) + " by " +
+                             std::to_string(width) + ", step " + std::to_string(step));
     }
+  }
+}
+
+// On a terminal of 120 columns, images of its width fill it, an 80-column one stands centred
+// with the terminal's own background beside it, and one wider than the terminal shows its first
+// 120 columns; each change of width draws the screen afresh.
+TEST_F(InProcessTerminal, ImagesOfEachWidthAreLaidOutOnTheTerminal) {
+  Open("xterm-256color", 120);
+  for (auto [width, first] : {std::pair{120, 0}, std::pair{80, 22}, std::pair{120, 23},
+                              std::pair{130, 1}, std::pair{120, 0}}) {
+    Show(ViewerScreen(first, std::to_string(first), width));
+    ExpectShown(ViewerScreen(first, std::to_string(first), width),
+                std::to_string(width) + " columns from " + std::to_string(first));
   }
 }
 
@@ -310,6 +343,28 @@ TEST_F(InProcessTerminal, ClicksComeOnlyWhileAWaitWantsThem) {
   EXPECT_EQ(terminal_->ReadInput().key, (KeyPress{'y', false}));
   Show(Page(0));
   EXPECT_NE(sent_.find("\x1b[?1007h\x1b[?1000h\x1b[?1006h"), std::string::npos);
+}
+
+// A click comes in the image's own columns: beside a centred image it is dropped, on an image
+// as wide as the terminal it keeps its column.
+TEST_F(InProcessTerminal, ClicksComeInTheImagesColumns) {
+  setenv("QUIRE_MOUSE", "on", 1);
+  Open("xterm-256color", 120);
+  unsetenv("QUIRE_MOUSE");
+  terminal_->SetPointerMode(PointerMode::kWheelScrolls);
+  auto click = [&](std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    pollfd fd{slave_, POLLIN, 0};
+    poll(&fd, 1, 1000);
+  };
+  Show(ViewerScreen(0, "23"));
+  click("\x1b[<0;15;6M\x1b[<0;25;6M");
+  ASSERT_TRUE(terminal_->InputWaiting());
+  EXPECT_EQ(terminal_->ReadInput().click, (PointerClick{5, 6})) << "beside the 80 columns: none";
+  Show(ViewerScreen(0, "23", 120));
+  click("\x1b[<0;110;6M");
+  ASSERT_TRUE(terminal_->InputWaiting()) << "a click beyond column 80";
+  EXPECT_EQ(terminal_->ReadInput().click, (PointerClick{110, 6}));
 }
 
 }  // namespace

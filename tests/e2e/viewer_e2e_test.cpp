@@ -216,6 +216,37 @@ TEST_F(ReadingBook, ATallTerminalShowsTwoRowsFewerLinesThanItHas) {
   }
 }
 
+// 80 x 24, the size most terminals open with, is the 25-row screen one line shorter: a window
+// of 22 lines that PgDn moves by 21. One row fewer and only the notice shows.
+TEST_F(ReadingBook, EightyByTwentyFourReadsOneLineShorterAndOneRowLessGetsTheNotice) {
+  PtySession session(BookSession(book_, dir_->Root(), {}, 24));
+  Start(session);
+  EXPECT_EQ(session.RowText(1, 1, 13), "Reading check");
+  EXPECT_EQ(session.RowText(23), ShownLine(22)) << session.Screen().Dump();
+  EXPECT_EQ(session.RowText(24), " L:" + Position(22) +
+                                     " \x18/\x19, PgUp/Dn,Hm,End, <F>ind, <R>epeat, "
+                                     "<P>rint, <T>o file, <Q>uit ");
+  session.Type("<PgDn>");
+  ASSERT_TRUE(session.WaitForText(24, " L:" + Position(43))) << session.Screen().Dump();
+  session.WaitSettled(50);
+  EXPECT_EQ(session.RowText(2), ShownLine(22)) << "page step of 21";
+  EXPECT_EQ(session.RowText(23), ShownLine(43));
+
+  session.Resize(23, 80);
+  ASSERT_TRUE(session.WaitForText(
+      1, "This terminal has 80 columns and 23 rows; Quire needs at least 80 x 24."))
+      << session.Screen().Dump();
+  session.Resize(24, 80);
+  ASSERT_TRUE(session.WaitForText(24, " L:" + Position(43))) << session.Screen().Dump();
+  session.WaitSettled(50);
+  EXPECT_EQ(session.RowText(2), ShownLine(22));
+  session.Type("<Esc>");
+  ASSERT_TRUE(session.WaitForText(24, "  Quit? (Y/N) Y  ")) << session.Screen().Dump();
+  session.Type("y");
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
+  EXPECT_EQ(session.SttyState(), session.InitialStty());
+}
+
 TEST_F(ReadingBook, AResizeRedrawsAtTheNewHeight) {
   PtySession session(BookSession(book_, dir_->Root()));
   Start(session);

@@ -147,7 +147,7 @@ TEST(Launcher, ArrowKeysMoveTheChoiceWithWrapAndEnterOrXRunsIt) {
 TEST(Launcher, MovingTheHighlightRestoresTheRowLeft) {
   LauncherRig rig(TwoProgramBook());
   std::string before = testing::RowAttributes(rig.console(), 3);
-  uint16_t current = 0;
+  LineNumber current = 0;
   rig.launcher.MoveProgramSelection(current, true);
   EXPECT_EQ(current, 2);
   rig.launcher.MoveProgramSelection(current, true);
@@ -165,7 +165,7 @@ TEST(Launcher, OnlyTextLinesInTheWindowAreProgramLines) {
   builder.Line("[X:late]Late");
   LauncherRig rig(builder);
   EXPECT_TRUE(rig.launcher.IsProgramLine(1));
-  for (uint16_t line : {0, 2, 3, 4, 5, 40, 1000})
+  for (LineNumber line : {0, 2, 3, 4, 5, 40, 1000})
     EXPECT_FALSE(rig.launcher.IsProgramLine(line));
   // Line 35 is below the window: the window holds one program line, which runs at once.
   rig.launcher.OpenLauncher();

@@ -62,6 +62,31 @@ INSTANTIATE_TEST_SUITE_P(AllLayouts, PickMoves,
                                   std::to_string(c.from);
                          });
 
+// Only 55 and 56 titles reach row 24, the bottom row of a 24-row screen: they move up one row
+// when the frame's top (row 1) or the title panel (down to row T + 2) leaves the row above free.
+TEST(PickLayout, TitlesOnTheBottomRowMoveUpWhereTheTopLeavesRoom) {
+  struct Case {
+    int count, rows, topRow;
+    int firstRow, lastRow;  // of column 1 after fitting
+  };
+  const Case cases[] = {
+      {56, 24, 1, 5, 23}, {56, 24, 4, 5, 23}, {55, 24, 3, 5, 23},
+      {56, 24, 5, 6, 24},  // three headings: the panel ends on row 5, the titles stay
+      {56, 25, 1, 6, 24}, {56, 43, 1, 6, 24},  // taller screens keep the rows they always had
+      {54, 24, 1, 6, 23}, {32, 24, 1, 8, 23}, {16, 24, 1, 8, 23},
+      {2, 24, 1, 13, 14},
+  };
+  for (const Case& c : cases) {
+    const PickLayout layout = FitToScreen(ComputePickLayout(c.count, 10), c.rows, c.topRow);
+    const std::string name = "N = " + std::to_string(c.count) + ", " + std::to_string(c.rows) +
+                             " rows, top row " + std::to_string(c.topRow);
+    EXPECT_EQ(ItemPosition(layout, 1).row, c.firstRow) << name;
+    EXPECT_EQ(ItemPosition(layout, layout.h1).row, c.lastRow) << name;
+    EXPECT_EQ(LastItemRow(layout), c.lastRow) << name;
+    EXPECT_LE(ItemPosition(layout, layout.count).row, c.lastRow) << name;
+  }
+}
+
 TEST(ShadeBars, EachStyleRangeHasItsBars) {
   const std::string graded = "░░░░░░░░░░░▒▒▒▒▒▓▓▓█", gradedRight = "█▓▓▓▒▒▒▒▒░░░░░░░░░░";
   struct Case {

@@ -163,6 +163,58 @@ TEST(PickList, TitlePanelWithThreeLongHeadings) {
   EXPECT_EQ(AttributeRuns(c, 2), "9F*20 9E*40 9F*20");
 }
 
+std::string Repeated(const std::string& glyph, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += glyph;
+  return text;
+}
+
+// On 24 rows the 56th title's column would reach row 24, the frame's bottom edge and help line:
+// under no panel or a panel of one or two headings the titles move up a row and the help line
+// stays; under three headings they keep their rows, standing on the edge, and the help line goes.
+TEST(PickList, FiftySixTitlesOnTwentyFourRows) {
+  const std::string onTheEdge =
+      "└────" + SectionTitle(19, 22) + "──" + SectionTitle(38, 22) + Repeated("─", 28) + "┘|";
+  const struct {
+    int headings;
+    int firstRow;
+    std::string bottomRow;
+  } cases[] = {{0, 5, kHelpRow}, {1, 5, kHelpRow}, {2, 5, kHelpRow}, {3, 6, onTheEdge}};
+  for (const auto& c : cases) {
+    BookBuilder book = SectionBook(56, 40);
+    for (int j = 1; j <= c.headings; ++j)
+      book.Heading("Heading " + std::to_string(j));
+    MenuRig m(book, 24);
+    m.OpenUntilWaiting("");
+    const Console& console = m.console();
+    const Place places[] = {{1, 6, c.firstRow},   {19, 6, c.firstRow + 18},
+                            {20, 30, c.firstRow}, {38, 30, c.firstRow + 18},
+                            {39, 54, c.firstRow}, {56, 54, c.firstRow + 17}};
+    for (const Place& p : places) {
+      EXPECT_EQ(RowText(console, p.row, p.column, p.column + 21), SectionTitle(p.item, 22))
+          << c.headings << " headings, item " << p.item << "\n"
+          << ScreenDump(console);
+    }
+    EXPECT_NE(console.Cell(6, c.firstRow - 1).ch, 'T') << c.headings << " headings";
+    EXPECT_EQ(ShownRow(console, 24), c.bottomRow) << c.headings << " headings";
+  }
+}
+
+TEST(PickList, OnTwentyFourRowsClicksFindTheMovedTitlesAndTheQuitBoxFits) {
+  MenuRig m(SectionBook(56, 40), 24);
+  m.OpenUntilWaiting("<Esc>");
+  // No heading: r = 24 div 2 − 1 = 11, the box on rows 10..16, as on 25 rows.
+  EXPECT_EQ(GlyphRow(m.console(), 13, 35, 46), "Quit ? (Y/N)") << ScreenDump(m.console());
+  EXPECT_EQ(GlyphRow(m.console(), 16, 21, 22), "╚═");
+
+  MenuRig clicked(SectionBook(56, 40), 24);
+  clicked.rig.terminal.QueueClick({6, 24});  // where item 19 stands on 25 rows: the help line
+  clicked.rig.terminal.QueueClick({30, 5});  // item 20, one row higher than on 25 rows
+  clicked.Open("");
+  EXPECT_EQ(clicked.menu.SelectedSection, 20);
+}
+
 TEST(PickList, EnterAcceptsAndCancelLeavesTheChoice) {
   MenuRig m(SectionBook(6, 10));
   m.Open("x<s3B><Down><Down><Enter>");
@@ -272,7 +324,7 @@ TEST(PickList, BackdropReplacesFrameAndHelpLine) {
   EXPECT_EQ(RowText(c, 1, 1, 14), "Backdrop row 1") << ScreenDump(c);
   EXPECT_EQ(RowText(c, 25, 1, 15), "Backdrop row 25");
   EXPECT_EQ(RowText(c, 11, 36, 45), SectionTitle(1, 10));
-  m.rig.core.page.DrawLine(static_cast<uint16_t>(m.rig.core.book.LineCount() + 1), 3);
+  m.rig.core.page.DrawLine(m.rig.core.document.LineCount() + 1, 3);
   EXPECT_EQ(RowText(c, 3), std::string(80, ' '))
       << "a line drawn as the view shows it is no backdrop line";
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -66,6 +68,14 @@ TEST(PlaceStore, RecordSurvivesTheStoreAndBelongsToItsBookOnly) {
   EXPECT_EQ(DiskPlaceStore(dir, kBook + 1).RecordedPlace(), (ReadingPlace{7, 0}));
 }
 
+TEST(PlaceStore, PlacesPastABooksLimitsAreKeptWhole) {
+  for (const ReadingPlace place : {ReadingPlace{70000, 300}, ReadingPlace{INT32_MAX, INT_MAX}}) {
+    TempDir temp;
+    Save(temp.Root(), kBook, place);
+    EXPECT_EQ(DiskPlaceStore(temp.Root(), kBook).RecordedPlace(), place) << place.TopLine;
+  }
+}
+
 TEST(PlaceStore, NothingReadyLeavesTheRecordAsItWas) {
   TempDir temp;
   Save(temp.Root(), kBook, {99, 8});
@@ -83,8 +93,8 @@ TEST(PlaceStore, RecordsThatDoNotBelongAreIgnoredAndReplaced) {
       {"another book", RecordText("fedcba9876543210", "12", "3")},
       {"another format", "quire place 2\n" + RecordText(kRecordName, "12", "3").substr(14)},
       {"top line 0", RecordText(kRecordName, "0", "3")},
-      {"top line too large", RecordText(kRecordName, "65536", "3")},
-      {"offset too large", RecordText(kRecordName, "12", "256")},
+      {"top line too large", RecordText(kRecordName, "2147483648", "3")},
+      {"offset too large", RecordText(kRecordName, "12", "2147483648")},
       {"not a number", RecordText(kRecordName, "12a", "3")},
       {"signed", RecordText(kRecordName, "+12", "3")},
       {"no last line end", RecordText(kRecordName, "12", "3").substr(0, 52)},

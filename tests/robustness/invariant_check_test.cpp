@@ -35,7 +35,7 @@ TEST(InvariantCheck, NamesEachBrokenInvariant) {
     MemoryTerminal terminal;
     FakeServices services;
     BookImage book(NumberedBook(40).Build());
-    Viewer viewer(terminal, book, {}, services.services());
+    BookViewer viewer(terminal, book, {}, services.services());
     viewer.core.screen.Start();
     viewer.core.StartViewer();
     breakage.breakIt(viewer);

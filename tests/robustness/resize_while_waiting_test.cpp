@@ -82,7 +82,7 @@ Shown WaitingScreen(const Place& place, int rows, int resizeTo) {
   if (resizeTo != 0) terminal.QueueResize(resizeTo);
   terminal.QueueKeys(place.after);
   ViewerSettings settings{{}, place.help ? QUIRE_HELP_DIRECTORY : ""};
-  Viewer viewer(terminal, book, settings, services.services());
+  BookViewer viewer(terminal, book, settings, services.services());
   RunUntilKeysRunOut(viewer, place.name);
   const ScreenImage& image = terminal.LastImage();
   return {{image.cells.begin(), image.cells.end()},
@@ -141,6 +141,12 @@ const Place kPlaces[] = {
     {"section menu quit box", Book::kSections, "<Esc>", "", 30, 25},
     {"launcher choice", Book::kPrograms, "X<Down>", ""},
     {"launcher message", Book::kBrokenProgram, "X", "", 25, 30},
+    // 24 rows, the shortest screen, and back.
+    {"info box, to 24 rows", Book::kPlain, kMoved + "I", "", 25, 24},
+    {"help window, to 24 rows", Book::kPlain, kMoved + "H", "", 25, 24, true},
+    {"quit question, from 24 rows", Book::kPlain, kMoved + "<Esc>", "", 24, 25},
+    {"section menu quit box, to 24 rows", Book::kSections, "<Esc>", "", 43, 24},
+    {"launcher choice, to 24 rows", Book::kPrograms, "X<Down>", "", 25, 24},
 };
 
 TEST(ResizeWhileWaiting, ShowsWhatAFreshStartAtTheNewHeightShows) {
@@ -165,7 +171,7 @@ TEST(ResizeWhileWaiting, TheBlockFollowsTheNewLastLine) {
   MemoryTerminal terminal(25);
   terminal.QueueKeys("B<PgDn>F");
   terminal.QueueResize(30);
-  Viewer viewer(terminal, book, {}, services.services());
+  BookViewer viewer(terminal, book, {}, services.services());
   RunUntilKeysRunOut(viewer, "block");
   EXPECT_EQ(viewer.core.page.Block().BlockFirst, 23)
       << "the anchor, the last line when B was pressed";

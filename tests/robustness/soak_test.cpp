@@ -169,7 +169,7 @@ struct Session {
   SystemSwapDisk disk;
   SystemRegionMemory memory;
   BookImage book;
-  Viewer viewer;
+  BookViewer viewer;
   long typed = 0;  // keys queued so far
 };
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "screen/screen_output.h"
 #include "support/memory_terminal.h"
 #include "support/screen_text.h"
 
@@ -19,7 +24,7 @@ class ConsoleTest : public ::testing::Test {
   void FillRows() {
     for (int row = 1; row <= 25; ++row) {
       for (int col = 1; col <= 80; ++col) {
-        console.Cell(col, row) = {static_cast<uint8_t>('A' + (row - 1) % 26), 0x07};
+        console.PutCell(col, row, {static_cast<uint8_t>('A' + (row - 1) % 26), 0x07});
       }
     }
   }
@@ -88,7 +93,7 @@ TEST_F(ConsoleTest, ExtendedKeysArriveAsZeroThenScanCode) {
 }
 
 TEST_F(ConsoleTest, WaitingPresentsTheScreenAndDelaysAdvanceTheClock) {
-  console.Cell(3, 3) = {'Q', 0x1F};
+  console.PutCell(3, 3, {'Q', 0x1F});
   console.DelayMs(1500);
   EXPECT_EQ(terminal.NowMs(), 1500u);
   ASSERT_EQ(terminal.PresentedCells().size(), 80u * 25u);
@@ -99,7 +104,7 @@ TEST_F(ConsoleTest, WaitingPresentsTheScreenAndDelaysAdvanceTheClock) {
 }
 
 TEST_F(ConsoleTest, ResizeKeepsTheCellsAndCallsTheHandler) {
-  console.Cell(1, 25) = {'Z', 0x07};
+  console.PutCell(1, 25, {'Z', 0x07});
   int calls = 0;
   console.SetResizeHandler([&] { ++calls; });
   terminal.QueueResize(43);
@@ -109,6 +114,74 @@ TEST_F(ConsoleTest, ResizeKeepsTheCellsAndCallsTheHandler) {
   EXPECT_EQ(console.ScreenRows(), 43);
   EXPECT_EQ(console.Cell(1, 25).ch, 'Z');
   EXPECT_EQ(console.Cell(1, 43).ch, ' ');
+}
+
+// Cells written where the screen is not are left out, and nothing else changes.
+TEST_F(ConsoleTest, WritesAreClippedAtTheScreensEdges) {
+  struct Case {
+    int column, row;
+    std::string text;  // one character: PutCell; more: PutCells
+    int shownColumn, shownRow;
+    std::string shown;  // what the screen gains there; nothing elsewhere
+  };
+  const Case cases[] = {
+      {-1, 3, "abcde", 1, 3, "cde"}, {78, 3, "abcde", 78, 3, "abc"}, {1, 0, "abc", 1, 1, ""},
+      {1, 26, "abc", 1, 25, ""},     {81, 4, "abc", 80, 4, ""},      {-5, 4, "abc", 1, 4, ""},
+      {0, 4, "x", 1, 4, ""},         {81, 4, "x", 80, 4, ""},        {80, 25, "x", 80, 25, "x"},
+  };
+  for (const Case& c : cases) {
+    console.SetTextMode(3, false);
+    std::vector<ScreenCell> cells;
+    for (const char ch : c.text)
+      cells.push_back({static_cast<uint8_t>(ch), 0x1F});
+    if (cells.size() == 1) {
+      console.PutCell(c.column, c.row, cells[0]);
+    } else {
+      console.PutCells(c.column, c.row, cells);
+    }
+    const std::string where =
+        c.text + " at " + std::to_string(c.column) + "," + std::to_string(c.row);
+    const int last = c.shownColumn + static_cast<int>(c.shown.size()) - 1;
+    EXPECT_EQ(RowText(console, c.shownRow, c.shownColumn, last), c.shown) << where;
+    const auto changed = std::count_if(console.Cells().begin(), console.Cells().end(),
+                                       [](ScreenCell cell) { return cell.attr != 0x07; });
+    EXPECT_EQ(changed, static_cast<long>(c.shown.size())) << where;
+  }
+}
+
+// A console of 120 columns: every edge is at column 120, and the terminal is given 120-column
+// images.
+TEST(WideConsoleTest, TheScreensEdgeIsItsLastColumn) {
+  MemoryTerminal terminal{25};
+  Console console{terminal, 120};
+  ScreenOutput out{console};
+  EXPECT_EQ(console.ScreenColumns(), 120);
+  EXPECT_TRUE(console.InScreen(120, 25));
+  EXPECT_FALSE(console.InScreen(121, 1));
+
+  console.ConsoleGoto(119, 1);
+  console.ConsoleWrite("abc");
+  EXPECT_EQ(RowText(console, 1, 119, 120), "ab");
+  EXPECT_EQ(RowText(console, 2, 1, 1), "c");
+  out.PutText(118, 5, 0x1F, "wxyz");
+  EXPECT_EQ(RowText(console, 5, 118, 120), "wxy");
+  EXPECT_EQ(RowText(console, 6, 1, 1), "z");
+  const ScreenCell row[] = {{'p', 0x70}, {'q', 0x70}, {'r', 0x70}};
+  console.PutCells(119, 7, row);
+  EXPECT_EQ(RowText(console, 7, 119, 120), "pq");
+  EXPECT_EQ(RowText(console, 8, 1, 1), " ");
+
+  console.SetConsoleWindow(1, 1, 200, 25);  // clamped to the 120 columns: the whole width
+  console.ConsoleGoto(1, 1);
+  console.DeleteConsoleLine();
+  EXPECT_EQ(terminal.Scrolls(), 1) << "a scroll of the whole width is a hint to the terminal";
+  EXPECT_EQ(RowText(console, 1, 1, 1), "c");
+  EXPECT_EQ(RowText(console, 4, 118, 120), "wxy");
+
+  console.Flush();
+  EXPECT_EQ(terminal.LastImage().columns, 120);
+  ASSERT_EQ(terminal.PresentedCells().size(), 120u * 25u);
+  EXPECT_EQ(terminal.PresentedCells()[3 * 120 + 119], (ScreenCell{'y', 0x1F}));
 }
 
 TEST(KeyScriptTest, NamesBecomeKeyPairs) {

@@ -161,7 +161,7 @@ inline BookBuilder FuzzBook(ByteReader& in, FuzzSetup& setup, FakeServices& serv
   book.MenuStyle(in.Next() % 12);
   book.MenuColours(in.Next(), in.Next());
   const uint8_t rows = in.Next();
-  setup.rows = 25 + (rows < 0xF0 ? rows % 8 : (rows & 0x0F) * 14);
+  setup.rows = 24 + (rows < 0xF0 ? rows % 9 : (rows & 0x0F) * 14 + 1);
   fuzz_detail::ChooseServices(in.Next(), services);
   const uint8_t extras = in.Next();
   book.PageBreakChar((extras & 1) != 0 ? 0x0C : '~');
@@ -218,7 +218,7 @@ inline void QueueFuzzKeys(ByteReader& in, MemoryTerminal& terminal) {
       terminal.QueueKey({key.code, key.extended});
     } else if (b == 0x3F) {
       const uint8_t rows = in.Next();
-      terminal.QueueResize(25 + (rows < 0xF0 ? rows % 8 : (rows & 0x0F) * 14));
+      terminal.QueueResize(24 + (rows < 0xF0 ? rows % 9 : (rows & 0x0F) * 14 + 1));
     } else if (b < 0x80) {
       terminal.QueueKey({b, false});
     } else if (b < 0xC0) {
@@ -285,7 +285,7 @@ inline FuzzOutcome RunFuzzInput(std::span<const uint8_t> data, const std::string
   MemoryTerminal terminal(setup.rows, setup.colour);
   QueueFuzzKeys(in, terminal);
   ViewerSettings settings{setup.parameters, setup.helpFound ? helpDirectories : std::string()};
-  Viewer viewer(terminal, book, settings, services.services());
+  BookViewer viewer(terminal, book, settings, services.services());
   try {
     viewer.core.screen.Start();
     viewer.core.StartViewer();

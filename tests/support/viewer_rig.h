@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "book/book_builder.h"
+#include "document/book_document.h"
 #include "support/memory_terminal.h"
+#include "viewer/book_rows.h"
 #include "viewer/viewer_core.h"
 
 namespace quire::testing {
@@ -88,14 +90,19 @@ struct RecordingCommands : Commands {
   std::vector<std::string> calls;
 };
 
-// The terminal, the book and the core, with the screen's start-ups run; Start() runs StartViewer.
+// The terminal, the book with its document and row composer, and the core, with the screen's
+// start-ups run; Start() runs StartViewer.
 struct ViewerRig {
   explicit ViewerRig(const BookBuilder& builder, int rows = 25, bool colour = true,
                      ViewerSettings settings = {})
       : ViewerRig(builder.Build(), rows, colour, std::move(settings)) {}
   explicit ViewerRig(std::vector<uint8_t> image, int rows = 25, bool colour = true,
                      ViewerSettings settings = {})
-      : terminal(rows, colour), book(std::move(image)), core(terminal, book, settings) {
+      : terminal(rows, colour),
+        book(std::move(image)),
+        document(book),
+        composer(document),
+        core(terminal, document, composer, settings) {
     core.screen.Start();
   }
 
@@ -117,6 +124,8 @@ struct ViewerRig {
 
   RigTerminal terminal;
   BookImage book;
+  BookDocument document;
+  BookRows composer;
   ViewerCore core;
   RecordingCommands commands;
 };

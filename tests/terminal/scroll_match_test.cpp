@@ -38,13 +38,14 @@ std::vector<std::string> Page(int first, const std::string& bar = "bar") {
 
 TEST(ScrollMatch, APageForwardKeepingItsLastLineScrollsTheWindow) {
   std::vector<int> shown = Shown(Image(Page(1)));
-  auto match = ScrollFinder().Find(shown, Image(Page(23)), kRows, 40);
+  auto match = ScrollFinder().Find(shown, Image(Page(23)), kScreenColumns, kRows, 40);
   ASSERT_TRUE(match);
   EXPECT_EQ(match->top, 1);
   EXPECT_EQ(match->bottom, 23);
   EXPECT_EQ(match->by, 22);
 
-  auto back = ScrollFinder().Find(Shown(Image(Page(23))), Image(Page(1)), kRows, 40);
+  auto back =
+      ScrollFinder().Find(Shown(Image(Page(23))), Image(Page(1)), kScreenColumns, kRows, 40);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->top, 1);
   EXPECT_EQ(back->bottom, 23);
@@ -53,11 +54,14 @@ TEST(ScrollMatch, APageForwardKeepingItsLastLineScrollsTheWindow) {
 
 TEST(ScrollMatch, NothingWhenRowsStayOrTooLittleTextMoves) {
   std::vector<ScreenCell> page = Image(Page(1));
-  EXPECT_FALSE(ScrollFinder().Find(Shown(page), page, kRows, 40)) << "the same image";
-  EXPECT_FALSE(ScrollFinder().Find(Shown(page), Image(Page(500)), kRows, 40)) << "other text";
+  EXPECT_FALSE(ScrollFinder().Find(Shown(page), page, kScreenColumns, kRows, 40))
+      << "the same image";
+  EXPECT_FALSE(ScrollFinder().Find(Shown(page), Image(Page(500)), kScreenColumns, kRows, 40))
+      << "other text";
   std::vector<int> unknown(page.size(), -1);
-  EXPECT_FALSE(ScrollFinder().Find(unknown, page, kRows, 40)) << "nothing known";
-  EXPECT_FALSE(ScrollFinder().Find(Shown(Image(Page(1))), Image(Page(23)), kRows, 1000))
+  EXPECT_FALSE(ScrollFinder().Find(unknown, page, kScreenColumns, kRows, 40)) << "nothing known";
+  EXPECT_FALSE(
+      ScrollFinder().Find(Shown(Image(Page(1))), Image(Page(23)), kScreenColumns, kRows, 1000))
       << "not worth it";
 }
 

@@ -50,6 +50,41 @@ TEST(MainLoop, PagingAndTheEndsOfTheBook) {
   }
 }
 
+// The window is the screen less its title and command rows, and PgUp and PgDn keep one line of
+// it in view: 24 rows, the shortest screen, give 22 lines and a step of 21.
+TEST(MainLoop, ThePageFollowsTheScreensHeight) {
+  const struct {
+    int rows;
+    const char* position;  // columns 1 to 13 of the command row on the first page
+    int afterPgDn, atEnd, afterPgUp;
+  } cases[] = {
+      {24, " L:   22  22%", 22, 79, 58},
+      {25, " L:   23  23%", 23, 78, 56},
+      {43, " L:   41  41%", 41, 60, 20},
+      {50, " L:   48  48%", 48, 53, 6},
+  };
+  auto lineRow = [](int n) {
+    const std::string text = "Line " + std::to_string(n);
+    return text + kBlankRow.substr(text.size());
+  };
+  for (const auto& c : cases) {
+    ViewerRig rig(NumberedBook(100), c.rows);
+    rig.Start();
+    const Console& console = rig.console();
+    const int window = c.rows - 2;
+    EXPECT_EQ(RowText(console, c.rows, 1, 13), c.position) << c.rows << " rows";
+    EXPECT_EQ(ShownRow(console, c.rows - 1), lineRow(window)) << c.rows << " rows";
+    rig.Keys("<PgDn>");
+    EXPECT_EQ(rig.core.page.TopLine(), c.afterPgDn) << c.rows << " rows";
+    EXPECT_EQ(ShownRow(console, 2), lineRow(c.afterPgDn)) << c.rows << " rows";
+    rig.Keys("<End>");
+    EXPECT_EQ(rig.core.page.TopLine(), c.atEnd) << c.rows << " rows";
+    EXPECT_EQ(ShownRow(console, c.rows - 1), lineRow(100)) << c.rows << " rows";
+    rig.Keys("<PgUp>");
+    EXPECT_EQ(rig.core.page.TopLine(), c.afterPgUp) << c.rows << " rows";
+  }
+}
+
 TEST(MainLoop, ShortBookDoesNotMoveToTheEnd) {
   ViewerRig rig(NumberedBook(20));
   rig.Start();
@@ -76,7 +111,8 @@ TEST(MainLoop, HorizontalLimits) {
     EXPECT_EQ(page.HOffset(), m.to) << m.keys << " from " << m.from;
   }
   page.ShiftTo(0);
-  rig.core.screen.console.Cell(1, 2).ch = '?';
+  Console& console = rig.core.screen.console;
+  console.PutCell(1, 2, {'?', console.Cell(1, 2).attr});
   rig.Keys("<S-Tab>");
   EXPECT_EQ(RowText(rig.console(), 2, 1, 6), "Line 1") << "Shift-Tab at 0 still redraws";
 }
@@ -328,6 +364,28 @@ TEST(InfoScreen, BoxOverThePage) {
   EXPECT_TRUE(closing.Keys("I<F1>"));
   EXPECT_EQ(ScreenDump(closing.console()), before) << "any key closes it, the screen comes back";
   EXPECT_EQ(closing.core.screen.console.ConsoleAttribute, closing.core.Scheme().TextColour);
+}
+
+TEST(InfoScreen, TheBoxFitsTheShortestScreen) {
+  ViewerRig rig(NumberedBook(30).Info("Title of the book"), 24);
+  rig.Start();
+  const std::string before = ScreenDump(rig.console());
+  EXPECT_TRUE(rig.Keys("I<F1>"));
+  EXPECT_EQ(ScreenDump(rig.console()), before) << "any key closes it, the screen comes back";
+  rig.terminal.QueueKeys("I");
+  EXPECT_THROW(rig.core.loop.Step(), KeysExhausted);
+  EXPECT_TRUE(ScreenShows(
+      rig.console(),
+      {
+          "Line 18 │                                                             │         |",
+          "Line 19 └─────────────────────────────────────────────────────────────┘         |",
+          "Line 20                                                                         |",
+          "Line 21                                                                         |",
+          "Line 22                                                                         |",
+          " L:   22  73% ↑/↓, PgUp/Dn,Hm,End, <F>ind, <R>epeat,                     <Q>uit |",
+      },
+      19))
+      << "rows 6 to 20 as on every height, the command row below the page";
 }
 
 TEST(InfoScreen, EmptyAndMonochrome) {

@@ -54,15 +54,15 @@ TEST(TextColumns, NameTheCellsThatShowEachCharacter) {
   ViewerRig rig(MixedLines());
   rig.Start();
   ViewerCore& core = rig.core;
-  const int lines = core.book.LineCount();
+  const int lines = core.document.LineCount();
   for (int hOffset : {0, 1, 2, 3, 4, 5, 8, 10, 40, 75, 100, 193}) {
-    core.page.ShiftTo(static_cast<uint8_t>(hOffset));
+    core.page.ShiftTo(hOffset);
     for (int line = 1; line <= lines; ++line) {
       SCOPED_TRACE("line " + std::to_string(line) + ", offset " + std::to_string(hOffset));
       const int row = line + 1;
       TextColumns columns;
-      core.page.DrawLine(static_cast<uint16_t>(line), row, columns);
-      const std::string text = core.text.LineText(static_cast<uint16_t>(line), false).text;
+      core.page.DrawLine(line, row, columns);
+      const std::string text = core.document.LineText(line, false).text;
       std::set<int> placed;
       for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i] == 0) continue;

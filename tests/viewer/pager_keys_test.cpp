@@ -60,9 +60,9 @@ TEST(PagerKeys, EachDoesWhatItsKeyDoes) {
 TEST(PagerKeys, CtrlRDrawsTheWholeScreenAgain) {
   PagerRig rig;
   const std::string before = ScreenDump(rig.console());
-  rig.core.screen.console.Cell(5, 1).ch = '#';
-  rig.core.screen.console.Cell(5, 12).ch = '#';
-  rig.core.screen.console.Cell(5, 25).ch = '#';
+  Console& console = rig.core.screen.console;
+  for (int row : {1, 12, 25})
+    console.PutCell(5, row, {'#', console.Cell(5, row).attr});
   rig.Keys("<C-R>");
   EXPECT_EQ(ScreenDump(rig.console()), before);
   EXPECT_EQ(rig.terminal.Repaints(), 1) << "the terminal sends everything again";
