@@ -5,8 +5,12 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "authoring/epub_source.h"
+#include "authoring/fb2_source.h"
+#include "authoring/html_source.h"
 #include "authoring/markdown_source.h"
 #include "authoring/text_source.h"
+#include "authoring/zip_archive.h"
 
 namespace quire::authoring {
 
@@ -19,16 +23,33 @@ std::optional<SourceKind> KindOfExtension(const std::string& path) {
     std::string_view extension;
     SourceKind kind;
   };
-  static constexpr std::array<Named, 4> kKinds = {{{".qb", SourceKind::Book},
-                                                   {".md", SourceKind::Markdown},
-                                                   {".markdown", SourceKind::Markdown},
-                                                   {".txt", SourceKind::Text}}};
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension)
-    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  static constexpr std::array<Named, 11> kKinds = {{{".qb", SourceKind::Book},
+                                                    {".md", SourceKind::Markdown},
+                                                    {".markdown", SourceKind::Markdown},
+                                                    {".txt", SourceKind::Text},
+                                                    {".epub", SourceKind::Epub},
+                                                    {".fb2", SourceKind::Fb2},
+                                                    {".fb2.zip", SourceKind::Fb2},
+                                                    {".html", SourceKind::Html},
+                                                    {".htm", SourceKind::Html},
+                                                    {".xhtml", SourceKind::Html},
+                                                    {".xht", SourceKind::Html}}};
+  const auto lower = [](std::string text) {
+    for (char& c : text)
+      c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    return text;
+  };
+  const std::filesystem::path name = std::filesystem::path(path).filename();
+  std::string extension = lower(name.extension().string());
+  if (extension == ".zip") extension = lower(name.stem().extension().string()) + extension;
   for (const Named& named : kKinds) {
     if (named.extension == extension) return named.kind;
   }
+  return std::nullopt;
+}
+
+std::optional<SourceKind> KindOfContent(std::string_view bytes) {
+  if (IsEpubContainer(bytes)) return SourceKind::Epub;
   return std::nullopt;
 }
 
@@ -37,15 +58,21 @@ SourceKind KindOf(const std::string& path, const std::optional<std::string>& fro
     if (*from == "markdown") return SourceKind::Markdown;
     if (*from == "text") return SourceKind::Text;
     if (*from == "book") return SourceKind::Book;
-    throw std::invalid_argument("--from takes markdown, text or book, not " + *from);
+    if (*from == "epub") return SourceKind::Epub;
+    if (*from == "fb2") return SourceKind::Fb2;
+    if (*from == "html") return SourceKind::Html;
+    throw std::invalid_argument("--from takes markdown, text, book, epub, fb2 or html, not " +
+                                *from);
   }
   return KindOfExtension(path).value_or(SourceKind::Book);
 }
 
 AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
                                       const std::optional<std::string>& sections, bool verbatim) {
-  if (kind == SourceKind::Book && sections) {
-    throw std::invalid_argument("--sections belongs to Markdown and plain text sources");
+  const bool sectioned =
+      kind == SourceKind::Markdown || kind == SourceKind::Html || kind == SourceKind::Text;
+  if (!sectioned && sections) {
+    throw std::invalid_argument("--sections belongs to Markdown, HTML and plain text sources");
   }
   if (kind != SourceKind::Text && verbatim) {
     throw std::invalid_argument("--verbatim belongs to plain text sources");
@@ -53,9 +80,10 @@ AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
   AuthoringOptions options;
   options.name = SourceName(path);
   options.verbatim = verbatim;
-  if (kind == SourceKind::Markdown && sections) {
+  if ((kind == SourceKind::Markdown || kind == SourceKind::Html) && sections) {
     if (sections->size() != 1 || (*sections)[0] < '1' || (*sections)[0] > '6') {
-      throw std::invalid_argument("--sections takes a heading level from 1 to 6 for Markdown");
+      throw std::invalid_argument(
+          "--sections takes a heading level from 1 to 6 for Markdown and HTML");
     }
     options.sectionLevels = (*sections)[0] - '0';
   }
@@ -78,12 +106,27 @@ std::vector<CompiledBook> CompileWith(SourceWriter write, std::string_view sourc
   return {writer.Finish()};
 }
 
+SourceWriter WriterOf(SourceKind kind) {
+  switch (kind) {
+    case SourceKind::Markdown:
+      return WriteMarkdown;
+    case SourceKind::Text:
+      return WriteText;
+    case SourceKind::Epub:
+      return WriteEpub;
+    case SourceKind::Fb2:
+      return WriteFb2;
+    case SourceKind::Html:
+      return WriteHtml;
+    case SourceKind::Book:
+      break;
+  }
+  return nullptr;
+}
+
 std::vector<CompiledBook> CompileSource(SourceKind kind, std::string_view source,
                                         const AuthoringOptions& options) {
-  const SourceWriter write = kind == SourceKind::Markdown ? WriteMarkdown
-                             : kind == SourceKind::Text   ? WriteText
-                                                          : nullptr;
-  return CompileWith(write, source, options);
+  return CompileWith(WriterOf(kind), source, options);
 }
 
 }  // namespace quire::authoring

@@ -1,5 +1,6 @@
-// Sources written for other readers: Markdown and plain text. The kind of a source comes from
-// --from or from the file's extension, and the options that shape such a book come with it.
+// Sources written for other readers: Markdown, plain text and e-books (EPUB, FB2, HTML). The kind
+// of a source comes from --from or from the file's extension (an EPUB also from its first entry),
+// and the options that shape such a book come with it.
 #pragma once
 
 #include <optional>
@@ -11,12 +12,12 @@
 
 namespace quire::authoring {
 
-enum class SourceKind { Book, Markdown, Text };
+enum class SourceKind { Book, Markdown, Text, Epub, Fb2, Html };
 
 // The options of every source (strict) and those that shape a Markdown or plain-text book.
 struct AuthoringOptions : CompileOptions {
   std::string name;            // the title when the source gives none
-  int sectionLevels = 2;       // Markdown: headings of levels 1 to this start sections
+  int sectionLevels = 2;       // Markdown, HTML: headings of levels 1 to this start sections
   std::string sectionPattern;  // plain text: lines that match start sections; empty: none
   bool verbatim = false;       // plain text: lines kept as they are, not reflowed
   bool volumes = false;        // a source too long for one book makes several (volumes)
@@ -30,12 +31,17 @@ struct AuthoringOptions : CompileOptions {
 std::string SourceName(const std::string& path);
 
 // The kind that the extension of the path names, in either case: .qb a book source, .md and
-// .markdown Markdown, .txt plain text; nothing for any other extension or none.
+// .markdown Markdown, .txt plain text, .epub EPUB, .fb2 and .fb2.zip FB2, .html, .htm and .xhtml
+// HTML; nothing for any other extension or none.
 std::optional<SourceKind> KindOfExtension(const std::string& path);
 
-// The kind that --from names ("markdown", "text", "book"), or without it the kind of the path's
-// extension, and for any other path (standard input, "-", too) a book source. A word --from does
-// not know is a std::invalid_argument.
+// The kind that the content shows, for a file whose name says none: EPUB for a zip archive whose
+// first entry says application/epub+zip; nothing otherwise.
+std::optional<SourceKind> KindOfContent(std::string_view bytes);
+
+// The kind that --from names ("markdown", "text", "book", "epub", "fb2", "html"), or without it
+// the kind of the path's extension, and for any other path (standard input, "-", too) a book
+// source. A word --from does not know is a std::invalid_argument.
 SourceKind KindOf(const std::string& path, const std::optional<std::string>& from);
 
 // The options for a source of this kind from --sections and --verbatim, its name the
@@ -44,10 +50,13 @@ SourceKind KindOf(const std::string& path, const std::optional<std::string>& fro
 AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
                                       const std::optional<std::string>& sections, bool verbatim);
 
-// Writes a source that is no book source into a book: WriteMarkdown, WriteText, or
-// WriteShownText for a text as a terminal shows it.
+// Writes a source that is no book source into a book: WriteMarkdown, WriteText, WriteEpub,
+// WriteFb2, WriteHtml, or WriteShownText for a text as a terminal shows it.
 using SourceWriter = void (*)(std::string_view source, const AuthoringOptions& options,
                               BookWriter& writer);
+
+// The writer of a kind; null for a book source.
+SourceWriter WriterOf(SourceKind kind);
 
 // Compiles a source that `write` writes, a book source when it is null: its book, or with
 // options.volumes as many books as it needs (authoring/volumes.h), the warnings with the first.

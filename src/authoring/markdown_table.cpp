@@ -79,6 +79,16 @@ std::vector<std::string> DrawTable(cmark_node* table, int width, InlineRenderer&
     }
     rows.push_back(std::move(cells));
   }
+  return DrawGrid(rows,
+                  alignments ? std::vector<uint8_t>(alignments, alignments + columns)
+                             : std::vector<uint8_t>(columns, 0),
+                  header, width, writer, cmark_node_get_start_line(table));
+}
+
+std::vector<std::string> DrawGrid(const std::vector<std::vector<std::string>>& rows,
+                                  const std::vector<uint8_t>& alignments, bool header, int width,
+                                  BookWriter& writer, int sourceLine) {
+  const size_t columns = alignments.size();
   std::vector<int> widths(columns, 1);
   for (const auto& cells : rows)
     for (size_t c = 0; c < columns; ++c)
@@ -93,7 +103,7 @@ std::vector<std::string> DrawTable(cmark_node* table, int width, InlineRenderer&
     --*widest;
   }
   if (over > 0) {
-    writer.Warn(cmark_node_get_start_line(table), 1,
+    writer.Warn(sourceLine, 1,
                 "the table is " + std::to_string(over) +
                     " columns wider than the page; its widest cells are cut");
   }
@@ -101,7 +111,7 @@ std::vector<std::string> DrawTable(cmark_node* table, int width, InlineRenderer&
   for (size_t r = 0; r < rows.size(); ++r) {
     std::string line(1, kVertical);
     for (size_t c = 0; c < columns; ++c)
-      line += " " + Fitted(rows[r][c], widths[c], alignments ? alignments[c] : 0) + " " + kVertical;
+      line += " " + Fitted(rows[r][c], widths[c], alignments[c]) + " " + kVertical;
     lines.push_back(line);
     if (r == 0 && header && rows.size() > 1) lines.push_back(RuleLine(widths, kUnderHeader));
   }

@@ -119,7 +119,7 @@ TEST(Authoring, KindFromFromOrExtension) {
   EXPECT_EQ(KindOf("a.qb", std::nullopt), SourceKind::Book);
   EXPECT_EQ(KindOf("README", std::nullopt), SourceKind::Book);
   EXPECT_EQ(KindOf("a.md", "text"), SourceKind::Text);
-  EXPECT_THROW(KindOf("a.md", "html"), std::invalid_argument);
+  EXPECT_THROW(KindOf("a.md", "pdf"), std::invalid_argument);
 }
 
 TEST(Markdown, TitleComesFromFrontMatterFirstLevelOneHeadingOrName) {
