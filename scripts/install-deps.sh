@@ -5,7 +5,8 @@
 #   deb    that of build, and what making and checking the Debian package needs
 set -euo pipefail
 build=(g++ cmake ninja-build pkg-config libncurses-dev libcmark-gfm-dev
-       libcmark-gfm-extensions-dev libutf8proc-dev zlib1g-dev liblzma-dev libzstd-dev libbz2-dev)
+       libcmark-gfm-extensions-dev libutf8proc-dev zlib1g-dev liblzma-dev libzstd-dev libbz2-dev
+       libxml2-dev libzip-dev)
 test=(clang libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev less mandoc binutils
       ncurses-term tmux)
 deb=(debhelper dpkg-dev fakeroot lintian)

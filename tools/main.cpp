@@ -31,7 +31,8 @@ constexpr const char* kUsage =
     "       quire-book extract --all BOOK -o DIR\n"
     "       quire-book dump IMAGE|BOOK\n"
     "       quire-book --help | --version\n"
-    "SOURCE-OPTIONS: [--from book|markdown|text] [--sections N|REGEX] [--verbatim] [--strict]\n";
+    "SOURCE-OPTIONS: [--from book|markdown|text|epub|fb2|html] [--sections N|REGEX] [--verbatim]\n"
+    "                [--strict]\n";
 
 // What --help adds to the usage.
 constexpr const char* kHelp =
@@ -43,10 +44,12 @@ constexpr const char* kHelp =
     "extract --all writes them to DIR/book01.img, DIR/book02.img, ... With --volumes a source too\n"
     "long for one book becomes as many books as it needs.\n"
     "An input named - is read from standard input (<stdin> in messages).\n"
-    "A SOURCE ending in .md or .markdown is Markdown, one ending in .txt plain text, any other\n"
-    "(standard input too) a book source, unless --from names its kind. --sections chooses the\n"
-    "heading levels of Markdown that start sections (1 to N), or the pattern of the plain-text\n"
-    "lines that do; --verbatim keeps the lines of a plain text as they are.\n"
+    "A SOURCE ending in .md or .markdown is Markdown, one ending in .txt plain text, .epub an\n"
+    "EPUB, .fb2 or .fb2.zip an FB2, .html, .htm or .xhtml a web page, and any other (standard\n"
+    "input too) an EPUB when its first entry says so, else a book source, unless --from names\n"
+    "its kind. --sections chooses the heading levels of Markdown and HTML that start sections\n"
+    "(1 to N), or the pattern of the plain-text lines that do; an e-book's table of contents\n"
+    "gives its sections. --verbatim keeps the lines of a plain text as they are.\n"
     "A character of the source without a code page 437 form is written as a stand-in (-- for\n"
     "an em dash, the base letter for an accented one, ? when there is none), and one warning\n"
     "counts them; --strict makes each an error. Every error of a source is reported (the first\n"
@@ -60,11 +63,13 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A source to compile: its path, its kind and the options that shape it.
+// A source to compile: its path, its kind and the options that shape it. A kind that neither
+// --from nor the name gives may still come from the content (an EPUB).
 struct Source {
   std::string path;
   SourceKind kind = SourceKind::Book;
   AuthoringOptions options;
+  bool kindByContent = false;
 };
 
 struct Arguments {
@@ -86,18 +91,18 @@ std::vector<Source> Sources(const Arguments& a) {
   std::vector<Source> sources;
   bool authored = false, text = false;
   for (const std::string& input : a.inputs) {
-    Source s{input, KindOf(input, a.from), {}};
-    authored = authored || s.kind != SourceKind::Book;
+    Source s{input, KindOf(input, a.from), {}, !a.from && !KindOfExtension(input)};
+    authored = authored || TakesSections(s.kind);
     text = text || s.kind == SourceKind::Text;
     s.options =
-        MakeAuthoringOptions(s.kind, input, s.kind == SourceKind::Book ? std::nullopt : a.sections,
+        MakeAuthoringOptions(s.kind, input, TakesSections(s.kind) ? a.sections : std::nullopt,
                              s.kind == SourceKind::Text && a.verbatim);
     s.options.strict = a.strict;
     s.options.volumes = a.volumes;
     sources.push_back(std::move(s));
   }
   if (a.sections && !authored)
-    throw std::invalid_argument("--sections belongs to Markdown and plain text sources");
+    throw std::invalid_argument("--sections belongs to Markdown, HTML and plain text sources");
   if (a.verbatim && !text) throw std::invalid_argument("--verbatim belongs to plain text sources");
   return sources;
 }
@@ -210,10 +215,10 @@ void PrintMessages(const std::string& name, const std::vector<SourceMessage>& me
 std::optional<std::vector<CompiledBook>> Compile(const Source& s) {
   const std::string name = InputName(s.path);
   const std::vector<uint8_t> bytes = ReadInput(s.path);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const SourceKind kind = s.kindByContent ? KindOfContent(text).value_or(s.kind) : s.kind;
   try {
-    std::vector<CompiledBook> books = CompileSource(
-        s.kind, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-        s.options);
+    std::vector<CompiledBook> books = CompileSource(kind, text, s.options);
     for (const CompiledBook& book : books) {
       const auto fault = ValidateImage(book.image);
       if (fault) throw std::logic_error("the generator made a damaged image: " + *fault);

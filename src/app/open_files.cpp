@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "authoring/authoring.h"
-#include "authoring/markdown_source.h"
 #include "authoring/shelf.h"
 #include "authoring/shown_text.h"
 #include "authoring/source_error.h"
@@ -129,14 +128,15 @@ std::string_view Text(const std::vector<uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// How a file that holds no book is compiled: a book source (null) and Markdown as quire-book
-// compiles them; any other file, a plain text too, as a terminal shows it. Plain text is never
-// reflowed here, which also keeps its pattern matching out of quire.
-authoring::SourceWriter WriterOf(const std::string& path) {
-  const std::optional<authoring::SourceKind> kind = authoring::KindOfExtension(path);
-  if (kind == authoring::SourceKind::Book) return nullptr;
-  if (kind == authoring::SourceKind::Markdown) return authoring::WriteMarkdown;
-  return authoring::WriteShownText;
+// How a file that holds no book is compiled: a book source (null), Markdown and the e-books
+// (an EPUB also by its content) as quire-book compiles them; any other file, a plain text too, as
+// a terminal shows it. Plain text is never reflowed here, which also keeps its pattern matching
+// out of quire.
+authoring::SourceWriter WriterOf(const std::string& path, std::string_view bytes) {
+  std::optional<authoring::SourceKind> kind = authoring::KindOfExtension(path);
+  if (!kind) kind = authoring::KindOfContent(bytes);
+  if (!kind || kind == authoring::SourceKind::Text) return authoring::WriteShownText;
+  return authoring::WriterOf(*kind);
 }
 
 // The parameters of `quire`: those made only of digits are colour parameters, every other names
@@ -164,7 +164,7 @@ OpenedFile OpenFile(const std::string& path) {
   }
   if (std::vector<AttachedBook> books = BooksIn(path, bytes); !books.empty())
     return {std::move(books), false, false};
-  const authoring::SourceWriter write = WriterOf(path);
+  const authoring::SourceWriter write = WriterOf(path, Text(bytes));
   authoring::AuthoringOptions options;
   options.name = authoring::SourceName(path);
   options.malformedAsCp437 = true;

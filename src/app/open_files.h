@@ -1,8 +1,9 @@
 // What `quire` itself (the viewer with no book attached) opens: the files its parameters name, or
 // standard input when it is a pipe or a file, each made into book images in memory before the
 // terminal is touched. A book executable (a shelf too) or a raw image is read as it is; a book
-// source (.qb) and a Markdown file (.md, .markdown) are compiled as quire-book compiles them;
-// anything else is a plain text shown as a terminal shows it (shown_text.h), which never fails
+// source (.qb), a Markdown file (.md, .markdown) and an e-book (.epub or a zip that says it is an
+// EPUB, .fb2, .fb2.zip, .html, .htm, .xhtml) are compiled as quire-book compiles them; anything
+// else is a plain text shown as a terminal shows it (shown_text.h), which never fails
 // for its content. A source too long for one book becomes volumes; several files, a shelf.
 #pragma once
 

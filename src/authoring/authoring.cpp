@@ -67,11 +67,13 @@ SourceKind KindOf(const std::string& path, const std::optional<std::string>& fro
   return KindOfExtension(path).value_or(SourceKind::Book);
 }
 
+bool TakesSections(SourceKind kind) {
+  return kind == SourceKind::Markdown || kind == SourceKind::Html || kind == SourceKind::Text;
+}
+
 AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
                                       const std::optional<std::string>& sections, bool verbatim) {
-  const bool sectioned =
-      kind == SourceKind::Markdown || kind == SourceKind::Html || kind == SourceKind::Text;
-  if (!sectioned && sections) {
+  if (!TakesSections(kind) && sections) {
     throw std::invalid_argument("--sections belongs to Markdown, HTML and plain text sources");
   }
   if (kind != SourceKind::Text && verbatim) {

@@ -44,6 +44,9 @@ std::optional<SourceKind> KindOfContent(std::string_view bytes);
 // source. A word --from does not know is a std::invalid_argument.
 SourceKind KindOf(const std::string& path, const std::optional<std::string>& from);
 
+// True for the kinds that --sections shapes: Markdown, HTML and plain text.
+bool TakesSections(SourceKind kind);
+
 // The options for a source of this kind from --sections and --verbatim, its name the
 // SourceName of the path; std::invalid_argument when one does not belong to the kind or its value
 // is wrong.

@@ -86,11 +86,11 @@ void WriteFb2(std::string_view source, const AuthoringOptions& options, BookWrit
     return;
   }
   XmlDoc doc = ParseXml(source);
-  if (!doc) {
-    doc = ParseXml(source, true);
-    if (doc) writer.Warn(0, 0, "the FB2 is not well-formed XML; what could be read of it is shown");
-  }
+  const bool recovered = !doc;
+  if (recovered) doc = ParseXml(source, true);
   const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  if (root != nullptr && recovered)
+    writer.Warn(0, 0, "the FB2 is not well-formed XML; what could be read of it is shown");
   if (root == nullptr) {
     writer.Error(SourceError(0, 0, "the FB2 cannot be read as XML"));
   } else {

@@ -76,9 +76,13 @@ class XhtmlRenderer::Sequence {
     for (Rendered& r : lines)
       Take(r);
   }
-  // An empty line of its own, without the blank lines between blocks around it.
+  // An empty line of its own between the blank lines around blocks: one more blank line.
   void AddBlank(Rendered blank) {
-    any_ = false;
+    if (separated_ && std::exchange(any_, false)) {
+      Rendered before;
+      before.line = blank.line;
+      Take(before);
+    }
     Take(blank);
   }
 
