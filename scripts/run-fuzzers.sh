@@ -35,6 +35,7 @@ run() {
 run tests/fuzz/book_image_fuzzer tests/fuzz/corpus/book_image 60
 run tests/fuzz/book_source_fuzzer tests/fuzz/corpus/book_source 30 -max_len=4096
 run tests/fuzz/authoring_fuzzer tests/fuzz/corpus/authoring 30 -max_len=4096
+run tests/fuzz/ebook_fuzzer tests/fuzz/corpus/ebook 30 -max_len=8192
 run tests/fuzz/attachment_fuzzer tests/fuzz/corpus/attachment 30 -max_len=4096
 run tests/fuzz_viewer/quire_viewer_fuzzer tests/fuzz_viewer/corpus \
   "${QUIRE_VIEWER_FUZZ_SECONDS:-120}" -max_len=2048 -rss_limit_mb=2048

@@ -271,6 +271,25 @@ TEST(Epub, ZipBombsAreReportedNotExpanded) {
   EXPECT_EQ(Refusal("PK\x03\x04 not really a zip"), "not a zip archive (Not a zip archive)");
 }
 
+// The general-purpose flag of an entry (local header and central directory) with bit 0 set: the
+// zip format's own encryption.
+std::string WithEncryptedFlag(std::string zip, const std::string& name) {
+  for (const std::string_view signature : {"PK\x03\x04", "PK\x01\x02"}) {
+    const bool central = signature[2] == '\x01';
+    for (size_t at = zip.find(signature); at != std::string::npos;
+         at = zip.find(signature, at + 4)) {
+      if (zip.compare(at + (central ? 46 : 30), name.size(), name) == 0)
+        zip[at + (central ? 8 : 6)] |= 1;
+    }
+  }
+  return zip;
+}
+
+TEST(Epub, AnEntryEncryptedByTheZipFormatIsRefused) {
+  EXPECT_EQ(Refusal(WithEncryptedFlag(EpubBytes(TwoChapters()), "OEBPS/two.xhtml")),
+            "OEBPS/two.xhtml is encrypted: its text cannot be read");
+}
+
 // Entities are never expanded, so that no file is read and no text multiplies.
 TEST(Epub, EntitiesAreNotExpandedAndNoFileIsRead) {
   testing::TempDir dir;
