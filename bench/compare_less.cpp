@@ -94,29 +94,6 @@ void Run(const std::string& command) {
   if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
-// The peak resident memory in KB of the program running in the terminal: the one child of this
-// process (VmHWM of /proc/PID/status), 0 when it cannot be read.
-double ChildPeakKb() {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string pid = entry.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string fields;
-    std::getline(stat, fields);
-    const size_t close = fields.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    long parent = 0;
-    if (std::sscanf(fields.c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
-    if (parent != static_cast<long>(getpid())) continue;
-    std::ifstream status(entry.path() / "status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("VmHWM:")) return std::atof(line.c_str() + 6);
-    }
-  }
-  return 0;
-}
-
 struct Program {
   std::string name;
   SessionOptions options;
