@@ -35,6 +35,7 @@ class OpenFailure : public std::runtime_error {
 };
 
 constexpr const char* kStandardInput = "standard input";
+constexpr std::string_view kProgram = "quire";
 constexpr std::string_view kElfMagic = "\177ELF";
 
 std::string Line(const std::string& text) {
@@ -133,7 +134,8 @@ authoring::SourceWriter WriterOf(const std::string& path) {
 OpenedFile OpenFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = path == "-" ? ReadStandardInput(kStandardInput) : ReadFileBytes(path);
+    bytes =
+        path == "-" ? ReadStandardInput(kStandardInput, kProgram) : ReadFileBytes(path, kProgram);
   } catch (const std::runtime_error& e) {
     throw OpenFailure(Line(e.what()));
   }
@@ -145,6 +147,7 @@ OpenedFile OpenFile(const std::string& path) {
   const authoring::SourceWriter write = WriterOf(path);
   authoring::AuthoringOptions options;
   options.name = authoring::SourceName(path);
+  options.malformedAsCp437 = true;
   return {Compiled(path, Text(bytes), write, options, authoring::ShelfName(path)), true,
           write == authoring::WriteShownText};
 }

@@ -20,6 +20,9 @@ struct AuthoringOptions : CompileOptions {
   std::string sectionPattern;  // plain text: lines that match start sections; empty: none
   bool verbatim = false;       // plain text: lines kept as they are, not reflowed
   bool volumes = false;        // a source too long for one book makes several (volumes)
+  // Markdown: malformed UTF-8 shown byte for byte in code page 437, with one warning, rather than
+  // each sequence an error; a reader shows what it can.
+  bool malformedAsCp437 = false;
 };
 
 // The name of a source read from the path: the file's name without its extension; none for

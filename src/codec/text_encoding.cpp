@@ -55,4 +55,11 @@ TextEncoding EncodingOf(std::string_view text, bool prefix) {
   return FirstNonUtf8(text, prefix) == text.npos ? TextEncoding::Utf8 : TextEncoding::Cp437;
 }
 
+EncodingChoice ChooseTextEncoding(std::string_view prefix, bool whole) {
+  if (prefix.starts_with(kUtf8ByteOrderMark))
+    return {TextEncoding::Utf8, kUtf8ByteOrderMark.size()};
+  const bool cut = prefix.size() > kEncodingPrefixBytes;
+  return {EncodingOf(prefix.substr(0, kEncodingPrefixBytes), !whole || cut), 0};
+}
+
 }  // namespace quire

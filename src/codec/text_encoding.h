@@ -22,4 +22,17 @@ size_t FirstNonUtf8(std::string_view text, bool prefix = false);
 // UTF-8 if the whole text is, else code page 437.
 TextEncoding EncodingOf(std::string_view text, bool prefix = false);
 
+// How much of a text decides its encoding, so that a text of any size opens at once.
+inline constexpr size_t kEncodingPrefixBytes = 64 * 1024;
+
+struct EncodingChoice {
+  TextEncoding encoding = TextEncoding::Utf8;
+  size_t markBytes = 0;  // the byte-order mark's, which is not part of the text shown
+};
+
+// The encoding of a text told from its first bytes: a UTF-8 byte-order mark, else UTF-8 when the
+// first kEncodingPrefixBytes of `prefix` are (EncodingOf), else code page 437. `whole` says that
+// `prefix` is all the text, so that a sequence cut off at its end is a fault.
+EncodingChoice ChooseTextEncoding(std::string_view prefix, bool whole);
+
 }  // namespace quire

@@ -110,6 +110,12 @@ TEST_F(OpenFiles, StandardInputIsReadAsPlainTextWithTheKeysFromTheTerminal) {
   EXPECT_EQ(Screens(Shell("cat notes.txt | exec " + kQuire), keys, built), built);
   EXPECT_EQ(Screens(Shell("exec " + kQuire + " - < notes.txt"), keys, built), built);
   EXPECT_EQ(Screens(Shell("exec " + kQuire + " < notes.txt"), keys, built), built);
+  // A pipe left non-blocking by another program, from a slow writer: read once it has bytes.
+  const std::string nonBlocking =
+      "perl -MFcntl -e 'fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK) or die; "
+      "exec @ARGV' " +
+      kQuire;
+  EXPECT_EQ(Screens(Shell("(sleep 0.3; cat notes.txt) | " + nonBlocking), keys, built), built);
   EXPECT_NE(built[1], built[0]) << "PgDn moved the view";
 }
 
@@ -207,6 +213,9 @@ TEST_F(OpenFiles, WhatCannotBeOpenedFailsBeforeTheTerminalIsTouched) {
       {"./5", "quire: ./5: No such file or directory\n"},
       {"folder", "quire: folder: Is a directory\n"},
       {kQuireBook, "quire: " + kQuireBook + ": no book in this file\n"},
+      {"/dev/zero", "quire: /dev/zero: more than 64 MB, the most quire reads\n"},
+      {"- < /dev/zero", "quire: standard input: more than 64 MB, the most quire reads\n"},
+      {"'report\u202etxt.exe'", "quire: reportU+202Etxt.exe: No such file or directory\n"},
       {"bad.qb", "quire: bad.qb:2:9: "},
   };
   for (const Case& c : cases) {
@@ -218,6 +227,17 @@ TEST_F(OpenFiles, WhatCannotBeOpenedFailsBeforeTheTerminalIsTouched) {
   }
   const std::string err = FileBytes(dir_.Path("err"));
   EXPECT_NE(err.find("\nquire: bad.qb:4:"), std::string::npos) << "every error: " << err;
+}
+
+// quire-book refuses the bytes that are not UTF-8; the reader shows them in code page 437.
+TEST_F(OpenFiles, AMarkdownFileWithBytesThatAreNotUtf8ShowsThemInCodePage437) {
+  WriteBytes(dir_.Path("latin1.md"), "# Caf\xE9\n\nA caf\xE9 \xC3( here.\n");
+  const std::string command =
+      "cd " + dir_.Root() + " && " + kQuireBook + " image latin1.md -o latin1.img 2>/dev/null";
+  EXPECT_NE(std::system(command.c_str()), 0) << "quire-book reports them";
+  const std::vector<std::string> rows = Screens(Quire({"latin1.md"}))[0];
+  EXPECT_EQ(rows[1].substr(0, 4), "Caf\xE9") << rows[1];
+  EXPECT_EQ(rows[3].substr(0, 15), "A caf\xE9 \xC3( here.") << rows[3];
 }
 
 TEST_F(OpenFiles, ABookExecutableAndQuireWithAColourKeepTheirCommandLine) {
