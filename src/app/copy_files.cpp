@@ -35,7 +35,7 @@ std::vector<AttachedBook> BooksOf(const std::string& path, const FileHead& head)
     return std::move(attached.books);
   }
   if (head.size != kImageSize) return {};
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::vector<uint8_t> bytes = ReadFileBytes(path, "quire");
   if (ValidateImage(bytes)) return {};
   return {{std::move(bytes), {}}};
 }

@@ -1,6 +1,7 @@
 #include "platform/stream_copy.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,11 @@ void CopyToStandardOutput(const std::string& path) {
   for (;;) {
     const ptrdiff_t n = ::read(in.fd, piece.data(), piece.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{in.fd, POLLIN, 0};
+      ::poll(&ready, 1, -1);
+      continue;
+    }
     if (n < 0) throw Failure(name, errno);
     if (n == 0) return;
     if (!WriteAll(STDOUT_FILENO, piece.data(), static_cast<size_t>(n)))

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/text_file.h"
 #include "support/temp_dir.h"
@@ -71,6 +72,27 @@ TEST(StreamCopy, FilesAndStandardInputArriveByteForByteInTheirOrder) {
     CopyToStandardOutput(dir.Path("small"));
   });
   EXPECT_EQ(out, big + "from standard input\n" + "a\r\n\x1b[1mb\n");
+}
+
+// A non-blocking standard input (a pipe whose writer has written nothing yet) is waited for.
+TEST(StreamCopy, ANonBlockingStandardInputIsWaitedFor) {
+  TempDir dir;
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  const int kept = ::dup(STDIN_FILENO);
+  ::dup2(ends[0], STDIN_FILENO);
+  ::close(ends[0]);
+  std::thread writer([&] {
+    EXPECT_EQ(::write(ends[1], "late text\n", 10), 10);
+    ::close(ends[1]);
+  });
+  std::string out;
+  EXPECT_NO_THROW(out = StandardOutputOf(dir, [] { CopyToStandardOutput("-"); }));
+  writer.join();
+  ::dup2(kept, STDIN_FILENO);
+  ::close(kept);
+  EXPECT_EQ(out, "late text\n");
 }
 
 TEST(StreamCopy, WhatCannotBeReadIsNamedWithItsReason) {
