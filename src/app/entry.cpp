@@ -94,9 +94,10 @@ std::string Notice(const std::string& message) {
   std::string shown;
   while (!text.empty()) {
     const Utf8Sequence sequence = DecodeUtf8Sequence(text);
-    const size_t length = sequence.length > 0 ? static_cast<size_t>(sequence.length) : 1;
-    shown += static_cast<char>(Cp437FromUnicode(sequence.codePoint).value_or('?'));
-    text.remove_prefix(length);
+    const std::optional<uint8_t> byte =
+        sequence.length > 0 ? Cp437FromUnicode(sequence.codePoint) : std::nullopt;
+    shown += static_cast<char>(byte.value_or('?'));
+    text.remove_prefix(sequence.length > 0 ? static_cast<size_t>(sequence.length) : 1);
   }
   return shown;
 }
@@ -162,6 +163,28 @@ int View(std::vector<ShelfBook>& books, ViewerSettings settings, bool openFirst,
   return end.code;
 }
 
+// The books, or those of the files that openGivenFiles opens (when it is there), written out
+// at once by -F or shown by the viewer on the terminal; the exit status.
+int ShowBooks(const CommandLine& line, std::vector<AttachedBook> loaded,
+              bool (*openGivenFiles)(std::vector<std::string>, OpenedFiles&)) {
+  OpenedFiles opened;
+  if (openGivenFiles && !openGivenFiles(line.files, opened)) return 1;
+  if (!opened.books.empty()) loaded = std::move(opened.books);
+  std::vector<ShelfBook> books;
+  for (AttachedBook& book : loaded)
+    books.push_back({BookImage(std::move(book.image)), book.name});
+  ViewerSettings settings = SettingsOf(line, opened);
+  if (line.quitIfFits && books.size() == 1 && WroteFittingText(books[0].image)) {
+    SayUnopened(opened);
+    return 0;
+  }
+  // A start is the first file's: with several, that file opens at once.
+  const bool openFirst = opened.openFirst || (settings.HasStart() && books.size() > 1);
+  const int status = View(books, std::move(settings), openFirst, line.keepScreen);
+  SayUnopened(opened);
+  return status;
+}
+
 }  // namespace
 
 CommandLine BookCommandLine(const std::vector<std::string>& words) {
@@ -192,22 +215,7 @@ int RunProgram(int argc, char** argv, const ProgramParts& parts) {
     }
     return WriteBooksAsText(*loaded, argv[0]);
   }
-  OpenedFiles opened;
-  if (reader && !parts.openGivenFiles(line.files, opened)) return 1;
-  if (!opened.books.empty()) *loaded = std::move(opened.books);
-  std::vector<ShelfBook> books;
-  for (AttachedBook& book : *loaded)
-    books.push_back({BookImage(std::move(book.image)), book.name});
-  ViewerSettings settings = SettingsOf(line, opened);
-  if (line.quitIfFits && books.size() == 1 && WroteFittingText(books[0].image)) {
-    SayUnopened(opened);
-    return 0;
-  }
-  // A start is the first file's: with several, that file opens at once.
-  const bool openFirst = opened.openFirst || (settings.HasStart() && books.size() > 1);
-  const int status = View(books, std::move(settings), openFirst, line.keepScreen);
-  SayUnopened(opened);
-  return status;
+  return ShowBooks(line, std::move(*loaded), reader ? parts.openGivenFiles : nullptr);
 }
 
 }  // namespace quire

@@ -210,16 +210,22 @@ TEST_F(Pager, TheScreenLeftAloneKeepsTheTextAfterTheEnd) {
 }
 
 TEST_F(Pager, AFileThatCannotBeOpenedAmongOthersIsToldFirstAndOnStandardErrorAtTheEnd) {
-  PtySession session(Shell("exec " + kQuire + " gone.txt long.txt 2> err"));
-  ASSERT_TRUE(session.WaitForText(25, "gone.txt: No such file or directory.  Press any key."))
+  PtySession session(Shell("exec " + kQuire + " gone.txt long.txt caf\xC3\xA9.md 2> err"));
+  ASSERT_TRUE(session.WaitForText(25, "  gone.txt: No such file or directory.  Press any key."))
       << session.Screen().Dump();
   EXPECT_TRUE(session.RowText(2).starts_with("Line 1 ")) << "over the first page";
   EXPECT_EQ(FileBytes(dir_.Path("err")), "") << "not yet";
   session.Type("x");
+  // The name in the screen's characters: é is 82h.
+  ASSERT_TRUE(session.WaitForText(25, "  caf\x82.md: No such file or directory.  Press any key."))
+      << session.Screen().Dump();
+  session.Type("x");
   ASSERT_TRUE(session.WaitForText(25, " L: ")) << session.Screen().Dump();
   session.Type("Q");
   EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
-  EXPECT_EQ(FileBytes(dir_.Path("err")), "quire: gone.txt: No such file or directory\n");
+  EXPECT_EQ(FileBytes(dir_.Path("err")),
+            "quire: gone.txt: No such file or directory\n"
+            "quire: caf\xC3\xA9.md: No such file or directory\n");
 
   PtySession none(Shell("exec " + kQuire + " gone.txt lost.md 2> err"));
   EXPECT_EQ(none.WaitExit().ShellStatus(), 1);
