@@ -55,9 +55,37 @@ void Shelf::Run(bool openFirst) {
     return;
   }
   List list(terminal_, books_, settings_);
-  if (openFirst) ReadBook(0);
+  if (openFirst) {
+    ReadBook(0);
+  } else {
+    ShowNotices(list);
+  }
   for (;;)
     ReadBook(ChooseBook(list));
+}
+
+ViewerSettings Shelf::SettingsFor(size_t index) const {
+  ViewerSettings settings = settings_;
+  if (index != 0 || viewers_[0]) {
+    settings.startLine = 0;
+    settings.startFind.clear();
+    settings.notices.clear();
+  }
+  return settings;
+}
+
+// On the screen of the shelf's colours that the list is drawn on.
+void Shelf::ShowNotices(List& list) {
+  if (settings_.notices.empty()) return;
+  list.core.ResetTextScreen();
+  const MenuColours colours = list.menu.ChooseColours();
+  list.core.screen.output.FillRect(1, 1, kScreenColumns, list.core.ScreenRows(), colours.fg,
+                                   colours.bg, ' ');
+  for (const std::string& notice : settings_.notices) {
+    list.core.screen.keyboard.ClearBottomLine();
+    list.core.status.MessageAndWait(notice);
+  }
+  settings_.notices.clear();
 }
 
 size_t Shelf::ChooseBook(List& list) {
@@ -83,8 +111,8 @@ void Shelf::ReadBook(size_t index) {
     if (viewer) {
       viewer->Resume();
     } else {
-      auto made =
-          std::make_unique<BookViewer>(terminal_, books_[index].image, settings_, services_);
+      auto made = std::make_unique<BookViewer>(terminal_, books_[index].image, SettingsFor(index),
+                                               services_);
       places_[index] = makePlaces_(made->document);
       made->core.settings.places = places_[index].get();
       viewer = std::move(made);

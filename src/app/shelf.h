@@ -49,7 +49,9 @@ class Shelf {
 
   // A single book runs as Viewer::Run runs it. Several: the shelf, until the reader ends the
   // program there or a book's program fails; both throw ProgramEnd. With openFirst the first
-  // book opens at once, the shelf one "Q" away.
+  // book opens at once, the shelf one "Q" away. The start of the settings (and their notices,
+  // when the first book opens at once) are the first book's, for its first opening; otherwise
+  // the notices are shown over the shelf's first screen.
   void Run(bool openFirst = false);
 
  private:
@@ -66,6 +68,10 @@ class Shelf {
   // The index of the book to open; "C" goes back to the book last read, when there is one.
   size_t ChooseBook(List& list);
   void ReadBook(size_t index);
+  // The settings a book's viewer is made with.
+  ViewerSettings SettingsFor(size_t index) const;
+  // The notices over the shelf's screen, each until a key.
+  void ShowNotices(List& list);
 
   Terminal& terminal_;
   std::vector<ShelfBook>& books_;
