@@ -13,6 +13,7 @@
 #include "authoring/picture_notation.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
+#include "authoring/text_encoding.h"
 #include "authoring/typography.h"
 #include "authoring/volumes.h"
 #include "book/book_builder.h"
@@ -57,8 +58,17 @@ std::optional<Directive> ParseDirective(const SourceLine& line) {
 class Compiler {
  public:
   // volumes: the text may be longer than a book holds (CompileVolumes).
+  // A source that becomes a UTF-8 book is read composed to NFC.
   Compiler(std::string_view source, const CompileOptions& options, bool volumes)
-      : source_(source), volumes_(volumes), typography_(options.strict) {}
+      : source_(source), volumes_(volumes), typography_(options.strict) {
+    const TextEncoding encoding = ChosenEncoding(source, options.encoding);
+    if (auto composed = Composed(source, encoding)) {
+      composed_ = std::move(*composed);
+      source_ = composed_;
+    }
+    typography_.SetEncoding(encoding);
+    builder_.Encoding(encoding);
+  }
 
   CompiledBook Compile();
   std::vector<CompiledBook> CompileVolumes();
@@ -93,6 +103,7 @@ class Compiler {
   std::vector<uint8_t> Build();
   CompiledBook Result(const std::vector<uint8_t>& image, size_t first, size_t end) const;
 
+  std::string composed_;
   std::string_view source_;
   bool volumes_;
   bool cutBefore_ = false;  // the next book line may begin a volume
@@ -419,7 +430,8 @@ void Compiler::FlushParagraph() {
   paragraph_.clear();
   if (words.empty()) return;
   MayCut();
-  for (const SourceWord& line : Reflow(words, kScreenWidth - header_.Margin(), header_.PageBreak()))
+  for (const SourceWord& line :
+       Reflow(words, kScreenWidth - header_.Margin(), header_.PageBreak(), typography_.IsUtf8()))
     AddText(line.line, line.text);
 }
 
@@ -463,7 +475,9 @@ void Compiler::CountLine(int sourceLine, bool backdrop) {
 
 void Compiler::CloseSection() {
   if (sectionLine_ != 0 && book_.size() == sectionStart_) {
-    report_.Error(sectionLine_, 1, "section \"" + Glyphs(sectionTitle_) + "\" has no lines");
+    report_.Error(
+        sectionLine_, 1,
+        "section \"" + ShownText(sectionTitle_, typography_.Encoding()) + "\" has no lines");
   }
 }
 

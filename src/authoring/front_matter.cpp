@@ -6,6 +6,7 @@
 
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
+#include "authoring/text_encoding.h"
 #include "book/book_image.h"
 
 namespace quire::authoring {
@@ -123,7 +124,8 @@ class FrontMatter {
     const std::string text = Text(e);
     if (text.size() > limit) {
       throw SourceError(e.line, e.column + static_cast<int>(limit),
-                        what + " is " + std::to_string(text.size()) + " characters long, at most " +
+                        what + " is " + std::to_string(text.size()) + " " +
+                            LengthUnit(writer_.Encoding()) + " long, at most " +
                             std::to_string(limit));
     }
     return text;

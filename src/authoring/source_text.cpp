@@ -11,6 +11,7 @@
 #include "book/fragment_table.h"
 #include "book/text_decoder.h"
 #include "codec/cp437.h"
+#include "codec/unicode.h"
 
 namespace quire::authoring {
 
@@ -257,15 +258,19 @@ uint8_t HexByteValue(const SourceLine& line, size_t& value) {
   return static_cast<uint8_t>(high * 16 + low);
 }
 
-int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar) {
+int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar, bool utf8) {
   int width = 0;
-  for (const char c : bytes) {
-    const auto b = static_cast<uint8_t>(c);
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    const size_t length = utf8 ? unicode::ClusterLength(bytes.substr(i)) : 1;
     if (b == code::kTab) {
       width += 8;
     } else if (!IsAttributeCode(b) && b != pageBreakChar) {
-      ++width;
+      width +=
+          utf8 ? unicode::ClusterWidth(bytes.substr(i, length), unicode::AmbiguousWidth::kNarrow)
+               : 1;
     }
+    i += length;
   }
   return width;
 }
@@ -293,14 +298,14 @@ void AppendWords(std::vector<SourceWord>& words, std::string_view text, int line
 }
 
 std::vector<SourceWord> Reflow(const std::vector<SourceWord>& words, int width,
-                               uint8_t pageBreakChar) {
+                               uint8_t pageBreakChar, bool utf8) {
   // Greedy filling into lines of word indices [first, last). A line that cannot give a word to
   // go down with a prefix word takes that word too, though it is then wider than `width`.
   std::vector<std::pair<size_t, size_t>> spans;
   size_t first = 0;
   int lineWidth = 0;
   for (size_t i = 0; i < words.size(); ++i) {
-    const int wordWidth = DisplayWidth(words[i].text, pageBreakChar);
+    const int wordWidth = DisplayWidth(words[i].text, pageBreakChar, utf8);
     if (i > first && lineWidth + 1 + wordWidth > width) {
       size_t cut = i;
       while (cut > first + 1 && StartsAsPrefix(words[cut].text))
@@ -310,7 +315,7 @@ std::vector<SourceWord> Reflow(const std::vector<SourceWord>& words, int width,
         first = cut;
         lineWidth = wordWidth;
         for (size_t k = first; k < i; ++k)
-          lineWidth += DisplayWidth(words[k].text, pageBreakChar) + 1;
+          lineWidth += DisplayWidth(words[k].text, pageBreakChar, utf8) + 1;
         continue;
       }
     }

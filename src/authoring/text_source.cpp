@@ -7,6 +7,7 @@
 
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
+#include "authoring/text_encoding.h"
 #include "codec/cp437.h"
 
 namespace quire::authoring {
@@ -136,11 +137,14 @@ class TextCompiler {
     paragraphLines_ = 0;
     if (paragraph_.empty()) return;
     writer_.MayCut();
-    const SourceWord first = Reflow(paragraph_, Columns(firstIndent_), BookWriter::kPageBreak)[0];
+    const bool utf8 = writer_.IsUtf8();
+    const SourceWord first =
+        Reflow(paragraph_, Columns(firstIndent_), BookWriter::kPageBreak, utf8)[0];
     writer_.Line(first.line, std::string(firstIndent_, ' ') + first.text);
     const std::vector<SourceWord> rest(
         paragraph_.begin() + static_cast<ptrdiff_t>(Words(first.text)), paragraph_.end());
-    for (const SourceWord& line : Reflow(rest, Columns(hangingIndent_), BookWriter::kPageBreak))
+    for (const SourceWord& line :
+         Reflow(rest, Columns(hangingIndent_), BookWriter::kPageBreak, utf8))
       writer_.Line(line.line, std::string(hangingIndent_, ' ') + line.text);
     paragraph_.clear();
   }
@@ -173,6 +177,9 @@ CompiledBook CompileText(std::string_view source, const AuthoringOptions& option
 }
 
 void WriteText(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
+  writer.UseEncoding(ChosenEncoding(source, options.encoding, true));
+  const std::optional<std::string> composed = Composed(source, writer.Encoding(), true);
+  if (composed) source = *composed;
   writer.NameTitle(options.name);
   std::vector<TextLine> lines = SplitLines(source);
   Decode(lines, writer);
