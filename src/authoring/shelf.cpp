@@ -1,5 +1,7 @@
 #include "authoring/shelf.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -7,6 +9,7 @@
 #include "authoring/book_dump.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
+#include "authoring/text_encoding.h"
 #include "book/book_image.h"
 #include "codec/cp437.h"
 #include "platform/whole_file.h"
@@ -28,16 +31,25 @@ std::string WithoutTrailingBlanks(std::string text) {
 
 }  // namespace
 
-std::string ShelfName(const std::string& path) {
+AttachedBook ShelfBook(ImageBytes image, const std::string& path) {
+  AttachedBook book{std::move(image), {}, false};
+  if (path == "-") return book;
   const std::string base = std::filesystem::path(path).filename().string();
   SourceReport unreported;  // a malformed sequence is read as "?"
-  std::string name;
-  for (const char32_t c : DecodeUtf8(0, base, unreported).chars) {
-    if (name.size() == kNameLength) break;
+  const std::u32string chars = DecodeUtf8(0, base, unreported).chars;
+  book.utf8Name = std::any_of(chars.begin(), chars.end(), NeedsUtf8);
+  for (const char32_t c : chars) {
+    const bool control = c < U' ' || (c >= 0x7F && c <= 0x9F);
     const auto byte = c < U' ' ? std::nullopt : Cp437FromUnicode(c);
-    name.push_back(static_cast<char>(byte.value_or('?')));
+    if (book.utf8Name) {
+      book.name += control ? "?" : Utf8(std::u32string_view(&c, 1));
+    } else {
+      book.name.push_back(static_cast<char>(byte.value_or('?')));
+    }
   }
-  return name;
+  const TextEncoding encoding = book.utf8Name ? TextEncoding::Utf8 : TextEncoding::Cp437;
+  book.name.resize(WholeCharacters(book.name, kNameLength, INT_MAX, encoding));
+  return book;
 }
 
 void CheckShelfSize(size_t count) {
@@ -68,10 +80,12 @@ std::string DumpBooks(const std::vector<AttachedBook>& books) {
   for (size_t i = 0; i < books.size(); ++i) {
     const BookImage book(books[i].image);
     const std::string which = std::to_string(i + 1);
-    list += which + " \"" + Glyphs(books[i].name) + "\" \"" +
-            Glyphs(WithoutTrailingBlanks(book.BookTitle())) + "\"\n";
-    dumps +=
-        "\nBook " + which + " of " + count + ": " + Glyphs(books[i].name) + "\n" + DumpImage(book);
+    const std::string name =
+        ShownBookText(books[i].name, books[i].utf8Name ? TextEncoding::Utf8 : TextEncoding::Cp437);
+    const std::string title =
+        ShownBookText(WithoutTrailingBlanks(book.BookTitle()), book.Encoding());
+    list += which + " \"" + name + "\" \"" + title + "\"\n";
+    dumps += "\nBook " + which + " of " + count + ": " + name + "\n" + DumpImage(book);
   }
   return list + dumps;
 }

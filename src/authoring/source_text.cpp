@@ -297,8 +297,82 @@ void AppendWords(std::vector<SourceWord>& words, std::string_view text, int line
   }
 }
 
-std::vector<SourceWord> Reflow(const std::vector<SourceWord>& words, int width,
+namespace {
+
+// A cluster of UTF-8 stored text: where it begins, its bytes, its columns, and its first and
+// last code points (0 for a byte that is not UTF-8 or a control byte).
+struct Cluster {
+  size_t at, length;
+  int width;
+  char32_t first, last;
+};
+
+Cluster ClusterAt(std::string_view text, size_t at, uint8_t pageBreakChar) {
+  const size_t length = unicode::ClusterLength(text.substr(at));
+  const std::string_view bytes = text.substr(at, length);
+  const Utf8Sequence first = DecodeUtf8Sequence(bytes);
+  char32_t last = first.codePoint;
+  for (size_t i = static_cast<size_t>(first.length); first.length > 0 && i < length;) {
+    const Utf8Sequence next = DecodeUtf8Sequence(bytes.substr(i));
+    if (next.length == 0) break;
+    last = next.codePoint;
+    i += static_cast<size_t>(next.length);
+  }
+  const bool control = first.length == 0 || first.codePoint < 0x20;
+  return {at, length, DisplayWidth(bytes, pageBreakChar, true), control ? 0 : first.codePoint,
+          control ? 0 : last};
+}
+
+// Whether a line may end between two clusters of one word: next to a wide character (an
+// ideograph, kana, a Hangul syllable), not after opening punctuation and not before closing
+// punctuation, and never beside a code.
+bool BreaksBetween(const Cluster& before, const Cluster& after) {
+  return before.last != 0 && after.first != 0 && (before.width == 2 || after.width == 2) &&
+         !unicode::IsOpeningPunctuation(before.last) && !unicode::IsClosingPunctuation(after.first);
+}
+
+// Words wider than `width` cut where a line may end inside a word, each piece as wide as fits:
+// text written without blanks (Chinese, Japanese) fills its lines. Two pieces of a word are
+// together wider than `width`, so they never share a line and no blank comes between them.
+std::vector<SourceWord> WideWordsCut(const std::vector<SourceWord>& words, int width,
+                                     uint8_t pageBreakChar) {
+  std::vector<SourceWord> out;
+  for (const SourceWord& word : words) {
+    const std::string_view text = word.text;
+    if (DisplayWidth(text, pageBreakChar, true) <= width) {
+      out.push_back(word);
+      continue;
+    }
+    size_t start = 0, cut = 0;
+    int pieceWidth = 0, widthAtCut = 0;
+    std::optional<Cluster> previous;
+    for (size_t at = 0; at < text.size();) {
+      const Cluster c = ClusterAt(text, at, pageBreakChar);
+      if (previous && at > start && BreaksBetween(*previous, c)) {
+        cut = at;
+        widthAtCut = pieceWidth;
+      }
+      if (pieceWidth + c.width > width && cut > start) {
+        out.push_back({std::string(text.substr(start, cut - start)), word.line});
+        start = cut;
+        pieceWidth -= widthAtCut;
+      }
+      pieceWidth += c.width;
+      previous = c;
+      at += c.length;
+    }
+    out.push_back({std::string(text.substr(start)), word.line});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<SourceWord> Reflow(const std::vector<SourceWord>& given, int width,
                                uint8_t pageBreakChar, bool utf8) {
+  const std::vector<SourceWord> cut =
+      utf8 ? WideWordsCut(given, width, pageBreakChar) : std::vector<SourceWord>();
+  const std::vector<SourceWord>& words = utf8 ? cut : given;
   // Greedy filling into lines of word indices [first, last). A line that cannot give a word to
   // go down with a prefix word takes that word too, though it is then wider than `width`.
   std::vector<std::pair<size_t, size_t>> spans;

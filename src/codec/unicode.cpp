@@ -212,6 +212,17 @@ bool IsLetterOrDigit(char32_t c) {
   }
 }
 
+bool IsOpeningPunctuation(char32_t c) {
+  const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  return category == UTF8PROC_CATEGORY_PS || category == UTF8PROC_CATEGORY_PI;
+}
+
+bool IsClosingPunctuation(char32_t c) {
+  const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  return category == UTF8PROC_CATEGORY_PE || category == UTF8PROC_CATEGORY_PF ||
+         category == UTF8PROC_CATEGORY_PO;
+}
+
 int TextWidth(std::string_view text, AmbiguousWidth ambiguous) {
   int width = 0;
   while (!text.empty()) {

@@ -41,6 +41,11 @@ std::string FoldCase(std::string_view text);
 // True for a letter of any script (ideographs included), a decimal digit or a letter number.
 bool IsLetterOrDigit(char32_t c);
 
+// Punctuation that opens (brackets, opening quotes) and that closes or ends (closing brackets and
+// quotes, full stops, commas): a line does not end after the one nor begin with the other.
+bool IsOpeningPunctuation(char32_t c);
+bool IsClosingPunctuation(char32_t c);
+
 // The columns of a text: the widths of its clusters added up.
 int TextWidth(std::string_view text, AmbiguousWidth ambiguous);
 
