@@ -69,7 +69,7 @@ void BookWriter::UseEncoding(TextEncoding encoding) {
 }
 
 std::string BookWriter::Glyph(uint8_t cp437) const {
-  if (!IsUtf8() || cp437 < 0x80) return std::string(1, static_cast<char>(cp437));
+  if (!IsUtf8() || (cp437 >= 0x20 && cp437 < 0x7F)) return std::string(1, static_cast<char>(cp437));
   std::string glyph;
   AppendUtf8(glyph, Cp437Glyph(cp437));
   return glyph;
