@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "authoring/authoring.h"
@@ -55,6 +56,7 @@ constexpr const char* kHelp =
     "first 50) and nothing is written. The formats are described in docs/book-format.md.\n";
 
 constexpr const char* kStandardInputName = "<stdin>";
+constexpr std::string_view kProgram = "quire-book";
 
 class UsageError : public std::runtime_error {
  public:
@@ -186,7 +188,8 @@ std::string InputName(const std::string& path) {
 }
 
 std::vector<uint8_t> ReadInput(const std::string& path) {
-  return path == "-" ? ReadStandardInput(kStandardInputName) : ReadFileBytes(path);
+  return path == "-" ? ReadStandardInput(kStandardInputName, kProgram)
+                     : ReadFileBytes(path, kProgram);
 }
 
 // Each message on a line of its own: "NAME:LINE:COLUMN: " before it, or "NAME: " for one about
@@ -239,12 +242,14 @@ std::optional<std::vector<CompiledBook>> Compile(const Source& s) {
   }
 }
 
-// The sizes go to standard error when the book itself goes to standard output.
+// The sizes go to standard error when the book itself goes to standard output; the name, as
+// every name printed, as a message shows it.
 void ReportSizes(const std::string& path, const CompiledBook& book, FILE* to) {
   std::fprintf(
       to,
       "%s: %d lines, %d sections, %d backdrop lines; text %zu bytes raw, %zu stored (%.1f %%)\n",
-      path.c_str(), book.lines, book.sections, book.backdropLines, book.rawBytes, book.storedBytes,
+      ShownInMessage(path).c_str(), book.lines, book.sections, book.backdropLines, book.rawBytes,
+      book.storedBytes,
       book.rawBytes == 0
           ? 100.0
           : 100.0 * static_cast<double>(book.storedBytes) / static_cast<double>(book.rawBytes));
@@ -272,7 +277,7 @@ void CheckImage(const std::string& name, std::span<const uint8_t> image) {
 void Attach(const std::vector<AttachedBook>& books, const std::string& viewer,
             const std::string& output) {
   CheckShelfSize(books.size());
-  const std::vector<uint8_t> program = ReadFileBytes(viewer);
+  const std::vector<uint8_t> program = ReadFileBytes(viewer, kProgram);
   if (!IsQuireViewer(program)) throw std::runtime_error(viewer + ": not a Quire viewer");
   std::vector<uint8_t> book;
   try {
@@ -348,7 +353,7 @@ int Run(const Arguments& a, const char* argv0) {
     const std::vector<AttachedBook> books = BooksOf(input, false);
     if (a.all) {
       for (const std::string& path : ExtractAll(books, a.output))
-        std::cout << path << "\n";
+        std::cout << ShownInMessage(path) << "\n";
     } else if (books.size() > 1) {
       throw std::runtime_error(InputName(input) + " is a shelf of " + std::to_string(books.size()) +
                                " books; extract --all writes them into a directory");

@@ -9,17 +9,18 @@
 #include <optional>
 #include <utility>
 
+#include "authoring/book_encoding.h"
 #include "authoring/header_fields.h"
 #include "authoring/picture_notation.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
-#include "authoring/text_encoding.h"
 #include "authoring/typography.h"
 #include "authoring/volumes.h"
 #include "book/book_builder.h"
 #include "book/book_image.h"
 #include "book/text_decoder.h"
 #include "codec/cp437.h"
+#include "codec/text_encoding.h"
 
 namespace quire::authoring {
 
@@ -193,7 +194,8 @@ std::optional<SourceLine> Compiler::NextLine() {
   const size_t end = std::min(source_.find('\n', nextByte_), source_.size());
   std::string_view text = source_.substr(nextByte_, end - nextByte_);
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  if (nextNumber_ == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (nextNumber_ == 1 && text.starts_with(kUtf8ByteOrderMark))
+    text.remove_prefix(kUtf8ByteOrderMark.size());
   nextByte_ = end + 1;
   const int number = nextNumber_++;
   if (end == source_.size() && text.empty()) return std::nullopt;

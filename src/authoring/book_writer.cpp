@@ -7,9 +7,9 @@
 #include <set>
 #include <utility>
 
+#include "authoring/book_encoding.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
-#include "authoring/text_encoding.h"
 #include "authoring/typography.h"
 #include "authoring/volumes.h"
 #include "book/text_decoder.h"
@@ -44,7 +44,7 @@ bool NeedsInertMark(const std::string& text) {
 
 }  // namespace
 
-std::u32string ExpandTabs(std::u32string_view chars) {
+std::u32string ExpandTabs(std::u32string_view chars, size_t column) {
   std::u32string out;
   for (const char32_t c : chars) {
     if (c != U'\t') {
@@ -53,7 +53,7 @@ std::u32string ExpandTabs(std::u32string_view chars) {
     }
     do {
       out.push_back(U' ');
-    } while (out.size() % 8 != 0);
+    } while ((column + out.size()) % 8 != 0);
   }
   return out;
 }
@@ -230,10 +230,13 @@ void BookWriter::CutTitles(std::vector<Mark>& sections, int width) {
 }
 
 std::vector<std::string> BookWriter::Reflowed(const std::string& text, int width) const {
-  std::vector<SourceWord> words;
-  AppendWords(words, text, 0);
+  Reflower reflower(std::max(kNarrowest, width), std::max(kNarrowest, width), kPageBreak, IsUtf8());
+  std::vector<SourceWord> filled;
+  reflower.Add(text, 0, filled);
+  reflower.Finish(filled);
   std::vector<std::string> lines;
-  for (SourceWord& line : Reflow(words, std::max(kNarrowest, width), kPageBreak, IsUtf8()))
+  lines.reserve(filled.size());
+  for (SourceWord& line : filled)
     lines.push_back(std::move(line.text));
   return lines;
 }

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/book_encoding.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
-#include "authoring/text_encoding.h"
 #include "book/book_image.h"
 
 namespace quire::authoring {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <iterator>
 
-#include "authoring/text_encoding.h"
+#include "authoring/book_encoding.h"
 
 namespace quire::authoring {
 

@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "authoring/book_dump.h"
+#include "authoring/book_encoding.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
-#include "authoring/text_encoding.h"
 #include "book/book_image.h"
 #include "codec/cp437.h"
 #include "platform/whole_file.h"
@@ -23,33 +23,45 @@ std::string Numbered(size_t index) {
   return name;
 }
 
-std::string WithoutTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ')
-    text.pop_back();
-  return text;
+// The characters of a file's base name; a malformed sequence is read as "?".
+std::u32string BaseName(const std::string& path) {
+  if (path == "-") return {};
+  SourceReport unreported;
+  return DecodeUtf8(0, std::filesystem::path(path).filename().string(), unreported).chars;
+}
+
+// A name in the encoding, a control character as "?", cut to kNameLength bytes.
+std::string Named(const std::u32string& chars, TextEncoding encoding) {
+  std::string name;
+  for (const char32_t c : chars) {
+    const bool control = c < U' ' || (c >= 0x7F && c <= 0x9F);
+    if (encoding == TextEncoding::Utf8) {
+      name += control ? "?" : Utf8(std::u32string_view(&c, 1));
+    } else {
+      const auto byte = c < U' ' ? std::nullopt : Cp437FromUnicode(c);
+      name.push_back(static_cast<char>(byte.value_or('?')));
+    }
+  }
+  name.resize(WholeCharacters(name, kNameLength, INT_MAX, encoding));
+  return name;
 }
 
 }  // namespace
 
+std::string ShelfName(const std::string& path) {
+  return Named(BaseName(path), TextEncoding::Cp437);
+}
+
 AttachedBook ShelfBook(ImageBytes image, const std::string& path) {
   AttachedBook book{std::move(image), {}, false};
-  if (path == "-") return book;
-  const std::string base = std::filesystem::path(path).filename().string();
-  SourceReport unreported;  // a malformed sequence is read as "?"
-  const std::u32string chars = DecodeUtf8(0, base, unreported).chars;
-  book.utf8Name = std::any_of(chars.begin(), chars.end(), NeedsUtf8);
-  for (const char32_t c : chars) {
-    const bool control = c < U' ' || (c >= 0x7F && c <= 0x9F);
-    const auto byte = c < U' ' ? std::nullopt : Cp437FromUnicode(c);
-    if (book.utf8Name) {
-      book.name += control ? "?" : Utf8(std::u32string_view(&c, 1));
-    } else {
-      book.name.push_back(static_cast<char>(byte.value_or('?')));
-    }
-  }
-  const TextEncoding encoding = book.utf8Name ? TextEncoding::Utf8 : TextEncoding::Cp437;
-  book.name.resize(WholeCharacters(book.name, kNameLength, INT_MAX, encoding));
+  NameFromFile(book, path);
   return book;
+}
+
+void NameFromFile(AttachedBook& book, const std::string& path) {
+  const std::u32string chars = BaseName(path);
+  book.utf8Name = std::any_of(chars.begin(), chars.end(), NeedsUtf8);
+  book.name = Named(chars, book.utf8Name ? TextEncoding::Utf8 : TextEncoding::Cp437);
 }
 
 void CheckShelfSize(size_t count) {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <optional>
 
-#include "authoring/text_encoding.h"
+#include "authoring/book_encoding.h"
 #include "book/book_loader.h"
 #include "book/volume_fit.h"
 

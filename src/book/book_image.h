@@ -20,6 +20,7 @@
 
 #include "book/image_bytes.h"
 #include "codec/line_codes.h"
+#include "codec/text_encoding.h"
 
 namespace quire {
 
@@ -32,8 +33,6 @@ inline constexpr int kMaxStarts = 140;
 inline constexpr int kMaxInfoLines = 10;
 inline constexpr int kMaxHeadings = 3;
 
-// How the characters of a book's text, titles and fields are stored.
-enum class TextEncoding : uint8_t { Cp437, Utf8 };
 // The last four bytes of the header block in a UTF-8 book.
 inline constexpr std::array<uint8_t, 4> kUtf8Mark = {'U', '8', 0x01, 0x00};
 

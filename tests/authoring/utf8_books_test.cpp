@@ -13,7 +13,7 @@
 #include "authoring/shown_lines.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
-#include "authoring/text_encoding.h"
+#include "authoring/book_encoding.h"
 #include "authoring/volumes.h"
 #include "book/book_image.h"
 #include "codec/unicode.h"

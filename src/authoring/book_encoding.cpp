@@ -1,10 +1,11 @@
-#include "authoring/text_encoding.h"
+#include "authoring/book_encoding.h"
 
 #include <algorithm>
 
 #include "authoring/source_text.h"
 #include "authoring/typography.h"
 #include "codec/cp437.h"
+#include "codec/text_encoding.h"
 #include "codec/unicode.h"
 
 namespace quire::authoring {
@@ -30,19 +31,6 @@ bool AnyNeedsUtf8(std::string_view text, bool& combining) {
   return false;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    if (static_cast<uint8_t>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    const Utf8Sequence next = DecodeUtf8Sequence(text.substr(i));
-    if (next.length == 0) return false;
-    i += static_cast<size_t>(next.length);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool NeedsUtf8(char32_t c) {
@@ -54,7 +42,7 @@ bool NeedsUtf8(char32_t c) {
 TextEncoding ChosenEncoding(std::string_view source, std::optional<TextEncoding> asked,
                             bool malformedIsCp437) {
   if (asked) return *asked;
-  if (malformedIsCp437 && !IsValidUtf8(source)) return TextEncoding::Cp437;
+  if (malformedIsCp437 && EncodingOf(source) == TextEncoding::Cp437) return TextEncoding::Cp437;
   bool combining = false;
   if (AnyNeedsUtf8(source, combining)) return TextEncoding::Utf8;
   bool unused = false;
@@ -64,7 +52,8 @@ TextEncoding ChosenEncoding(std::string_view source, std::optional<TextEncoding>
 
 std::optional<std::string> Composed(std::string_view source, TextEncoding encoding,
                                     bool malformedIsCp437) {
-  if (encoding == TextEncoding::Cp437 || (malformedIsCp437 && !IsValidUtf8(source))) {
+  if (encoding == TextEncoding::Cp437 ||
+      (malformedIsCp437 && EncodingOf(source) == TextEncoding::Cp437)) {
     return std::nullopt;
   }
   return unicode::ComposeNfc(source);
