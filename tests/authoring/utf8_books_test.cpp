@@ -8,12 +8,12 @@
 
 #include "authoring/authoring.h"
 #include "authoring/book_dump.h"
+#include "authoring/book_encoding.h"
 #include "authoring/markdown_inlines.h"
 #include "authoring/shelf.h"
 #include "authoring/shown_lines.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
-#include "authoring/book_encoding.h"
 #include "authoring/volumes.h"
 #include "book/book_image.h"
 #include "codec/unicode.h"
@@ -273,6 +273,14 @@ TEST(Utf8Books, TextWithoutBlanksIsFilledBetweenItsCharacters) {
   const std::vector<std::string> cut = Lines(One(SourceKind::Markdown, stops + "\n"));
   EXPECT_EQ(cut.at(0), Times(kZhong, 39));
   EXPECT_EQ(cut.at(1), kZhong + kFullStop + Times(kZhong, 3));
+  // Nor does a program line's "[X": the cut goes back to the ideographs before it.
+  const std::string program = Times(kZhong, 39) + "[X:date]" + Times(kZhong, 2);
+  EXPECT_EQ(Lines(One(SourceKind::Book, program + "\n")),
+            (std::vector<std::string>{Times(kZhong, 38), kZhong + "[X:date]" + Times(kZhong, 2)}));
+  // After words of its own, a wide word's first piece fills the rest of the line.
+  const std::vector<std::string> mixed =
+      Lines(One(SourceKind::Markdown, "abc " + Times(kZhong, 60) + "\n"));
+  EXPECT_EQ(mixed, (std::vector<std::string>{"abc " + Times(kZhong, 38), Times(kZhong, 22)}));
 }
 
 TEST(Utf8Books, TablesAndListsCountColumns) {
