@@ -76,7 +76,7 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
       const std::string which =
           attached.books.size() == 1 ? path : path + ": " + BookOnShelf(attached.books, i);
       attached.books[i].image = Checked(which, std::move(attached.books[i].image));
-      if (attached.books[i].name.empty()) attached.books[i].name = authoring::ShelfName(path);
+      if (attached.books[i].name.empty()) authoring::NameFromFile(attached.books[i], path);
     }
     return std::move(attached.books);
   }
@@ -85,7 +85,7 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
     throw OpenFailure(Line(path + ": no book in this file"));
   }
   if (bytes.size() == kImageSize && !ValidateImage(bytes))
-    return {{std::move(bytes), authoring::ShelfName(path)}};
+    return {authoring::ShelfBook(std::move(bytes), path)};
   return {};
 }
 
@@ -96,7 +96,7 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
 std::vector<AttachedBook> Compiled(const std::string& name, std::string_view source,
                                    authoring::SourceWriter write,
                                    authoring::AuthoringOptions options,
-                                   const std::string& shelfName) {
+                                   const std::string& shelfPath) {
   std::vector<authoring::CompiledBook> compiled;
   try {
     options.volumes = false;
@@ -111,7 +111,7 @@ std::vector<AttachedBook> Compiled(const std::string& name, std::string_view sou
   }
   std::vector<AttachedBook> books;
   for (authoring::CompiledBook& book : compiled)
-    books.push_back({Checked(name, std::move(book.image)), shelfName});
+    books.push_back(authoring::ShelfBook(Checked(name, std::move(book.image)), shelfPath));
   return books;
 }
 
@@ -140,7 +140,7 @@ OpenedFile OpenFile(const std::string& path) {
     throw OpenFailure(Line(e.what()));
   }
   if (path == "-") {
-    return {Compiled(kStandardInput, Text(bytes), authoring::WriteShownText, {}, ""), true, true};
+    return {Compiled(kStandardInput, Text(bytes), authoring::WriteShownText, {}, "-"), true, true};
   }
   if (std::vector<AttachedBook> books = BooksIn(path, bytes); !books.empty())
     return {std::move(books), false, false};
@@ -148,7 +148,7 @@ OpenedFile OpenFile(const std::string& path) {
   authoring::AuthoringOptions options;
   options.name = authoring::SourceName(path);
   options.malformedAsCp437 = true;
-  return {Compiled(path, Text(bytes), write, options, authoring::ShelfName(path)), true,
+  return {Compiled(path, Text(bytes), write, options, path), true,
           write == authoring::WriteShownText};
 }
 

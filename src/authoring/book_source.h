@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "authoring/source_error.h"
+#include "book/book_image.h"
 
 namespace quire::authoring {
 
@@ -28,6 +29,8 @@ struct CompiledBook {
 
 struct CompileOptions {
   bool strict = false;  // a character without a code page 437 form is an error, not a stand-in
+  // The book's encoding; nothing: chosen from the source (authoring/text_encoding.h).
+  std::optional<TextEncoding> encoding = std::nullopt;
 };
 
 // Compiles a book source. Every fault is reported, at its line and column, in the SourceErrors
@@ -38,9 +41,9 @@ struct CompileOptions {
 CompiledBook CompileBook(std::string_view source, const CompileOptions& options = {});
 
 // Compiles a source that may be longer than one book holds: the book CompileBook makes when it
-// fits, else volumes (authoring/volumes.h) with the book's header, titled "Title 2/5", each with the
-// sections that begin in it and, when it begins inside a section, that section again as its first
-// under the same title. Warnings go with the first volume; errors are reported as CompileBook
+// fits, else volumes (authoring/volumes.h) with the book's header, titled "Title 2/5", each with
+// the sections that begin in it and, when it begins inside a section, that section again as its
+// first under the same title. Warnings go with the first volume; errors are reported as CompileBook
 // reports them.
 std::vector<CompiledBook> CompileVolumes(std::string_view source,
                                          const CompileOptions& options = {});

@@ -1,8 +1,10 @@
 #include "authoring/volumes.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
+#include "authoring/book_encoding.h"
 #include "book/book_loader.h"
 #include "book/volume_fit.h"
 
@@ -73,7 +75,9 @@ std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts&
   if (ranges.size() == 1) return {result(stored.Build(), 0, stored.LineCount())};
   std::vector<CompiledBook> volumes;
   for (const VolumeRange& range : ranges) {
-    const std::string numbered = VolumeTitle(title, volumes.size() + 1, ranges.size());
+    const std::string numbered =
+        VolumeTitle(title, volumes.size() + 1, ranges.size(),
+                    all.IsUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp437);
     volumes.push_back(
         result(stored.Volume(range.first, range.end, numbered).Build(), range.first, range.end));
   }
@@ -117,10 +121,12 @@ std::string OverflowHint(const BookBuilder& all) {
   return "; " + over + "--volumes splits it into several books";
 }
 
-std::string VolumeTitle(const std::string& title, size_t number, size_t count) {
+std::string VolumeTitle(const std::string& title, size_t number, size_t count,
+                        TextEncoding encoding) {
   const std::string numbers = std::to_string(number) + "/" + std::to_string(count);
   if (title.empty()) return numbers;
-  std::string cut = title.substr(0, kTitleLength - std::min(kTitleLength, numbers.size() + 1));
+  const size_t room = kTitleLength - std::min(kTitleLength, numbers.size() + 1);
+  std::string cut = title.substr(0, WholeCharacters(title, room, INT_MAX, encoding));
   cut.erase(cut.find_last_not_of(' ') + 1);
   return cut + " " + numbers;
 }
