@@ -97,13 +97,12 @@ int main(int argc, char** argv) {
   if (!loaded) return 1;
   quire::ViewerSettings settings;
   settings.parameters = parameters;
-  bool openFirst = false;
 #if QUIRE_GENERAL_READER
-  if (!carriesBooks && !quire::OpenGivenFiles(settings, *loaded, openFirst)) return 1;
+  if (!carriesBooks && !quire::OpenGivenFiles(settings, *loaded)) return 1;
 #endif
   std::vector<quire::ShelfBook> books;
   for (quire::AttachedBook& book : *loaded)
-    books.push_back({quire::BookImage(std::move(book.image)), book.name});
+    books.push_back({quire::BookImage(std::move(book.image)), book.name, std::move(book.record)});
   // The key is taken when a book opens, before the viewer changes anything in its image, and
   // only when places are kept at all; a document without a key keeps no place.
   const std::optional<std::string> placesDirectory = quire::PlacesDirectoryFromEnvironment();
@@ -132,7 +131,7 @@ int main(int argc, char** argv) {
     quire::Shelf shelf(terminal, books, settings, {printer, files, runner, swap.services()},
                        makePlaces);
     try {
-      shelf.Run(openFirst);
+      shelf.Run();
     } catch (const quire::ProgramEnd& programEnd) {
       end = programEnd;
     }

@@ -28,7 +28,6 @@ struct OpenRequest {
 // A file made into books: one, a shelf's or a long text's volumes, every image valid.
 struct OpenedFile {
   std::vector<AttachedBook> books;  // each named by the file (the shelf's own names for a shelf)
-  bool compiled = false;            // made from a source here, not read as an image
   bool plainText = false;           // a plain text: it starts on its first page
 };
 
@@ -162,7 +161,7 @@ std::vector<AttachedBook> Compiled(const std::string& name, std::string_view sou
   }
   std::vector<AttachedBook> books;
   for (authoring::CompiledBook& book : compiled)
-    books.push_back({Checked(name, std::move(book.image)), shelfName});
+    books.push_back({Checked(name, std::move(book.image)), shelfName, std::move(book.record)});
   return books;
 }
 
@@ -189,21 +188,21 @@ OpenedFile OpenFile(const std::string& path) {
   } catch (const std::runtime_error& e) {
     throw OpenFailure(Line(e.what()));
   }
-  if (path == "-") return {Compiled(kStandardInput, Text(bytes), Kind::Shown, {}, ""), true, true};
+  if (path == "-") return {Compiled(kStandardInput, Text(bytes), Kind::Shown, {}, ""), true};
   if (std::vector<AttachedBook> books = BooksIn(path, bytes); !books.empty())
-    return {std::move(books), false, false};
+    return {std::move(books), false};
   authoring::AuthoringOptions options;
   options.name = Stem(path);
   const std::string extension = Extension(path);
   const Kind kind = extension == ".qb"                               ? Kind::Book
                     : extension == ".md" || extension == ".markdown" ? Kind::Markdown
                                                                      : Kind::Shown;
-  return {Compiled(path, Text(bytes), kind, options, ShelfName(path)), true, kind == Kind::Shown};
+  return {Compiled(path, Text(bytes), kind, options, ShelfName(path)), kind == Kind::Shown};
 }
 
 }  // namespace
 
-bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books, bool& openFirst) {
+bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books) {
   OpenRequest request = ReadParameters(settings.parameters, StandardInputIsText());
   settings.parameters = request.colourParameters;
   if (request.files.empty() || ColourParameterRefused(settings.parameters)) return true;
@@ -213,7 +212,6 @@ bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books, 
     for (const std::string& path : request.files) {
       OpenedFile file = OpenFile(path);
       allPlainText = allPlainText && file.plainText;
-      openFirst = request.files.size() == 1 && file.compiled && file.books.size() > 1;
       std::move(file.books.begin(), file.books.end(), std::back_inserter(opened));
     }
   } catch (const OpenFailure& failure) {

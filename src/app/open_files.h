@@ -17,10 +17,9 @@ namespace quire {
 
 // Takes the files out of settings.parameters (which keeps the colour parameters) and puts the
 // books of the files given, or of standard input, in books; standard input then becomes the
-// terminal. openFirst is set when one file given became volumes: the first opens at once.
-// Nothing is opened when the colour parameter is refused or no file is given. False, with the
-// message on standard error, when a file cannot be opened or the books are more than a shelf
+// terminal. Nothing is opened when the colour parameter is refused or no file is given. False, with
+// the message on standard error, when a file cannot be opened or the books are more than a shelf
 // holds.
-bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books, bool& openFirst);
+bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books);
 
 }  // namespace quire

@@ -26,6 +26,23 @@ std::string WithoutTrailingBlanks(std::string text) {
   return text;
 }
 
+// The record's lines of a listing; nothing for a book without one.
+std::string DumpRecord(const std::optional<BookRecord>& record) {
+  if (!record) return "";
+  std::string text;
+  if (record->set != 0) {
+    char set[16];
+    std::snprintf(set, sizeof set, "%08X", record->set);
+    text += "Volume " + std::to_string(record->volume) + " of " + std::to_string(record->volumes) +
+            " of set " + set + "\n";
+  }
+  for (const RecordHeading& heading : record->headings) {
+    text += "Heading " + std::to_string(heading.line) + " " + std::to_string(heading.level) +
+            " \"" + Glyphs(heading.title) + "\"\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string ShelfName(const std::string& path) {
@@ -56,12 +73,29 @@ std::vector<std::string> ExtractAll(const std::vector<AttachedBook>& books,
   for (size_t i = 0; i < books.size(); ++i) {
     written.push_back((std::filesystem::path(dir) / Numbered(i)).string());
     WriteFileAtomically(written.back(), books[i].image, false);
+    if (!books[i].record) continue;
+    written.push_back(RecordPath(written.back()));
+    WriteFileAtomically(written.back(), RecordFile(*books[i].record, books[i].image), false);
   }
   return written;
 }
 
+std::string RecordPath(const std::string& path) {
+  const std::string image = ".img";
+  if (path.ends_with(image)) return path.substr(0, path.size() - image.size()) + ".rec";
+  return path + ".rec";
+}
+
+std::optional<RecordFileRead> RecordBeside(const std::string& path,
+                                           std::span<const uint8_t> image) {
+  const std::string recordPath = RecordPath(path);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(recordPath, error)) return std::nullopt;
+  return ReadRecordFile(ReadFileBytes(recordPath), image);
+}
+
 std::string DumpBooks(const std::vector<AttachedBook>& books) {
-  if (books.size() == 1) return DumpImage(BookImage(books[0].image));
+  if (books.size() == 1) return DumpImage(BookImage(books[0].image)) + DumpRecord(books[0].record);
   const std::string count = std::to_string(books.size());
   std::string list = "Shelf of " + count + " books\n";
   std::string dumps;
@@ -70,8 +104,8 @@ std::string DumpBooks(const std::vector<AttachedBook>& books) {
     const std::string which = std::to_string(i + 1);
     list += which + " \"" + Glyphs(books[i].name) + "\" \"" +
             Glyphs(WithoutTrailingBlanks(book.BookTitle())) + "\"\n";
-    dumps +=
-        "\nBook " + which + " of " + count + ": " + Glyphs(books[i].name) + "\n" + DumpImage(book);
+    dumps += "\nBook " + which + " of " + count + ": " + Glyphs(books[i].name) + "\n" +
+             DumpImage(book) + DumpRecord(books[i].record);
   }
   return list + dumps;
 }

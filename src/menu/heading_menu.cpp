@@ -1,0 +1,125 @@
+// The menu of the heading tree: the entries of each level, their groups and their titles.
+#include "menu/heading_menu.h"
+
+#include <algorithm>
+
+#include "viewer/viewer_context.h"
+
+namespace quire {
+namespace {
+
+// Code page 437 has no en dash; a group's title takes its stand-in, as the generator writes one.
+constexpr std::string_view kGroupDash = " - ";
+
+std::string Cut(const std::string& text, size_t width) {
+  std::string cut = text.substr(0, width);
+  cut.erase(cut.find_last_not_of(' ') + 1);
+  return cut;
+}
+
+}  // namespace
+
+int ListTitleWidth(int count) {
+  return PickColumns(count) == 3 ? kThreeColumnTitleWidth : kTitleWidth;
+}
+
+PickItems MenuItems(const std::vector<std::string>& titles, bool subMenu) {
+  const auto limit = static_cast<size_t>(ListTitleWidth(static_cast<int>(titles.size())));
+  PickItems items{{}, 0, subMenu};
+  for (const std::string& title : titles) {
+    items.titles.push_back(Cut(title, limit));
+    items.width = std::max(items.width, static_cast<int>(items.titles.back().size()));
+  }
+  for (std::string& title : items.titles)
+    title.resize(static_cast<size_t>(items.width), ' ');
+  return items;
+}
+
+std::string GroupTitle(const std::string& first, const std::string& last, size_t width) {
+  const size_t room = width - kGroupDash.size();
+  size_t forLast = std::min(last.size(), room / 2);
+  const size_t forFirst = std::min(first.size(), room - forLast);
+  forLast = std::min(last.size(), room - forFirst);
+  return Cut(first, forFirst) + std::string(kGroupDash) + Cut(last, forLast);
+}
+
+std::optional<int> HeadingMenu::Choose(const MenuColours& colours) {
+  return ChooseFrom(colours, TopNodes(), false, topSelected_);
+}
+
+// A sub-menu that the reader leaves shows the list above it again, on the entry that opened it.
+std::optional<int> HeadingMenu::ChooseFrom(const MenuColours& colours,
+                                           const std::vector<Node>& nodes, bool subMenu,
+                                           int& selected) {
+  const std::vector<Entry> entries = Entries(nodes);
+  std::vector<std::string> titles;
+  for (const Entry& entry : entries)
+    titles.push_back(entry.title);
+  const PickItems items = MenuItems(titles, subMenu);
+  for (;;) {
+    core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows(), colours.fg, colours.bg,
+                                 ' ');
+    pickList_.RunPickList(colours, items, selected);
+    if (core_.screen.keyboard.PromptKey == kEsc) return std::nullopt;
+    const Entry& entry = entries[static_cast<size_t>(selected - 1)];
+    if (entry.below.empty()) return entry.section;
+    int below = 1;
+    if (std::optional<int> chosen = ChooseFrom(colours, entry.below, true, below)) return chosen;
+  }
+}
+
+std::vector<HeadingMenu::Entry> HeadingMenu::Entries(const std::vector<Node>& nodes) const {
+  if (std::ssize(nodes) > kMostPickItems) return Groups(nodes);
+  const HeadingTree& tree = core_.document.SectionTree();
+  std::vector<Entry> entries;
+  for (const Node& node : nodes) {
+    Entry entry{Title(node.section), node.section, {}};
+    if (node.opens && !tree.Below(node.section).empty()) {
+      entry.section = 0;
+      entry.below.push_back({node.section, false});
+      for (const int under : tree.Below(node.section))
+        entry.below.push_back({under, true});
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// As few groups as hold the nodes (no more than a list shows), their sizes apart by one at most.
+std::vector<HeadingMenu::Entry> HeadingMenu::Groups(const std::vector<Node>& nodes) const {
+  const size_t count = std::min<size_t>((nodes.size() + kMostPickItems - 1) / kMostPickItems,
+                                        static_cast<size_t>(kMostPickItems));
+  const auto width = static_cast<size_t>(ListTitleWidth(static_cast<int>(count)));
+  std::vector<Entry> groups;
+  size_t first = 0;
+  for (size_t g = 0; g < count; ++g) {
+    const size_t size = nodes.size() / count + (g < nodes.size() % count ? 1 : 0);
+    const auto from = nodes.begin() + static_cast<std::ptrdiff_t>(first);
+    groups.push_back(
+        {GroupTitle(Title(from->section),
+                    Title((from + static_cast<std::ptrdiff_t>(size) - 1)->section), width),
+         0, std::vector<Node>(from, from + static_cast<std::ptrdiff_t>(size))});
+    first += size;
+  }
+  return groups;
+}
+
+// The top of the tree; every section, when the document has no tree.
+std::vector<HeadingMenu::Node> HeadingMenu::TopNodes() const {
+  const HeadingTree& tree = core_.document.SectionTree();
+  std::vector<Node> nodes;
+  if (tree.Empty()) {
+    for (int section = 1; section <= core_.document.SectionCount(); ++section)
+      nodes.push_back({section, false});
+    return nodes;
+  }
+  for (const int section : tree.Below(0))
+    nodes.push_back({section, true});
+  return nodes;
+}
+
+std::string HeadingMenu::Title(int section) const {
+  return std::string(WithoutTrailingBlanks(core_.document.SectionTitles(section)));
+}
+
+}  // namespace quire
