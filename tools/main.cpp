@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "authoring/authoring.h"
@@ -54,6 +55,7 @@ constexpr const char* kHelp =
     "50) and nothing is written. The formats are described in docs/book-format.md.\n";
 
 constexpr const char* kStandardInputName = "<stdin>";
+constexpr std::string_view kProgram = "quire-book";
 
 class UsageError : public std::runtime_error {
  public:
@@ -174,7 +176,8 @@ std::string InputName(const std::string& path) {
 }
 
 std::vector<uint8_t> ReadInput(const std::string& path) {
-  return path == "-" ? ReadStandardInput(kStandardInputName) : ReadFileBytes(path);
+  return path == "-" ? ReadStandardInput(kStandardInputName, kProgram)
+                     : ReadFileBytes(path, kProgram);
 }
 
 // The name a book from this input has on a shelf; none for standard input.
@@ -232,12 +235,14 @@ std::optional<std::vector<CompiledBook>> Compile(const Source& s) {
   }
 }
 
-// The sizes go to standard error when the book itself goes to standard output.
+// The sizes go to standard error when the book itself goes to standard output; the name, as
+// every name printed, as a message shows it.
 void ReportSizes(const std::string& path, const CompiledBook& book, FILE* to) {
   std::fprintf(
       to,
       "%s: %d lines, %d sections, %d backdrop lines; text %zu bytes raw, %zu stored (%.1f %%)\n",
-      path.c_str(), book.lines, book.sections, book.backdropLines, book.rawBytes, book.storedBytes,
+      ShownInMessage(path).c_str(), book.lines, book.sections, book.backdropLines, book.rawBytes,
+      book.storedBytes,
       book.rawBytes == 0
           ? 100.0
           : 100.0 * static_cast<double>(book.storedBytes) / static_cast<double>(book.rawBytes));
@@ -265,7 +270,7 @@ void CheckImage(const std::string& name, std::span<const uint8_t> image) {
 // The record extracted beside an image, checked against it; one written for another image is
 // left out with a warning.
 std::optional<BookRecord> RecordOf(const std::string& path, const std::vector<uint8_t>& image) {
-  const std::optional<RecordFileRead> read = RecordBeside(path, image);
+  const std::optional<RecordFileRead> read = RecordBeside(path, image, kProgram);
   if (!read) return std::nullopt;
   const std::string recordPath = RecordPath(path);
   if (read->status == RecordFileRead::Status::OtherImage) {
@@ -284,7 +289,7 @@ std::optional<BookRecord> RecordOf(const std::string& path, const std::vector<ui
 void Attach(const std::vector<AttachedBook>& books, const std::string& viewer,
             const std::string& output) {
   CheckShelfSize(books.size());
-  const std::vector<uint8_t> program = ReadFileBytes(viewer);
+  const std::vector<uint8_t> program = ReadFileBytes(viewer, kProgram);
   if (!IsQuireViewer(program)) throw std::runtime_error(viewer + ": not a Quire viewer");
   std::vector<uint8_t> book;
   try {
@@ -361,7 +366,7 @@ int Run(const Arguments& a, const char* argv0) {
     const std::vector<AttachedBook> books = BooksOf(input, false);
     if (a.all) {
       for (const std::string& path : ExtractAll(books, a.output))
-        std::cout << path << "\n";
+        std::cout << ShownInMessage(path) << "\n";
     } else if (books.size() > 1) {
       throw std::runtime_error(InputName(input) + " is a shelf of " + std::to_string(books.size()) +
                                " books; extract --all writes them into a directory");

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
 
-#include "authoring/book_source.h"
-#include "authoring/book_writer.h"
+#include "authoring/authoring.h"
 #include "authoring/markdown_source.h"
+#include "authoring/shelf.h"
 #include "authoring/shown_text.h"
 #include "authoring/source_error.h"
 #include "book/book_image.h"
@@ -38,9 +39,8 @@ class OpenFailure : public std::runtime_error {
 };
 
 constexpr const char* kStandardInput = "standard input";
+constexpr std::string_view kProgram = "quire";
 constexpr std::string_view kElfMagic = "\177ELF";
-
-enum class Kind { Book, Markdown, Shown };
 
 bool IsDigits(const std::string& parameter) {
   return !parameter.empty() && std::all_of(parameter.begin(), parameter.end(),
@@ -49,32 +49,6 @@ bool IsDigits(const std::string& parameter) {
 
 std::string Line(const std::string& text) {
   return ShownInMessage("quire: " + text) + "\n";
-}
-
-// The last component of a path, and its extension in lower case ("" when it has none).
-std::string BaseName(const std::string& path) {
-  return path.substr(path.find_last_of('/') + 1);
-}
-std::string Extension(const std::string& path) {
-  const std::string base = BaseName(path);
-  const size_t dot = base.find_last_of('.');
-  if (dot == std::string::npos || dot == 0) return "";
-  std::string extension = base.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-  return extension;
-}
-std::string Stem(const std::string& path) {
-  const std::string base = BaseName(path);
-  return base.substr(0, base.size() - Extension(path).size());
-}
-
-// The name a shelf lists for a book without a title: the file's name, in printable ASCII.
-std::string ShelfName(const std::string& path) {
-  std::string name = BaseName(path).substr(0, kNameLength);
-  for (char& c : name)
-    c = c >= ' ' && c <= '~' ? c : '?';
-  return name;
 }
 
 // Every error of a source, as quire-book reports them.
@@ -111,7 +85,7 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
       const std::string which =
           attached.books.size() == 1 ? path : path + ": " + BookOnShelf(attached.books, i);
       attached.books[i].image = Checked(which, std::move(attached.books[i].image));
-      if (attached.books[i].name.empty()) attached.books[i].name = ShelfName(path);
+      if (attached.books[i].name.empty()) attached.books[i].name = authoring::ShelfName(path);
     }
     return std::move(attached.books);
   }
@@ -120,41 +94,26 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
     throw OpenFailure(Line(path + ": no book in this file"));
   }
   if (bytes.size() == kImageSize && !ValidateImage(bytes))
-    return {{std::move(bytes), ShelfName(path)}};
+    return {{std::move(bytes), authoring::ShelfName(path)}};
   return {};
-}
-
-// The books of a source: one, or with volumes as many as it needs.
-std::vector<authoring::CompiledBook> CompileAll(std::string_view source, Kind kind,
-                                                const authoring::AuthoringOptions& options,
-                                                bool volumes) {
-  if (kind == Kind::Book) {
-    if (volumes) return authoring::CompileVolumes(source, options);
-    return {authoring::CompileBook(source, options)};
-  }
-  authoring::BookWriter writer(options, volumes);
-  if (kind == Kind::Markdown) {
-    authoring::WriteMarkdown(source, options, writer);
-  } else {
-    authoring::WriteShownText(source, options, writer);
-  }
-  if (volumes) return writer.FinishVolumes();
-  return {writer.Finish()};
 }
 
 // A source compiled in memory, as volumes when it is too long for one book; its warnings are
 // left unsaid, as a reader has no use for them. It is tried as one book first, so that a text
 // that fits stays one book even with more headings than its menu holds, which volumes would
 // cut. A source whose errors are no limit has them as volumes too.
-std::vector<AttachedBook> Compiled(const std::string& name, std::string_view source, Kind kind,
-                                   const authoring::AuthoringOptions& options,
+std::vector<AttachedBook> Compiled(const std::string& name, std::string_view source,
+                                   authoring::SourceWriter write,
+                                   authoring::AuthoringOptions options,
                                    const std::string& shelfName) {
   std::vector<authoring::CompiledBook> compiled;
   try {
-    compiled = CompileAll(source, kind, options, false);
+    options.volumes = false;
+    compiled = authoring::CompileWith(write, source, options);
   } catch (const authoring::SourceErrors&) {
     try {
-      compiled = CompileAll(source, kind, options, true);
+      options.volumes = true;
+      compiled = authoring::CompileWith(write, source, options);
     } catch (const authoring::SourceErrors& errors) {
       throw SourceFailure(name, errors);
     }
@@ -167,6 +126,16 @@ std::vector<AttachedBook> Compiled(const std::string& name, std::string_view sou
 
 std::string_view Text(const std::vector<uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// How a file that holds no book is compiled: a book source (null) and Markdown as quire-book
+// compiles them; any other file, a plain text too, as a terminal shows it. Plain text is never
+// reflowed here, which also keeps its pattern matching out of quire.
+authoring::SourceWriter WriterOf(const std::string& path) {
+  const std::optional<authoring::SourceKind> kind = authoring::KindOfExtension(path);
+  if (kind == authoring::SourceKind::Book) return nullptr;
+  if (kind == authoring::SourceKind::Markdown) return authoring::WriteMarkdown;
+  return authoring::WriteShownText;
 }
 
 // The parameters of `quire`: those made only of digits are colour parameters, every other names
@@ -184,20 +153,22 @@ OpenRequest ReadParameters(const std::vector<std::string>& parameters, bool stan
 OpenedFile OpenFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = path == "-" ? ReadStandardInput(kStandardInput) : ReadFileBytes(path);
+    bytes =
+        path == "-" ? ReadStandardInput(kStandardInput, kProgram) : ReadFileBytes(path, kProgram);
   } catch (const std::runtime_error& e) {
     throw OpenFailure(Line(e.what()));
   }
-  if (path == "-") return {Compiled(kStandardInput, Text(bytes), Kind::Shown, {}, ""), true};
+  if (path == "-") {
+    return {Compiled(kStandardInput, Text(bytes), authoring::WriteShownText, {}, ""), true};
+  }
   if (std::vector<AttachedBook> books = BooksIn(path, bytes); !books.empty())
     return {std::move(books), false};
+  const authoring::SourceWriter write = WriterOf(path);
   authoring::AuthoringOptions options;
-  options.name = Stem(path);
-  const std::string extension = Extension(path);
-  const Kind kind = extension == ".qb"                               ? Kind::Book
-                    : extension == ".md" || extension == ".markdown" ? Kind::Markdown
-                                                                     : Kind::Shown;
-  return {Compiled(path, Text(bytes), kind, options, ShelfName(path)), kind == Kind::Shown};
+  options.name = authoring::SourceName(path);
+  options.malformedAsCp437 = true;
+  return {Compiled(path, Text(bytes), write, options, authoring::ShelfName(path)),
+          write == authoring::WriteShownText};
 }
 
 }  // namespace

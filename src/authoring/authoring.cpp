@@ -1,12 +1,36 @@
 #include "authoring/authoring.h"
 
+#include <array>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "authoring/markdown_source.h"
 #include "authoring/text_source.h"
 
 namespace quire::authoring {
+
+std::string SourceName(const std::string& path) {
+  return path == "-" ? "" : std::filesystem::path(path).stem().string();
+}
+
+std::optional<SourceKind> KindOfExtension(const std::string& path) {
+  struct Named {
+    std::string_view extension;
+    SourceKind kind;
+  };
+  static constexpr std::array<Named, 4> kKinds = {{{".qb", SourceKind::Book},
+                                                   {".md", SourceKind::Markdown},
+                                                   {".markdown", SourceKind::Markdown},
+                                                   {".txt", SourceKind::Text}}};
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension)
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  for (const Named& named : kKinds) {
+    if (named.extension == extension) return named.kind;
+  }
+  return std::nullopt;
+}
 
 SourceKind KindOf(const std::string& path, const std::optional<std::string>& from) {
   if (from) {
@@ -15,12 +39,7 @@ SourceKind KindOf(const std::string& path, const std::optional<std::string>& fro
     if (*from == "book") return SourceKind::Book;
     throw std::invalid_argument("--from takes markdown, text or book, not " + *from);
   }
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension)
-    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  if (extension == ".md" || extension == ".markdown") return SourceKind::Markdown;
-  if (extension == ".txt") return SourceKind::Text;
-  return SourceKind::Book;
+  return KindOfExtension(path).value_or(SourceKind::Book);
 }
 
 AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
@@ -32,7 +51,7 @@ AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
     throw std::invalid_argument("--verbatim belongs to plain text sources");
   }
   AuthoringOptions options;
-  if (path != "-") options.name = std::filesystem::path(path).stem().string();
+  options.name = SourceName(path);
   options.verbatim = verbatim;
   if (kind == SourceKind::Markdown && sections) {
     if (sections->size() != 1 || (*sections)[0] < '1' || (*sections)[0] > '6') {
@@ -47,20 +66,24 @@ AuthoringOptions MakeAuthoringOptions(SourceKind kind, const std::string& path,
   return options;
 }
 
-std::vector<CompiledBook> CompileSource(SourceKind kind, std::string_view source,
-                                        const AuthoringOptions& options) {
-  if (kind == SourceKind::Book) {
+std::vector<CompiledBook> CompileWith(SourceWriter write, std::string_view source,
+                                      const AuthoringOptions& options) {
+  if (write == nullptr) {
     if (options.volumes) return CompileVolumes(source, options);
     return {CompileBook(source, options)};
   }
   BookWriter writer(options, options.volumes);
-  if (kind == SourceKind::Markdown) {
-    WriteMarkdown(source, options, writer);
-  } else {
-    WriteText(source, options, writer);
-  }
+  write(source, options, writer);
   if (options.volumes) return writer.FinishVolumes();
   return {writer.Finish()};
+}
+
+std::vector<CompiledBook> CompileSource(SourceKind kind, std::string_view source,
+                                        const AuthoringOptions& options) {
+  const SourceWriter write = kind == SourceKind::Markdown ? WriteMarkdown
+                             : kind == SourceKind::Text   ? WriteText
+                                                          : nullptr;
+  return CompileWith(write, source, options);
 }
 
 }  // namespace quire::authoring

@@ -19,6 +19,7 @@
 #include "book/book_image.h"
 #include "book/text_decoder.h"
 #include "codec/cp437.h"
+#include "codec/text_encoding.h"
 
 namespace quire::authoring {
 
@@ -182,7 +183,8 @@ std::optional<SourceLine> Compiler::NextLine() {
   const size_t end = std::min(source_.find('\n', nextByte_), source_.size());
   std::string_view text = source_.substr(nextByte_, end - nextByte_);
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  if (nextNumber_ == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (nextNumber_ == 1 && text.starts_with(kUtf8ByteOrderMark))
+    text.remove_prefix(kUtf8ByteOrderMark.size());
   nextByte_ = end + 1;
   const int number = nextNumber_++;
   if (end == source_.size() && text.empty()) return std::nullopt;

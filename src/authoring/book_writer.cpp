@@ -36,7 +36,7 @@ bool NeedsInertMark(const std::string& text) {
 
 }  // namespace
 
-std::u32string ExpandTabs(std::u32string_view chars) {
+std::u32string ExpandTabs(std::u32string_view chars, size_t column) {
   std::u32string out;
   for (const char32_t c : chars) {
     if (c != U'\t') {
@@ -45,7 +45,7 @@ std::u32string ExpandTabs(std::u32string_view chars) {
     }
     do {
       out.push_back(U' ');
-    } while (out.size() % 8 != 0);
+    } while ((column + out.size()) % 8 != 0);
   }
   return out;
 }
@@ -194,10 +194,13 @@ void BookWriter::CutTitles(std::vector<Mark>& sections, size_t width) {
 }
 
 std::vector<std::string> BookWriter::Reflowed(const std::string& text, int width) {
-  std::vector<SourceWord> words;
-  AppendWords(words, text, 0);
+  Reflower reflower(std::max(kNarrowest, width), std::max(kNarrowest, width), kPageBreak);
+  std::vector<SourceWord> filled;
+  reflower.Add(text, 0, filled);
+  reflower.Finish(filled);
   std::vector<std::string> lines;
-  for (SourceWord& line : Reflow(words, std::max(kNarrowest, width), kPageBreak))
+  lines.reserve(filled.size());
+  for (SourceWord& line : filled)
     lines.push_back(std::move(line.text));
   return lines;
 }

@@ -112,7 +112,7 @@ class BookWriter {
   Typography typography_;
 };
 
-// Expands tabs to stops every 8 columns.
-std::u32string ExpandTabs(std::u32string_view chars);
+// Expands tabs to stops every 8 columns, for characters that begin at `column` (from 0).
+std::u32string ExpandTabs(std::u32string_view chars, size_t column = 0);
 
 }  // namespace quire::authoring

@@ -57,21 +57,28 @@ SourceColumns::SourceColumns(std::string_view source) {
   }
 }
 
-int SourceColumns::CharColumn(int line, int byteColumn) const {
+int SourceColumns::CharColumn(int line, int byteColumn) {
   if (line < 1 || static_cast<size_t>(line) > lines_.size()) return std::max(byteColumn, 1);
   const std::string_view text = lines_[static_cast<size_t>(line - 1)];
-  int column = 1;
-  for (size_t i = 0; i + 1 < static_cast<size_t>(byteColumn) && i < text.size(); ++i)
-    column += (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
-  return column;
+  const size_t target =
+      byteColumn <= 1 ? 0 : std::min(static_cast<size_t>(byteColumn - 1), text.size());
+  if (last_.line != line) last_ = {line, 0, 1};
+  const auto starts = [&text](size_t i) { return (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80; };
+  for (; last_.byte < target; ++last_.byte)
+    last_.column += starts(last_.byte) ? 1 : 0;
+  for (; last_.byte > target; --last_.byte)
+    last_.column -= starts(last_.byte - 1) ? 1 : 0;
+  return last_.column;
 }
 
-int SourceColumns::FindBefore(int line, int byteColumn, std::string_view text) const {
-  if (line < 1 || static_cast<size_t>(line) > lines_.size() || byteColumn < 1) return 0;
-  const std::string_view before =
-      lines_[static_cast<size_t>(line - 1)].substr(0, static_cast<size_t>(byteColumn));
-  const size_t at = before.rfind(text);
-  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+int SourceColumns::FindWithin(int line, int from, int to, std::string_view text) const {
+  if (line < 1 || static_cast<size_t>(line) > lines_.size() || to < 1) return 0;
+  const size_t first = static_cast<size_t>(std::max(from, 1) - 1);
+  const std::string_view within = lines_[static_cast<size_t>(line - 1)]
+                                      .substr(0, static_cast<size_t>(to))
+                                      .substr(std::min(first, static_cast<size_t>(to)));
+  const size_t at = within.rfind(text);
+  return at == std::string_view::npos ? 0 : static_cast<int>(first + at) + 1;
 }
 
 std::string InlineRenderer::Bytes(std::string_view utf8, int line, int byteColumn) {
@@ -143,11 +150,15 @@ void InlineRenderer::Exit(cmark_node* node) {
     const std::string url = cmark_node_get_url(node) ? cmark_node_get_url(node) : "";
     const std::string shown = PlainText(node);
     if (url.empty() || shown == url || "mailto:" + shown == url) return;
-    // An inline link's address stands before its end; a reference's elsewhere: at the link then.
+    // An inline link's address stands within the link, before its end; a reference's elsewhere:
+    // at the link then. Only the link's own bytes are searched, so that every link of a line
+    // together searches the line once.
+    const int start = cmark_node_get_start_line(node);
     int line = cmark_node_get_end_line(node);
-    int column = columns_.FindBefore(line, cmark_node_get_end_column(node), url);
+    int column = columns_.FindWithin(line, line == start ? cmark_node_get_start_column(node) : 1,
+                                     cmark_node_get_end_column(node), url);
     if (column == 0) {
-      line = cmark_node_get_start_line(node);
+      line = start;
       column = cmark_node_get_start_column(node);
     }
     const std::string address = Bytes(url, line, column);

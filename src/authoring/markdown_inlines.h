@@ -15,24 +15,31 @@
 
 namespace quire::authoring {
 
-// Character columns of the source, for messages: cmark counts columns in bytes.
+// Character columns of the source, for messages: cmark counts columns in bytes. The count goes
+// on from the place asked for last, forwards or backwards, so that the nodes of a line, asked
+// for in their order, cost as much as the line together.
 class SourceColumns {
  public:
   explicit SourceColumns(std::string_view source);
   // The character column of a byte column (both 1-based) on a line.
-  int CharColumn(int line, int byteColumn) const;
-  // The byte column where `text` last begins on a line so that it ends by `byteColumn`; 0 when
-  // it does not.
-  int FindBefore(int line, int byteColumn, std::string_view text) const;
+  int CharColumn(int line, int byteColumn);
+  // The byte column where `text` last begins on a line so that it lies within byte columns
+  // [from, to]; 0 when it does not.
+  int FindWithin(int line, int from, int to, std::string_view text) const;
 
  private:
+  struct Place {
+    int line = 0;
+    size_t byte = 0;  // bytes before the place
+    int column = 1;   // its character column
+  };
   std::vector<std::string_view> lines_;
+  Place last_;
 };
 
 class InlineRenderer {
  public:
-  InlineRenderer(BookWriter& writer, const SourceColumns& columns)
-      : writer_(writer), columns_(columns) {}
+  InlineRenderer(BookWriter& writer, SourceColumns& columns) : writer_(writer), columns_(columns) {}
 
   // The stored bytes of the inlines under `parent`, one string per piece between hard line
   // breaks; `emphasis` (an on code, or 0) holds over all of them.
@@ -54,7 +61,7 @@ class InlineRenderer {
   std::string& Piece() { return pieces_.back(); }
 
   BookWriter& writer_;
-  const SourceColumns& columns_;
+  SourceColumns& columns_;
   std::vector<std::string> pieces_;
   std::vector<uint8_t> open_;  // emphasis on codes, innermost last
   struct Span {

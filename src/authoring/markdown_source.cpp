@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "authoring/front_matter.h"
 #include "authoring/markdown_inlines.h"
@@ -15,6 +16,8 @@
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
 #include "book/text_decoder.h"
+#include "codec/cp437.h"
+#include "codec/text_encoding.h"
 
 namespace quire::authoring {
 
@@ -55,16 +58,46 @@ int LineOf(cmark_node* node) {
   return std::max(cmark_node_get_start_line(node), 1);
 }
 
-// The source with each malformed UTF-8 sequence reported and written as "?", so that the parser
-// and every later step read valid UTF-8 on the lines and columns of the file.
-std::string ValidUtf8(std::string_view source, SourceReport& report) {
+// A line with malformed UTF-8 made valid: each malformed sequence an error and a "?", or, for a
+// reader, each byte of it the UTF-8 of its code page 437 glyph.
+void AppendMended(std::string& valid, int number, std::string_view bytes, bool glyphs,
+                  SourceReport& report) {
+  if (!glyphs) {
+    valid += Utf8(DecodeUtf8(number, bytes, report).chars);
+    return;
+  }
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t length = std::min(FirstNonUtf8(bytes.substr(i)), bytes.size() - i);
+    valid += bytes.substr(i, length);
+    i += length;
+    if (i < bytes.size()) AppendUtf8(valid, Cp437Glyph(static_cast<uint8_t>(bytes[i++])));
+  }
+}
+
+// The source as valid UTF-8, so that the parser and every later step read it on the lines and
+// columns of the file. Valid lines are copied as they are; the others are mended, a reader's
+// with one warning at the first malformed sequence.
+std::string ValidUtf8(std::string_view source, bool glyphs, BookWriter& writer) {
   std::string valid;
   valid.reserve(source.size());
+  bool warned = false;
   int number = 1;
   for (size_t start = 0; start < source.size(); ++number) {
-    size_t end = source.find('\n', start);
-    if (end == std::string_view::npos) end = source.size();
-    valid += Utf8(DecodeUtf8(number, source.substr(start, end - start), report).chars);
+    const size_t end = std::min(source.find('\n', start), source.size());
+    const std::string_view line = source.substr(start, end - start);
+    const std::string_view good = line.substr(0, FirstNonUtf8(line));
+    if (good.size() == line.size()) {
+      valid += line;
+    } else {
+      if (glyphs && !std::exchange(warned, true)) {
+        const auto column = std::count_if(good.begin(), good.end(), [](char c) {
+          return (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+        });
+        writer.Warn(number, static_cast<int>(column) + 1,
+                    "the text is not valid UTF-8; its malformed bytes are read as code page 437");
+      }
+      AppendMended(valid, number, line, glyphs, writer.Report());
+    }
     if (end < source.size()) valid.push_back('\n');
     start = end + 1;
   }
@@ -98,7 +131,7 @@ class MarkdownCompiler {
     for (cmark_node* n = cmark_node_first_child(document); n; n = cmark_node_next(n))
       levelOnes += TypeOf(n) == "heading" && cmark_node_get_heading_level(n) == 1 ? 1 : 0;
     lowestSection_ = levelOnes == 1 ? 2 : 1;
-    for (const Rendered& r : Children(document, writer_.Width(), true, 0)) {
+    EachLine(document, writer_.Width(), true, 0, [this](const Rendered& r) {
       if (r.headingLevel != 0) {
         writer_.Heading(r.headingLevel, r.headingTitle, r.line, r.headingColumn);
       }
@@ -108,24 +141,34 @@ class MarkdownCompiler {
       } else {
         writer_.Line(r.line, r.text);
       }
-    }
+    });
     if (!writer_.HasTitle()) writer_.NameTitle(options_.name);
   }
 
  private:
-  Lines Children(cmark_node* parent, int width, bool separated, int depth) {
-    Lines out;
+  // The lines of the blocks under `parent`, each given to `take` as soon as its block is made, a
+  // blank line between blocks when `separated`; no more blocks are made once a limit is crossed.
+  template <typename Take>
+  void EachLine(cmark_node* parent, int width, bool separated, int depth, Take take) {
     if (depth > kDeepest) {
       writer_.Error(SourceError(LineOf(parent), 1, "blocks are nested more than 100 deep"));
-      return out;
+      return;
     }
-    for (cmark_node* n = cmark_node_first_child(parent); n; n = cmark_node_next(n)) {
+    bool any = false;
+    for (cmark_node* n = cmark_node_first_child(parent); n && !writer_.Report().StoppedAtLimit();
+         n = cmark_node_next(n)) {
       Lines lines = Block(n, std::max(width, kNarrowest), depth);
       if (lines.empty()) continue;
       lines.front().blockStart = true;
-      if (separated && !out.empty()) out.push_back(TextLine("", LineOf(n)));
-      out.insert(out.end(), lines.begin(), lines.end());
+      if (separated && std::exchange(any, true)) take(TextLine("", LineOf(n)));
+      for (Rendered& r : lines)
+        take(std::move(r));
     }
+  }
+
+  Lines Children(cmark_node* parent, int width, bool separated, int depth) {
+    Lines out;
+    EachLine(parent, width, separated, depth, [&out](Rendered r) { out.push_back(std::move(r)); });
     return out;
   }
 
@@ -267,8 +310,9 @@ CompiledBook CompileMarkdown(std::string_view source, const AuthoringOptions& op
 }
 
 void WriteMarkdown(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
-  std::string text = ValidUtf8(source, writer.Report());
-  if (std::string_view(text).starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  std::string text = ValidUtf8(source, options.malformedAsCp437, writer);
+  if (std::string_view(text).starts_with(kUtf8ByteOrderMark))
+    text.erase(0, kUtf8ByteOrderMark.size());
   TakeFrontMatter(text, writer);
   const auto document = Parse(text);
   MarkdownCompiler(text, options, writer).Compile(document.get());

@@ -20,12 +20,6 @@ std::string Numbered(size_t index) {
   return name;
 }
 
-std::string WithoutTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ')
-    text.pop_back();
-  return text;
-}
-
 // The record's lines of a listing; nothing for a book without one.
 std::string DumpRecord(const std::optional<BookRecord>& record) {
   if (!record) return "";
@@ -86,12 +80,12 @@ std::string RecordPath(const std::string& path) {
   return path + ".rec";
 }
 
-std::optional<RecordFileRead> RecordBeside(const std::string& path,
-                                           std::span<const uint8_t> image) {
+std::optional<RecordFileRead> RecordBeside(const std::string& path, std::span<const uint8_t> image,
+                                           std::string_view reader) {
   const std::string recordPath = RecordPath(path);
   std::error_code error;
   if (!std::filesystem::is_regular_file(recordPath, error)) return std::nullopt;
-  return ReadRecordFile(ReadFileBytes(recordPath), image);
+  return ReadRecordFile(ReadFileBytes(recordPath, reader), image);
 }
 
 std::string DumpBooks(const std::vector<AttachedBook>& books) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/book_loader.h"
@@ -27,9 +28,10 @@ std::vector<std::string> ExtractAll(const std::vector<AttachedBook>& books, cons
 // ".rec" added.
 std::string RecordPath(const std::string& path);
 
-// The record file beside the image at `path` (RecordPath), read for this image; nothing when
-// there is none.
-std::optional<RecordFileRead> RecordBeside(const std::string& path, std::span<const uint8_t> image);
+// The record file beside the image at `path` (RecordPath), read for this image by the program
+// `reader` (named in the message of a read that fails); nothing when there is none.
+std::optional<RecordFileRead> RecordBeside(const std::string& path, std::span<const uint8_t> image,
+                                           std::string_view reader);
 
 // The listing of the books: one book's as it is; on a shelf, the list of its books, then each
 // book's listing under the line "Book N of COUNT: NAME". A book's record is listed after its

@@ -5,113 +5,13 @@
 #include "authoring/markdown_inlines.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
+#include "book/book_image.h"
 #include "book/text_decoder.h"
-#include "codec/cp437.h"
+#include "codec/text_encoding.h"
 
 namespace quire::authoring {
 
 namespace {
-
-constexpr char32_t kBackspace = 0x08, kTab = 0x09, kFormFeed = 0x0C, kEscape = 0x1B, kBell = 0x07;
-
-bool IsControl(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-Emphasis Shown(const SgrState& sgr) {
-  return sgr.bold        ? Emphasis::Bold
-         : sgr.underline ? Emphasis::Underline
-         : sgr.italic    ? Emphasis::Italic
-                         : Emphasis::None;
-}
-
-// The parameters of an SGR sequence applied; 38 and 48 take the colour that follows them.
-void ApplySgr(std::u32string_view parameters, SgrState& sgr) {
-  std::vector<int> values{0};
-  for (const char32_t c : parameters) {
-    if (c == ';' || c == ':') {
-      values.push_back(0);
-    } else if (c >= '0' && c <= '9' && values.back() < 1000) {
-      values.back() = values.back() * 10 + static_cast<int>(c - '0');
-    }
-  }
-  for (size_t i = 0; i < values.size(); ++i) {
-    const int v = values[i];
-    if (v == 0) sgr = {};
-    if (v == 1) sgr.bold = true;
-    if (v == 3) sgr.italic = true;
-    if (v == 4) sgr.underline = true;
-    if (v == 22) sgr.bold = false;
-    if (v == 23) sgr.italic = false;
-    if (v == 24) sgr.underline = false;
-    if ((v == 38 || v == 48) && i + 1 < values.size()) i += values[i + 1] == 5 ? 2 : 4;
-  }
-}
-
-// Where the escape sequence that starts at chars[at] ends (past its last character), its SGR
-// applied. A sequence cut off by the line's end takes the rest of the line.
-size_t SkipEscape(std::u32string_view chars, size_t at, SgrState& sgr) {
-  size_t i = at + 1;
-  if (i >= chars.size()) return i;
-  const char32_t kind = chars[i++];
-  if (kind == '[') {
-    const size_t parameters = i;
-    while (i < chars.size() && chars[i] >= 0x20 && chars[i] <= 0x3F)
-      ++i;
-    if (i >= chars.size()) return i;
-    const bool privateForm = i > parameters && chars[parameters] >= '<';
-    if (chars[i] == 'm' && !privateForm) ApplySgr(chars.substr(parameters, i - parameters), sgr);
-    return i + 1;
-  }
-  if (kind == ']' || kind == 'P' || kind == '_' || kind == '^' || kind == 'X') {
-    for (; i < chars.size(); ++i) {
-      if (chars[i] == kBell) return i + 1;
-      if (chars[i] == kEscape && i + 1 < chars.size() && chars[i + 1] == '\\') return i + 2;
-    }
-    return i;
-  }
-  while (kind >= 0x20 && kind <= 0x2F && i < chars.size() && chars[i] >= 0x20 && chars[i] <= 0x2F)
-    ++i;
-  return kind >= 0x20 && kind <= 0x2F ? i + 1 : i;
-}
-
-// X BS Y over the character shown last.
-void Overstrike(ShownLine& shown, char32_t next, const SgrState& sgr) {
-  char32_t& last = shown.chars.back();
-  Emphasis& emphasis = shown.emphasis.back();
-  if (next == last) {
-    emphasis = Emphasis::Bold;
-  } else if (last == '_') {
-    last = next;
-    if (emphasis != Emphasis::Bold) emphasis = Emphasis::Underline;
-  } else if (next == '_') {
-    if (emphasis != Emphasis::Bold) emphasis = Emphasis::Underline;
-  } else {
-    last = next;
-    emphasis = Shown(sgr);
-  }
-}
-
-// The characters of every line: UTF-8 when the whole text is, else each byte as its code page
-// 437 character, control bytes kept as controls for ShowLine.
-std::vector<std::u32string> Decode(const std::vector<FileLine>& lines) {
-  std::vector<std::u32string> chars;
-  SourceReport utf8;
-  for (const FileLine& l : lines) {
-    chars.push_back(DecodeUtf8(l.line, l.bytes, utf8).chars);
-    if (utf8.HasErrors()) break;
-  }
-  if (!utf8.HasErrors()) return chars;
-  chars.clear();
-  for (const FileLine& l : lines) {
-    std::u32string& line = chars.emplace_back();
-    for (const char b : l.bytes) {
-      const auto byte = static_cast<uint8_t>(b);
-      line.push_back(byte < 0x20 || byte == 0x7F ? byte : Cp437Glyph(byte));
-    }
-  }
-  return chars;
-}
 
 // A heading of a manual page: from column 1, upper-case letters with digits, blanks and hyphens.
 bool IsHeadingShaped(const std::u32string& chars) {
@@ -131,19 +31,25 @@ bool IsBlank(const std::u32string& chars) {
   return chars.find_first_not_of(U' ') == std::u32string::npos;
 }
 
-// For each line whether it starts a section: the headings of a manual page, none otherwise.
-std::vector<bool> ManualHeadings(const std::vector<ShownLine>& lines) {
-  std::vector<bool> headings(lines.size(), false);
-  bool seen = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::u32string& chars = lines[i].chars;
-    if (!IsHeadingShaped(chars) || (i > 0 && !IsBlank(lines[i - 1].chars))) continue;
-    if (!seen && chars.substr(0, chars.find_last_not_of(U' ') + 1) != U"NAME") return {};
-    seen = true;
-    headings[i] = true;
+// The headings of a manual page (its first heading-shaped line after a blank one is NAME): each
+// heading-shaped line after a blank one. A text whose first such line is another has none.
+class ManualHeadings {
+ public:
+  bool IsHeading(const std::u32string& chars) {
+    const bool heading = IsHeadingShaped(chars) && afterBlank_;
+    afterBlank_ = IsBlank(chars);
+    if (heading && manual_ == Manual::Unknown) {
+      manual_ =
+          chars.substr(0, chars.find_last_not_of(U' ') + 1) == U"NAME" ? Manual::Yes : Manual::No;
+    }
+    return heading && manual_ == Manual::Yes;
   }
-  return headings;
-}
+
+ private:
+  enum class Manual { Unknown, Yes, No };
+  Manual manual_ = Manual::Unknown;
+  bool afterBlank_ = true;  // the first line counts as after a blank one
+};
 
 uint8_t OnCode(Emphasis e) {
   return e == Emphasis::Bold     ? code::kBoldOn
@@ -180,58 +86,34 @@ std::string Encode(const ShownLine& shown, size_t from, size_t to, int line, Boo
 
 }  // namespace
 
-ShownLine ShowLine(std::u32string_view chars, SgrState& sgr) {
-  ShownLine shown;
-  for (size_t i = 0; i < chars.size();) {
-    const char32_t c = chars[i];
-    if (c == kEscape) {
-      i = SkipEscape(chars, i, sgr);
-      continue;
-    }
-    ++i;
-    if (c == kBackspace && !shown.chars.empty() && i < chars.size() && !IsControl(chars[i])) {
-      Overstrike(shown, chars[i++], sgr);
-    } else if (c == kTab) {
-      do {
-        shown.chars.push_back(' ');
-        shown.emphasis.push_back(Emphasis::None);
-      } while (shown.chars.size() % 8 != 0);
-    } else if (c == kFormFeed || !IsControl(c)) {
-      shown.chars.push_back(c);
-      shown.emphasis.push_back(Shown(sgr));
-    }
-  }
-  return shown;
-}
-
+// Line by line, so that a limit stops the work where it is crossed.
 void WriteShownText(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
   writer.NameTitle(options.name);
-  const std::vector<FileLine> lines = SplitFileLines(source);
-  std::vector<ShownLine> shown;
-  SgrState sgr;
-  for (const std::u32string& chars : Decode(lines))
-    shown.push_back(ShowLine(chars, sgr));
-  const std::vector<bool> headings = ManualHeadings(shown);
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const int line = lines[i].line;
-    const std::u32string& chars = shown[i].chars;
+  const TextEncoding encoding = EncodingOf(source);
+  text::SgrState sgr;
+  ManualHeadings headings;
+  FileLines lines(source);
+  for (auto file = lines.Next(); file && !writer.Report().Stopped(); file = lines.Next()) {
+    const int line = file->line;
+    const ShownLine shown = text::ShowLine(text::DecodeLineBytes(file->bytes, encoding), sgr);
+    const std::u32string& chars = shown.chars;
     writer.MayCut();
     // A heading holds no form feed: its line is one piece.
-    if (!headings.empty() && headings[i]) {
-      const std::string bytes = Encode(shown[i], 0, chars.size(), line, writer);
+    if (headings.IsHeading(chars)) {
+      const std::string bytes = Encode(shown, 0, chars.size(), line, writer);
       const std::string title = WithoutCodes(bytes);
-      writer.Heading(1, title.substr(0, title.find_last_not_of(' ') + 1), line, 1);
+      writer.Heading(1, std::string(WithoutTrailingBlanks(title)), line, 1);
       writer.Line(line, bytes);
       continue;
     }
     size_t from = 0;
     for (size_t ff = chars.find(U'\f'); ff != std::u32string::npos; ff = chars.find(U'\f', from)) {
-      if (ff > from) writer.Line(line, Encode(shown[i], from, ff, line, writer));
+      if (ff > from) writer.Line(line, Encode(shown, from, ff, line, writer));
       writer.PageBreak(line);
       from = ff + 1;
     }
     if (from < chars.size() || from == 0)
-      writer.Line(line, Encode(shown[i], from, chars.size(), line, writer));
+      writer.Line(line, Encode(shown, from, chars.size(), line, writer));
   }
 }
 

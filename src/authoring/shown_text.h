@@ -13,28 +13,12 @@
 
 #include "authoring/authoring.h"
 #include "authoring/book_writer.h"
+#include "text/shown_line.h"
 
 namespace quire::authoring {
 
-enum class Emphasis : uint8_t { None, Bold, Italic, Underline };
-
-// The SGR attributes in force; they last from line to line, as on a terminal.
-struct SgrState {
-  bool bold = false, italic = false, underline = false;
-};
-
-// One line as a terminal shows it: its characters, each with its emphasis.
-struct ShownLine {
-  std::u32string chars;
-  std::vector<Emphasis> emphasis;
-};
-
-// The characters of one line of output with its control sequences applied. X BS X shows X in
-// bold, _ BS X and X BS _ show X underlined, any other X BS Y shows Y; ESC [ ... m turns bold (1),
-// italic (3) and underline (4) on and off (0, 22, 23, 24), colours dropped; every other escape
-// sequence (CSI, OSC, DCS and the two-character ones) and control character is left out, except
-// tab, which moves to the next stop of 8, and form feed, which is kept.
-ShownLine ShowLine(std::u32string_view chars, SgrState& sgr);
+using text::Emphasis;
+using text::ShownLine;
 
 // Never fails for the text's content; SourceErrors only where a limit of the book is crossed.
 CompiledBook CompileShownText(std::string_view source, const AuthoringOptions& options);

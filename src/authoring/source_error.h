@@ -66,6 +66,10 @@ class SourceReport {
   void Stop(const SourceError& error);
   // True once reading should end: after a Stop, or when kMaxErrors errors are in.
   bool Stopped() const { return stopped_ || errors_.size() >= kMaxErrors; }
+  // True after a Stop alone, not after kMaxErrors: a reader whose faults come out of the order of
+  // their places (Markdown checks all its UTF-8 first) reads on, as a later fault may come
+  // before those kept.
+  bool StoppedAtLimit() const { return stopped_; }
   bool HasErrors() const { return !errors_.empty(); }
 
   // The warnings in the order of their places; SourceErrors when there are errors (the first

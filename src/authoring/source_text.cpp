@@ -11,6 +11,7 @@
 #include "book/fragment_table.h"
 #include "book/text_decoder.h"
 #include "codec/cp437.h"
+#include "codec/text_encoding.h"
 
 namespace quire::authoring {
 
@@ -43,19 +44,6 @@ bool ReadsAsCode(uint8_t b) {
 
 bool IsOnCode(uint8_t b) {
   return b == code::kBoldOn || b == code::kItalicOn || b == code::kUnderlineOn;
-}
-
-// A line that begins with "-C-" or "[X" is read as a screen-only or a program line, and one that
-// begins with 1Bh as a picture line, so a word that begins so never starts a reflowed line.
-bool StartsAsPrefix(const std::string& word) {
-  return ReadLinePrefix(word).kind != LineKind::Text ||
-         (!word.empty() && static_cast<uint8_t>(word[0]) == code::kColourPicture);
-}
-
-// Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-bool ValidCodePoint(char32_t c, int extra) {
-  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  return c >= kLeast[extra] && (c < 0xD800 || c > 0xDFFF) && c <= 0x10FFFF;
 }
 
 // A control byte that a text line may hold as its page-break mark: one the decoder gives no
@@ -117,50 +105,53 @@ std::string Utf8(std::u32string_view chars) {
   return out;
 }
 
-std::vector<FileLine> SplitFileLines(std::string_view source) {
-  if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
-  std::vector<FileLine> lines;
-  int number = 1;
-  for (size_t start = 0; start < source.size(); ++number) {
-    size_t end = source.find('\n', start);
-    if (end == std::string_view::npos) end = source.size();
-    std::string_view text = source.substr(start, end - start);
-    if (text.ends_with('\r')) text.remove_suffix(1);
-    lines.push_back({number, std::string(text)});
-    start = end + 1;
+FileLines::FileLines(std::string_view source) : source_(source) {
+  if (source_.starts_with(kUtf8ByteOrderMark)) source_.remove_prefix(kUtf8ByteOrderMark.size());
+}
+
+std::optional<FileLine> FileLines::Next() {
+  if (next_ >= source_.size()) return std::nullopt;
+  const size_t end = std::min(source_.find('\n', next_), source_.size());
+  std::string_view text = source_.substr(next_, end - next_);
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  next_ = end + 1;
+  return FileLine{++number_, text};
+}
+
+std::optional<TextPlace> FirstMalformedUtf8(std::string_view source) {
+  FileLines lines(source);
+  while (const auto l = lines.Next()) {
+    const size_t fault = FirstNonUtf8(l->bytes);
+    if (fault == std::string_view::npos) continue;
+    const std::string_view valid = l->bytes.substr(0, fault);
+    const auto chars = std::count_if(valid.begin(), valid.end(), [](char c) {
+      return (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+    });
+    return TextPlace{l->line, static_cast<int>(chars) + 1};
   }
-  return lines;
+  return std::nullopt;
 }
 
 SourceLine DecodeUtf8(int line, std::string_view bytes, SourceReport& report) {
   SourceLine out{line, {}};
-  for (size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<uint8_t>(bytes[i]);
-    const int extra = lead < 0x80         ? 0
-                      : (lead >> 5) == 6  ? 1
-                      : (lead >> 4) == 14 ? 2
-                      : (lead >> 3) == 30 ? 3
-                                          : -1;
-    char32_t c = extra == 0   ? lead
-                 : extra == 1 ? lead & 0x1F
-                 : extra == 2 ? lead & 0x0F
-                              : lead & 0x07;
-    bool valid = extra >= 0 && i + static_cast<size_t>(extra) < bytes.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const auto next = static_cast<uint8_t>(bytes[i + static_cast<size_t>(k)]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
+  while (!bytes.empty()) {
+    if (static_cast<uint8_t>(bytes[0]) < 0x80) {
+      out.chars.push_back(static_cast<uint8_t>(bytes[0]));
+      bytes.remove_prefix(1);
+      continue;
     }
-    if (!valid || !ValidCodePoint(c, extra)) {
+    const Utf8Sequence sequence = DecodeUtf8Sequence(bytes);
+    if (sequence.length == 0) {
       // One error for the malformed sequence: its lead byte and the continuation bytes after it.
       report.Error(line, static_cast<int>(out.chars.size()) + 1, "invalid UTF-8");
       out.chars.push_back(U'?');
-      for (++i; i < bytes.size() && (static_cast<uint8_t>(bytes[i]) & 0xC0) == 0x80;)
-        ++i;
+      bytes.remove_prefix(1);
+      while (!bytes.empty() && (static_cast<uint8_t>(bytes[0]) & 0xC0) == 0x80)
+        bytes.remove_prefix(1);
       continue;
     }
-    out.chars.push_back(c);
-    i += 1 + static_cast<size_t>(extra);
+    out.chars.push_back(sequence.codePoint);
+    bytes.remove_prefix(static_cast<size_t>(sequence.length));
   }
   return out;
 }
@@ -282,59 +273,6 @@ std::string EmphasisClosed(std::string text) {
   }
   if (emphasis != 0) text.push_back(static_cast<char>(OffCode(emphasis)));
   return text;
-}
-
-void AppendWords(std::vector<SourceWord>& words, std::string_view text, int line) {
-  for (size_t i = 0; i < text.size();) {
-    const size_t end = std::min(text.find(' ', i), text.size());
-    if (end > i) words.push_back({std::string(text.substr(i, end - i)), line});
-    i = end + 1;
-  }
-}
-
-std::vector<SourceWord> Reflow(const std::vector<SourceWord>& words, int width,
-                               uint8_t pageBreakChar) {
-  // Greedy filling into lines of word indices [first, last). A line that cannot give a word to
-  // go down with a prefix word takes that word too, though it is then wider than `width`.
-  std::vector<std::pair<size_t, size_t>> spans;
-  size_t first = 0;
-  int lineWidth = 0;
-  for (size_t i = 0; i < words.size(); ++i) {
-    const int wordWidth = DisplayWidth(words[i].text, pageBreakChar);
-    if (i > first && lineWidth + 1 + wordWidth > width) {
-      size_t cut = i;
-      while (cut > first + 1 && StartsAsPrefix(words[cut].text))
-        --cut;
-      if (!StartsAsPrefix(words[cut].text)) {
-        spans.emplace_back(first, cut);
-        first = cut;
-        lineWidth = wordWidth;
-        for (size_t k = first; k < i; ++k)
-          lineWidth += DisplayWidth(words[k].text, pageBreakChar) + 1;
-        continue;
-      }
-    }
-    if (i > first) ++lineWidth;
-    lineWidth += wordWidth;
-  }
-  if (first < words.size()) spans.emplace_back(first, words.size());
-  // Emphasis still on at a line's end is closed there and opened again on the next line.
-  std::vector<SourceWord> lines;
-  uint8_t emphasis = 0;
-  for (const auto& [from, to] : spans) {
-    std::string line = emphasis != 0 ? std::string(1, static_cast<char>(emphasis)) : "";
-    for (size_t k = from; k < to; ++k) {
-      if (k > from) line.push_back(' ');
-      line += words[k].text;
-      for (const char c : words[k].text) {
-        const auto b = static_cast<uint8_t>(c);
-        if (IsAttributeCode(b)) emphasis = IsOnCode(b) ? b : 0;
-      }
-    }
-    if (emphasis != 0) line.push_back(static_cast<char>(OffCode(emphasis)));
-    lines.push_back({line, words[from].line});
-  }
-  return lines;
 }
 
 }  // namespace quire::authoring

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/reflower.h"
 #include "authoring/source_error.h"
 
 namespace quire::authoring {
@@ -41,10 +42,30 @@ std::string Utf8(std::u32string_view chars);
 // A line of a text file as its bytes, numbered from 1, without its line end (LF or CR LF).
 struct FileLine {
   int line;
-  std::string bytes;
+  std::string_view bytes;
 };
-// The lines of a text, a leading UTF-8 byte-order mark left out.
-std::vector<FileLine> SplitFileLines(std::string_view source);
+
+// The lines of a text one at a time, a leading UTF-8 byte-order mark left out: a reader takes
+// each when it needs it, and stops where it likes.
+class FileLines {
+ public:
+  explicit FileLines(std::string_view source);
+  // The next line; nothing after the last.
+  std::optional<FileLine> Next();
+
+ private:
+  std::string_view source_;
+  size_t next_ = 0;  // where the next line begins
+  int number_ = 0;
+};
+
+// The place of the first malformed UTF-8 sequence of a text, its column in characters, as
+// FileLines numbers the lines; nothing when the text is valid UTF-8.
+struct TextPlace {
+  int line = 0;
+  int column = 0;
+};
+std::optional<TextPlace> FirstMalformedUtf8(std::string_view source);
 
 // Decodes one line of UTF-8 (without its line end). Each malformed sequence is an error in the
 // report and a "?" in the line.
@@ -83,22 +104,5 @@ size_t DecodedLength(std::string_view bytes);
 
 // The text with emphasis still on at its end closed there.
 std::string EmphasisClosed(std::string text);
-
-// A word of a paragraph, or a reflowed line, with the source line it comes from (for a line:
-// the source line of its first word).
-struct SourceWord {
-  std::string text;
-  int line = 0;
-};
-
-// Appends the blank-separated words of stored text from one source line.
-void AppendWords(std::vector<SourceWord>& words, std::string_view text, int line);
-
-// Lines of at most `width` columns from the words of a paragraph; emphasis still on at a line's
-// end is closed there and opened again on the next. No line begins with a word that would read
-// as a line prefix or a picture marker ("-C-", "[X", 1Bh): the word before it goes down with it
-// when there is one.
-std::vector<SourceWord> Reflow(const std::vector<SourceWord>& words, int width,
-                               uint8_t pageBreakChar);
 
 }  // namespace quire::authoring

@@ -8,6 +8,13 @@
 namespace quire {
 namespace {
 
+// C1 controls, the line and paragraph separators, and the bidirectional controls (embeddings,
+// overrides, isolates and marks), which would reorder what a terminal shows around them.
+bool ShownAsCodePoint(char32_t c) {
+  return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
 void AppendEscape(std::string& out, const char* format, unsigned value) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, format, value);
@@ -26,7 +33,7 @@ std::string ShownInMessage(std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    if ((codePoint >= 0x80 && codePoint <= 0x9F) || codePoint == 0x2028 || codePoint == 0x2029) {
+    if (ShownAsCodePoint(codePoint)) {
       AppendEscape(out, "U+%04X", static_cast<unsigned>(codePoint));
     } else {
       out.append(text.substr(0, length));

@@ -10,7 +10,8 @@ namespace quire {
 
 // The UTF-8 text as it may be printed: printable characters as they are; C0 control bytes, DEL
 // and bytes that do not form valid UTF-8 (overlong forms, surrogates, code points past U+10FFFF)
-// as \xNN; C1 controls (U+0080..U+009F) and the line and paragraph separators as U+NNNN.
+// as \xNN; C1 controls (U+0080..U+009F), the line and paragraph separators and the bidirectional
+// controls (U+202A..U+202E, U+2066..U+2069, U+200E, U+200F, U+061C) as U+NNNN.
 std::string ShownInMessage(std::string_view text);
 
 }  // namespace quire

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/files.h"
 
 namespace quire {
 
@@ -40,15 +40,7 @@ FileReader::~FileReader() {
 
 bool FileReader::ReadAt(uint64_t offset, std::span<uint8_t> into) const {
   if (fd_ < 0 || offset > size_ || into.size() > size_ - offset) return false;
-  size_t done = 0;
-  while (done < into.size()) {
-    const ssize_t n =
-        ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return PreadAll(fd_, into.data(), into.size(), offset) == static_cast<ptrdiff_t>(into.size());
 }
 
 }  // namespace quire

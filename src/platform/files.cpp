@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,48 @@ bool WriteAll(int fd, const void* data, size_t length) {
     length -= static_cast<size_t>(n);
   }
   return true;
+}
+
+namespace {
+
+// Waits until fd has bytes or its end to read: a descriptor left non-blocking by another program
+// of a pipeline says EAGAIN while its writer is slow.
+void WaitReadable(int fd) {
+  pollfd wait{fd, POLLIN, 0};
+  while (::poll(&wait, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+// Calls readAt(into, count, done) until `length` bytes are in, the file ends or a call fails.
+template <typename ReadAt>
+ptrdiff_t ReadWhole(int fd, void* data, size_t length, ReadAt readAt) {
+  char* into = static_cast<char*>(data);
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = readAt(into + done, length - done, done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      WaitReadable(fd);
+      continue;
+    }
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ptrdiff_t>(done);
+}
+
+}  // namespace
+
+ptrdiff_t ReadAll(int fd, void* data, size_t length) {
+  return ReadWhole(fd, data, length,
+                   [fd](char* into, size_t count, size_t) { return ::read(fd, into, count); });
+}
+
+ptrdiff_t PreadAll(int fd, void* data, size_t length, uint64_t offset) {
+  return ReadWhole(fd, data, length, [fd, offset](char* into, size_t count, size_t done) {
+    return ::pread(fd, into, count, static_cast<off_t>(offset + done));
+  });
 }
 
 std::string EnvironmentValue(const char* name) {

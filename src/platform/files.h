@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,5 +46,13 @@ std::string EnvironmentValue(const char* name);
 
 // Writes every byte, again after an interruption; false on an error. Async-signal-safe.
 bool WriteAll(int fd, const void* data, size_t length);
+
+// Reads until `length` bytes are in or the file ends, again after an interruption, and after
+// waiting (poll) where a non-blocking descriptor has nothing yet: the bytes read (fewer only at
+// the end of the file), or -1 on an error, errno telling which. Async-signal-safe.
+ptrdiff_t ReadAll(int fd, void* data, size_t length);
+
+// The same from `offset` of the file on, leaving its position where it is.
+ptrdiff_t PreadAll(int fd, void* data, size_t length, uint64_t offset);
 
 }  // namespace quire

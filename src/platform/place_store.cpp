@@ -75,15 +75,19 @@ void WriteRecordFile(const char* temp, const char* record, const char* bytes, si
   if (!written || ::rename(temp, record) != 0) ::unlink(temp);
 }
 
-// Makes the directory and the ones above it, owner only; true when it is there at the end.
+// Makes the directory and the ones above it, owner only, from the top down; true when it is there
+// at the end. A path longer than the system takes is refused before anything is made.
 bool MakeDirectories(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) {
-    return false;
+  if (path.size() >= PATH_MAX) return false;
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string above = path.substr(0, slash);
+    if (::mkdir(above.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
-  return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+  return (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) && ::stat(path.c_str(), &st) == 0 &&
+         S_ISDIR(st.st_mode);
 }
 
 bool TakeNumber(std::string_view& text, std::string_view label, unsigned limit, unsigned& value) {
@@ -169,7 +173,9 @@ DiskPlaceStore::~DiskPlaceStore() {
 
 std::optional<ReadingPlace> DiskPlaceStore::RecordedPlace() {
   if (!directory_) return std::nullopt;
-  int fd = ::open(recordPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Non-blocking, so that a FIFO or a device in the record's place cannot hold the viewer in
+  // open or read: only a regular file is read as a record.
+  int fd = ::open(recordPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   std::string text;

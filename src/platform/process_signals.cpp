@@ -16,6 +16,8 @@ namespace {
 constexpr std::array<int, 12> kSignals = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,
                                           SIGFPE, SIGILL,  SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
 constexpr size_t kSteps = static_cast<size_t>(FatalStep::kCount);
+// The handlers' own stack: a stack overflow leaves no room on the thread's stack to run them.
+constexpr size_t kHandlerStackSize = size_t{64} << 10;
 
 struct Step {
   FatalStepAction action = nullptr;
@@ -31,6 +33,7 @@ struct SignalState {
   std::array<struct sigaction, kSignals.size()> previous{};
   std::array<bool, kSignals.size()> installed{};
   std::terminate_handler previousTerminate = nullptr;
+  alignas(16) std::array<unsigned char, kHandlerStackSize> handlerStack{};
 };
 constinit SignalState state{};
 
@@ -105,13 +108,25 @@ void OnTerminate() {
   std::abort();
 }
 
+// The handlers' stack, unless the thread has one already (a sanitizer's, or ours from an earlier
+// install).
+void UseHandlerStack() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) return;
+  stack_t ours{};
+  ours.ss_sp = state.handlerStack.data();
+  ours.ss_size = state.handlerStack.size();
+  sigaltstack(&ours, nullptr);
+}
+
 void Install() {
   static std::once_flag atExitOnce;
   std::call_once(atExitOnce, [] { std::atexit(process_signals::RunFatalSteps); });
   state.previousTerminate = std::set_terminate(OnTerminate);
+  UseHandlerStack();
   struct sigaction action {};
   action.sa_sigaction = OnSignal;
-  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
   action.sa_mask = AllSignals();
   for (size_t i = 0; i < kSignals.size(); ++i) {
     sigaction(kSignals[i], nullptr, &state.previous[i]);

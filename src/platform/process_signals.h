@@ -3,7 +3,8 @@
 //
 // INT, TERM, HUP, QUIT: the fatal steps run in their order, then the process dies of the signal.
 // SEGV, BUS, FPE, ILL, ABRT, an uncaught exception and exit() without the owners' destructors:
-// the fatal steps run, then the previous handling goes on. TSTP (Ctrl-Z): the listener gives the
+// the fatal steps run, then the previous handling goes on. The handlers run on a stack of their
+// own, so a stack overflow still runs the fatal steps. TSTP (Ctrl-Z): the listener gives the
 // terminal back, the process stops, and when it continues the listener takes it again. CONT and
 // WINCH are passed to the listener. While a child program has the terminal (ChildHandOver), INT
 // and QUIT are the child's and ignored here. A signal the process was started ignoring (nohup, a

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -81,13 +80,7 @@ class SystemSwapFile final : public SwapFile {
   }
 
   bool Read(std::span<uint8_t> bytes) override {
-    while (!bytes.empty()) {
-      ssize_t n = ::read(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      bytes = bytes.subspan(static_cast<size_t>(n));
-    }
-    return true;
+    return ReadAll(fd_, bytes.data(), bytes.size()) == static_cast<ptrdiff_t>(bytes.size());
   }
 
  private:

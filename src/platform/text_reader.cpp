@@ -6,96 +6,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <string_view>
 
 #include "codec/cp437.h"
+#include "codec/text_encoding.h"
+#include "codec/text_lines.h"
+#include "platform/files.h"
 
 namespace quire {
 namespace {
+
+using RawLine = LineSplitter::Line;
 
 // The bytes kept of one line: 255 characters of at most four UTF-8 bytes each.
 constexpr size_t kKeptLineBytes = kMaxTextLineLength * 4;
 // Reading stops here even when the lines asked for are not complete.
 constexpr size_t kMaxBytesRead = size_t{1} << 20;
 constexpr size_t kChunk = 4096;
-constexpr char kDosEndOfFile = 0x1A;
 
-// A line as read: its first bytes, and whether more of it was skipped.
-struct RawLine {
-  std::string bytes;
-  bool cut = false;
-};
-
-class LineCollector {
- public:
-  explicit LineCollector(size_t maxLines) : maxLines_(maxLines) {}
-
-  // Takes the next bytes; false once the lines are complete or the text has ended.
-  bool Take(std::string_view data) {
-    for (char c : data) {
-      if (c == kDosEndOfFile) return Finish();
-      if (c == '\n') {
-        EndLine();
-        if (lines_.size() == maxLines_) return false;
-      } else if (current_.bytes.size() < kKeptLineBytes) {
-        current_.bytes += c;
-        open_ = true;
-      } else {
-        current_.cut = true;
-      }
-    }
-    return true;
-  }
-
-  // The end of the data: a last line without its line end still counts.
-  bool Finish() {
-    if (open_ && lines_.size() < maxLines_) EndLine();
-    return false;
-  }
-
-  std::vector<RawLine>& lines() { return lines_; }
-
- private:
-  void EndLine() {
-    if (!current_.cut && !current_.bytes.empty() && current_.bytes.back() == '\r') {
-      current_.bytes.pop_back();
-    }
-    lines_.push_back(std::move(current_));
-    current_ = RawLine{};
-    open_ = false;
-  }
-
-  size_t maxLines_;
-  std::vector<RawLine> lines_;
-  RawLine current_;
-  bool open_ = false;
-};
-
-// Calls each(code point) for the text; false at the first fault. A sequence broken off by the
-// end of a cut line is dropped, since the rest of it was skipped with the line.
-template <typename Each>
-bool ForEachCodePoint(const RawLine& line, Each each) {
-  std::string_view text = line.bytes;
-  for (size_t pos = 0; pos < text.size();) {
-    const int len = Utf8SequenceLength(static_cast<uint8_t>(text[pos]));
-    if (len == 0) return false;
-    if (pos + len > text.size()) return line.cut;
-    const Utf8Sequence sequence = DecodeUtf8Sequence(text.substr(pos));
-    if (sequence.length == 0) return false;
-    each(sequence.codePoint);
-    pos += static_cast<size_t>(len);
-  }
-  return true;
-}
-
+// A cut line may end in the first bytes of a character whose rest was skipped with the line.
 bool AllUtf8(const std::vector<RawLine>& lines) {
-  for (const RawLine& line : lines) {
-    if (!ForEachCodePoint(line, [](char32_t) {})) return false;
-  }
-  return true;
+  return std::all_of(lines.begin(), lines.end(), [](const RawLine& line) {
+    return EncodingOf(line.bytes, line.cut) == TextEncoding::Utf8;
+  });
 }
 
 // ASCII stays as it is (control characters included); other characters take the byte of
@@ -105,34 +41,35 @@ uint8_t Cp437Byte(char32_t cp) {
   return Cp437FromUnicode(cp).value_or('?');
 }
 
-std::string DecodeUtf8Line(const RawLine& line) {
-  std::string text;
-  ForEachCodePoint(line, [&](char32_t cp) { text += static_cast<char>(Cp437Byte(cp)); });
-  return text;
+// A line of valid UTF-8 as code page 437; a character broken off by the cut is dropped.
+std::string DecodeUtf8Line(std::string_view text) {
+  std::string line;
+  for (Utf8Sequence s = DecodeUtf8Sequence(text); s.length > 0; s = DecodeUtf8Sequence(text)) {
+    line += static_cast<char>(Cp437Byte(s.codePoint));
+    text.remove_prefix(static_cast<size_t>(s.length));
+  }
+  return line;
 }
 
 void DropByteOrderMark(std::vector<RawLine>& lines) {
-  if (!lines.empty() && lines.front().bytes.starts_with("\xEF\xBB\xBF")) {
-    lines.front().bytes.erase(0, 3);
+  if (!lines.empty() && lines.front().bytes.starts_with(kUtf8ByteOrderMark)) {
+    lines.front().bytes.erase(0, kUtf8ByteOrderMark.size());
   }
 }
 
-// Reads from fd into the collector until it has its lines, the file ends, a read fails or the
+// Reads from fd into the splitter until it has its lines, the file ends, a read fails or the
 // byte limit is reached.
-void ReadInto(int fd, LineCollector& collector) {
+void ReadInto(int fd, LineSplitter& splitter) {
   std::array<char, kChunk> buffer;
   size_t total = 0;
   while (total < kMaxBytesRead) {
-    const ssize_t got = read(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got == 0) collector.Finish();
-      return;
-    }
+    const ptrdiff_t got = ReadAll(fd, buffer.data(), buffer.size());
+    if (got < 0) return;
     total += static_cast<size_t>(got);
-    if (!collector.Take(std::string_view(buffer.data(), static_cast<size_t>(got)))) return;
+    if (!splitter.Take(std::string_view(buffer.data(), static_cast<size_t>(got)))) return;
+    if (static_cast<size_t>(got) < buffer.size()) break;
   }
-  collector.Finish();
+  splitter.Finish();
 }
 
 }  // namespace
@@ -145,17 +82,19 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path, i
     close(fd);
     return std::nullopt;
   }
-  LineCollector collector(maxLines > 0 ? static_cast<size_t>(maxLines) : 0);
-  if (maxLines > 0) ReadInto(fd, collector);
+  LineSplitter splitter({.lines = maxLines > 0 ? static_cast<size_t>(maxLines) : 0,
+                         .lineBytes = kKeptLineBytes,
+                         .dosEnd = true});
+  if (maxLines > 0) ReadInto(fd, splitter);
   close(fd);
 
-  std::vector<RawLine>& raw = collector.lines();
+  std::vector<RawLine>& raw = splitter.Lines();
   const bool utf8 = AllUtf8(raw);
   if (utf8) DropByteOrderMark(raw);
   std::vector<std::string> lines;
   lines.reserve(raw.size());
   for (const RawLine& line : raw) {
-    std::string text = utf8 ? DecodeUtf8Line(line) : line.bytes;
+    std::string text = utf8 ? DecodeUtf8Line(line.bytes) : line.bytes;
     if (text.size() > kMaxTextLineLength) text.resize(kMaxTextLineLength);
     lines.push_back(std::move(text));
   }

@@ -67,8 +67,8 @@ mode_t NewFileMode(bool executable) {
   return (executable ? 0777 : 0666) & ~mask;
 }
 
-// Reads to the end of fd, naming the input `name` in a failure.
-std::vector<uint8_t> ReadAll(int fd, const std::string& name) {
+// Reads to the end of fd, naming the input `name` and the program `reader` in a failure.
+std::vector<uint8_t> ReadToEnd(int fd, const std::string& name, std::string_view reader) {
   // Room for all that may be read, so that the bytes are never copied: a pipe or a device gets
   // the bound, whose pages are only touched as far as the input goes.
   std::vector<uint8_t> bytes;
@@ -80,16 +80,13 @@ std::vector<uint8_t> ReadAll(int fd, const std::string& name) {
   for (;;) {
     const size_t have = bytes.size();
     bytes.resize(have + kReadChunk);
-    const ssize_t n = ::read(fd, bytes.data() + have, kReadChunk);
-    if (n < 0 && errno == EINTR) {
-      bytes.resize(have);
-      continue;
-    }
+    const ptrdiff_t n = ReadAll(fd, bytes.data() + have, kReadChunk);
     if (n < 0) throw Failure(name, errno);
     bytes.resize(have + static_cast<size_t>(n));
-    if (n == 0) return bytes;
+    if (static_cast<size_t>(n) < kReadChunk) return bytes;
     if (bytes.size() > kMaxReadBytes) {
-      throw std::runtime_error(name + ": more than 64 MB, the most quire-book reads");
+      throw std::runtime_error(name + ": more than 64 MB, the most " + std::string(reader) +
+                               " reads");
     }
   }
 }
@@ -104,14 +101,14 @@ bool IsOpenOn(const std::string& path, int fd) {
 
 }  // namespace
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+std::vector<uint8_t> ReadFileBytes(const std::string& path, std::string_view reader) {
   const Descriptor in{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
   if (in.fd < 0) throw Failure(path, errno);
-  return ReadAll(in.fd, path);
+  return ReadToEnd(in.fd, path, reader);
 }
 
-std::vector<uint8_t> ReadStandardInput(const std::string& name) {
-  return ReadAll(STDIN_FILENO, name);
+std::vector<uint8_t> ReadStandardInput(const std::string& name, std::string_view reader) {
+  return ReadToEnd(STDIN_FILENO, name, reader);
 }
 
 bool IsStandardInput(const std::string& path) {

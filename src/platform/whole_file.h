@@ -10,17 +10,20 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quire {
 
 inline constexpr size_t kMaxReadBytes = size_t{64} << 20;
 
-// The bytes of a file; std::runtime_error "PATH: REASON" on failure (a directory included).
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
+// The bytes of a file; std::runtime_error "PATH: REASON" on failure (a directory included). An
+// input past the bound is refused as "PATH: more than 64 MB, the most READER reads", `reader`
+// being the program that reads it.
+std::vector<uint8_t> ReadFileBytes(const std::string& path, std::string_view reader);
 
 // The bytes of standard input, to its end and with the same bound; failures name it `name`.
-std::vector<uint8_t> ReadStandardInput(const std::string& name);
+std::vector<uint8_t> ReadStandardInput(const std::string& name, std::string_view reader);
 
 // True when path names the file that standard input, or standard output, is open on.
 bool IsStandardInput(const std::string& path);

@@ -1,7 +1,7 @@
 // The terminal as the rest of the program sees it: a screen of columns × rows cells that is
 // presented as a whole, a keyboard that delivers PC key pairs, a millisecond clock, and the
 // hand-over of the terminal to a child program. The terminfo backend and the in-memory terminal of
-// the tests both implement it; nothing above the platform layer knows which one it runs on.
+// the tests both implement it; nothing above the terminal layer knows which one it runs on.
 #pragma once
 
 #include <cstdint>

@@ -288,6 +288,43 @@ TEST(Markdown, StandInsAreCountedInOneWarningOrEachAnErrorUnderStrict) {
   }
 }
 
+// Columns are counted in characters along a line of many nodes, asked for forwards and back: a
+// heading's text, code, emphasis, an inline link's address (where it stands), a reference's (at
+// the link, as the address stands elsewhere) and the text after them.
+TEST(Markdown, PlacesAlongALineOfManyNodesAreItsCharacterColumns) {
+  const std::string snow = "\xE2\x98\x83";
+  const std::string source = "# Caf\xC3\xA9 `" + snow + "` *" + snow + "* [x](http://" + snow +
+                             ") [y][r] " + snow + "\n\n[r]: http://r/" + snow + "\n";
+  AuthoringOptions strict;
+  strict.strict = true;
+  try {
+    CompileMarkdown(source, strict);
+    FAIL() << "no error under strict";
+  } catch (const SourceErrors& e) {
+    std::vector<std::string> places;
+    for (const SourceMessage& m : e.Messages())
+      places.push_back(std::to_string(m.line) + ":" + std::to_string(m.column));
+    EXPECT_EQ(places, (std::vector<std::string>{"1:9", "1:13", "1:27", "1:37", "1:39"}));
+  }
+}
+
+// No block after the one where the line limit is crossed is made: the fault after it is not
+// reported.
+TEST(Markdown, BlocksStopWhereTheLineLimitIsCrossed) {
+  std::string source;
+  for (int i = 0; i < 8401; ++i)
+    source += "x\n\n";  // a paragraph and the blank line after it
+  AuthoringOptions strict;
+  strict.strict = true;
+  try {
+    CompileMarkdown(source + "snow \xE2\x98\x83\n", strict);
+    ADD_FAILURE() << "no error";
+  } catch (const SourceErrors& e) {
+    ASSERT_EQ(e.Messages().size(), 1u);
+    EXPECT_TRUE(e.Messages()[0].message.starts_with("more than 16800 lines"));
+  }
+}
+
 // Faults of the front matter and of the text are all reported, in the order of their places.
 TEST(Markdown, EveryErrorIsReported) {
   try {
@@ -315,6 +352,33 @@ TEST(Markdown, EveryErrorIsReported) {
     EXPECT_EQ(e.Messages().back().line, 4 + 2 * 48);
     EXPECT_EQ(e.StoppedAt(), 4 + 2 * 48);
   }
+}
+
+// quire-book reports every malformed sequence; a reader shows each byte of them as its code page
+// 437 character, with one warning at the first.
+TEST(Markdown, MalformedUtf8IsAnErrorOrForAReaderItsBytesInCodePage437) {
+  const std::string source = "# Notes\n\nbad \xC3( and \xFE\xE2\x94 here\n\n- \x80\n";
+  try {
+    CompileMarkdown(source, {});
+    ADD_FAILURE() << "no error";
+  } catch (const SourceErrors& e) {
+    std::vector<std::string> places;
+    for (const SourceMessage& m : e.Messages())
+      places.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) + " " + m.message);
+    EXPECT_EQ(places, (std::vector<std::string>{"3:5 invalid UTF-8", "3:12 invalid UTF-8",
+                                                "3:13 invalid UTF-8", "5:3 invalid UTF-8"}));
+  }
+  AuthoringOptions reader;
+  reader.malformedAsCp437 = true;
+  const CompiledBook written = CompileMarkdown(source, reader);
+  EXPECT_EQ(Lines(written),
+            (std::vector<std::string>{"\x06Notes\x05", "", "bad \xC3( and \xFE\xE2\x94 here", "",
+                                      "\x07 \x80"}));
+  ASSERT_EQ(written.warnings.size(), 1u);
+  EXPECT_EQ(written.warnings[0].line, 3);
+  EXPECT_EQ(written.warnings[0].column, 5);
+  EXPECT_EQ(written.warnings[0].message,
+            "the text is not valid UTF-8; its malformed bytes are read as code page 437");
 }
 
 TEST(Markdown, CharactersThatWouldReadAsCodesBecomeQuestionMarks) {

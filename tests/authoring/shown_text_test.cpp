@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "authoring/shown_lines.h"
+#include "authoring/source_error.h"
 #include "book/book_image.h"
 
 namespace quire::authoring {
@@ -86,6 +87,23 @@ TEST(ShownText, AManualPageHasItsHeadingsAsSections) {
 TEST(ShownText, ATextWhoseFirstHeadingIsNotNameHasNoSections) {
   EXPECT_TRUE(SectionTitles(Compile("README\n\nNAME\n\nUSAGE\n")).empty());
   EXPECT_TRUE(SectionTitles(Compile("text first\nNAME\n\nUSAGE\n")).empty());
+}
+
+// Nothing after the line where the line limit is crossed is read: the fault after it is not
+// reported.
+TEST(ShownText, ReadingStopsWhereTheLineLimitIsCrossed) {
+  std::string text;
+  for (int i = 0; i < 16801; ++i)
+    text += "x\n";
+  AuthoringOptions options;
+  options.strict = true;
+  try {
+    CompileShownText(text + "snow \xE2\x98\x83\n", options);
+    ADD_FAILURE() << "no error";
+  } catch (const SourceErrors& e) {
+    ASSERT_EQ(e.Messages().size(), 1u);
+    EXPECT_EQ(e.Messages()[0].line, 16801);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "authoring/shown_lines.h"
+#include "authoring/source_error.h"
 #include "book/text_decoder.h"
 
 namespace quire::authoring {
@@ -48,6 +49,15 @@ TEST(PlainText, BecomesTheseLines) {
        "  " + longWords + "\n" + longWords + "\n",
        false,
        {"  " + longWords + " aaaa bbbb cccc", "dddd eeee ffff gggg hhhh iiii jjjj kkkk llll"}},
+      {"a first line longer than the page, the later lines after the second's indent",
+       "  " + longWords + " " + longWords + "\n    tail words\n",
+       false,
+       {"  " + longWords + " aaaa bbbb cccc",
+        "    dddd eeee ffff gggg hhhh iiii jjjj kkkk llll tail words"}},
+      {"a paragraph of one line keeps its indent on every line",
+       "  " + longWords + " " + longWords + "\n",
+       false,
+       {"  " + longWords + " aaaa bbbb cccc", "  dddd eeee ffff gggg hhhh iiii jjjj kkkk llll"}},
       {"verbatim keeps every line", "one\n  two\n", true, {"one", "  two"}},
       {"tabs to stops of 8, CR LF as LF",
        "a\tb\r\nabcdefgh\tc\r\n",
@@ -94,6 +104,40 @@ TEST(PlainText, ALongVerbatimLineIsContinuedWithAWarning) {
                                              std::string(90, 'x')}));
   ASSERT_EQ(written.warnings.size(), 1u);
   EXPECT_EQ(written.warnings[0].line, 2);
+}
+
+// Nothing after the line where a limit is crossed is read: the fault after it is not reported.
+TEST(PlainText, ReadingStopsWhereTheLineLimitIsCrossed) {
+  std::string paragraph;  // one paragraph that fills 16,801 lines
+  for (int i = 0; i < 16801; ++i)
+    paragraph += std::string(75, 'w') + "\n";
+  std::string lines;
+  for (int i = 0; i < 16801; ++i)
+    lines += "x\n";
+  for (const bool verbatim : {false, true}) {
+    AuthoringOptions options;
+    options.verbatim = verbatim;
+    options.strict = true;
+    try {
+      CompileText((verbatim ? lines : paragraph) + "\nsnow \xE2\x98\x83\n", options);
+      ADD_FAILURE() << "no error";
+    } catch (const SourceErrors& e) {
+      ASSERT_EQ(e.Messages().size(), 1u) << verbatim;
+      EXPECT_EQ(e.Messages()[0].line, 16801) << verbatim;
+      EXPECT_TRUE(e.Messages()[0].message.starts_with("more than 16800 lines")) << verbatim;
+    }
+  }
+}
+
+// A long line is decoded a stretch at a time: a character across the end of a stretch stays
+// whole, and a tab after it still goes to the next stop of 8 of the line.
+TEST(PlainText, ALongLineIsReadWholeAcrossItsStretches) {
+  const std::string line = std::string(65535, 'a') + "\xC3\xA9x\tb";
+  std::string joined;
+  for (const std::string& l : Lines(Compile(line + "\n", true)))
+    joined += l;
+  const std::string expected = std::string(65535, 'a') + "\x82x" + std::string(7, ' ') + "b";
+  EXPECT_TRUE(joined == expected) << joined.substr(65530);
 }
 
 TEST(PlainText, TextThatIsNotUtf8IsReadAsCodePage437) {

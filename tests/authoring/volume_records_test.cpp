@@ -125,15 +125,17 @@ TEST(VolumeRecords, ExtractedRecordsComeBackBesideTheirImages) {
   std::snprintf(last, sizeof last, "out/book%02zu.img", books.size());
   EXPECT_EQ(written.back(), dir.Path(last)) << "no record beside the last";
   for (size_t i = 0; i < volumes.size(); ++i) {
-    const std::optional<RecordFileRead> read = RecordBeside(written[2 * i], books[i].image);
+    const std::optional<RecordFileRead> read = RecordBeside(written[2 * i], books[i].image, "test");
     ASSERT_TRUE(read) << i;
     EXPECT_EQ(read->status, RecordFileRead::Status::Read) << i;
     EXPECT_EQ(read->record, books[i].record) << i;
   }
-  EXPECT_FALSE(RecordBeside(written.back(), books.back().image)) << "a book without a record";
+  EXPECT_FALSE(RecordBeside(written.back(), books.back().image, "test"))
+      << "a book without a record";
   std::filesystem::copy_file(written[3], written[1],
                              std::filesystem::copy_options::overwrite_existing);
-  EXPECT_EQ(RecordBeside(written[0], books[0].image)->status, RecordFileRead::Status::OtherImage);
+  EXPECT_EQ(RecordBeside(written[0], books[0].image, "test")->status,
+            RecordFileRead::Status::OtherImage);
   EXPECT_EQ(RecordPath("dir/book01.img"), "dir/book01.rec");
   EXPECT_EQ(RecordPath("image"), "image.rec");
 }

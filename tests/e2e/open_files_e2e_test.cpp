@@ -1,8 +1,9 @@
 // `quire FILE…` and `quire` as a pager: every kind of file it opens, several files as a shelf and
 // a long text as volumes show the same screens as the books quire-book builds from them; standard
 // input is read from a pipe while the keys come from the terminal; a manual page's headings make
-// its section menu; each file keeps its own place; files that cannot be opened fail with their
-// message before the terminal is touched; a book executable keeps its command line.
+// its section menu; each file keeps its own place; a book without a title is listed by the name
+// of its file, as quire-book records it; files that cannot be opened fail with their message
+// before the terminal is touched; a book executable keeps its command line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,6 +110,12 @@ TEST_F(OpenFiles, StandardInputIsReadAsPlainTextWithTheKeysFromTheTerminal) {
   EXPECT_EQ(Screens(Shell("cat notes.txt | exec " + kQuire), keys, built), built);
   EXPECT_EQ(Screens(Shell("exec " + kQuire + " - < notes.txt"), keys, built), built);
   EXPECT_EQ(Screens(Shell("exec " + kQuire + " < notes.txt"), keys, built), built);
+  // A pipe left non-blocking by another program, from a slow writer: read once it has bytes.
+  const std::string nonBlocking =
+      "perl -MFcntl -e 'fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK) or die; "
+      "exec @ARGV' " +
+      kQuire;
+  EXPECT_EQ(Screens(Shell("(sleep 0.3; cat notes.txt) | " + nonBlocking), keys, built), built);
   EXPECT_NE(built[1], built[0]) << "PgDn moved the view";
 }
 
@@ -143,6 +150,14 @@ TEST_F(OpenFiles, SeveralFilesAreAShelfInTheirOrder) {
   EXPECT_EQ(Screens(Quire({"notes.md", "book.qb"}), keys, built), built);
   EXPECT_NE(built[0][12].find("Notes"), std::string::npos) << built[0][12];
   EXPECT_NE(built[0][13].find("Opened book"), std::string::npos) << built[0][13];
+}
+
+TEST_F(OpenFiles, ABookWithoutATitleIsListedByItsFileNameAsQuireBookRecordsIt) {
+  WriteBytes(dir_.Path("caf\xC3\xA9.qb"), "A book without a title.\n");
+  QuireBook("build caf\xC3\xA9.qb book.qb -o shelf");
+  const auto built = Screens(BookSession(dir_.Path("shelf"), dir_.Root()));
+  EXPECT_EQ(Screens(Quire({"caf\xC3\xA9.qb", "book.qb"}), {}, built), built);
+  EXPECT_NE(built[0][12].find("caf\x82.qb "), std::string::npos) << built[0][12];
 }
 
 TEST_F(OpenFiles, AStandardInputTooLongForOneBookOpensAsOneBookOfItsVolumes) {
@@ -201,6 +216,9 @@ TEST_F(OpenFiles, WhatCannotBeOpenedFailsBeforeTheTerminalIsTouched) {
       {"./5", "quire: ./5: No such file or directory\n"},
       {"folder", "quire: folder: Is a directory\n"},
       {kQuireBook, "quire: " + kQuireBook + ": no book in this file\n"},
+      {"/dev/zero", "quire: /dev/zero: more than 64 MB, the most quire reads\n"},
+      {"- < /dev/zero", "quire: standard input: more than 64 MB, the most quire reads\n"},
+      {"'report\u202etxt.exe'", "quire: reportU+202Etxt.exe: No such file or directory\n"},
       {"bad.qb", "quire: bad.qb:2:9: "},
   };
   for (const Case& c : cases) {
@@ -212,6 +230,17 @@ TEST_F(OpenFiles, WhatCannotBeOpenedFailsBeforeTheTerminalIsTouched) {
   }
   const std::string err = FileBytes(dir_.Path("err"));
   EXPECT_NE(err.find("\nquire: bad.qb:4:"), std::string::npos) << "every error: " << err;
+}
+
+// quire-book refuses the bytes that are not UTF-8; the reader shows them in code page 437.
+TEST_F(OpenFiles, AMarkdownFileWithBytesThatAreNotUtf8ShowsThemInCodePage437) {
+  WriteBytes(dir_.Path("latin1.md"), "# Caf\xE9\n\nA caf\xE9 \xC3( here.\n");
+  const std::string command =
+      "cd " + dir_.Root() + " && " + kQuireBook + " image latin1.md -o latin1.img 2>/dev/null";
+  EXPECT_NE(std::system(command.c_str()), 0) << "quire-book reports them";
+  const std::vector<std::string> rows = Screens(Quire({"latin1.md"}))[0];
+  EXPECT_EQ(rows[1].substr(0, 4), "Caf\xE9") << rows[1];
+  EXPECT_EQ(rows[3].substr(0, 15), "A caf\xE9 \xC3( here.") << rows[3];
 }
 
 TEST_F(OpenFiles, ABookExecutableAndQuireWithAColourKeepTheirCommandLine) {

@@ -4,6 +4,7 @@
 // reader sees. Every session keeps its records in a state directory of the test's own.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -214,6 +215,38 @@ TEST_F(Places, DamagedOrUnwritableRecordChangesNothingVisible) {
   session.Type("q");
   EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
   EXPECT_FALSE(session.Screen().AltScreen());
+}
+
+// A FIFO in the record's place is no record: "'" does nothing and the keys still work. A state
+// directory deeper than a path holds is no place to keep records, and the viewer reads as ever.
+TEST_F(Places, AFifoRecordOrATooDeepStateDirectoryChangesNothingVisible) {
+  const Run run = ReadAndQuit(reading_, "<PgDn><Down>");
+  const std::string record = fs::directory_iterator(PlacesDir())->path().string();
+  fs::remove(record);
+  ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
+  {
+    PtySession session(Options(reading_));
+    Start(session);
+    Keys(session, "'");
+    EXPECT_EQ(AllRows(session), run.first) << "a FIFO is no place";
+    session.Type("<Esc>y");
+    EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
+  }
+
+  std::string deep = state_.Path("deep");
+  for (int i = 0; i < 60000; ++i)
+    deep += "/a";
+  SessionOptions options = Options(reading_);
+  options.env.push_back("XDG_STATE_HOME=" + deep);
+  PtySession session(options);
+  Start(session);
+  Keys(session, "<PgDn><Down>");
+  EXPECT_EQ(AllRows(session), run.after);
+  session.Type("q");
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 0);
+  EXPECT_EQ(session.SttyState(), session.InitialStty());
+  EXPECT_FALSE(session.Screen().AltScreen());
+  EXPECT_FALSE(fs::exists(state_.Path("deep")));
 }
 
 }  // namespace

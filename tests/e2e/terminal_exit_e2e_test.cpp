@@ -31,7 +31,12 @@ struct WayOut {
 class EachWayOut : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(EachWayOut, RestoresTheTerminal) {
-  PtySession session(Pattern());
+  SessionOptions options = Pattern();
+  // A sanitizer would report the stack overflow and end the program with a status of its own.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  options.env.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") +
+                        ":handle_segv=0");
+  PtySession session(options);
   ASSERT_TRUE(session.WaitForText(25, "K0 --"));
   session.WaitSettled(50);
   ASSERT_TRUE(session.Screen().AltScreen());
@@ -52,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WayOut{"Term", [](PtySession& s) { s.Signal(SIGTERM); }, 128 + SIGTERM},
                       WayOut{"Hangup", [](PtySession& s) { s.Signal(SIGHUP); }, 128 + SIGHUP},
                       WayOut{"Exit", [](PtySession& s) { s.Type("X"); }, 3},
-                      WayOut{"Abort", [](PtySession& s) { s.Signal(SIGABRT); }, 128 + SIGABRT}),
+                      WayOut{"Abort", [](PtySession& s) { s.Signal(SIGABRT); }, 128 + SIGABRT},
+                      WayOut{"StackOverflow", [](PtySession& s) { s.Type("O"); }, 128 + SIGSEGV}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 TEST(Terminal, ChildGetsTheTerminalsOwnModesAndTheScreenComesBack) {

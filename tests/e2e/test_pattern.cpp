@@ -6,12 +6,14 @@
 // R<rows> Z<resizes>", the pair as two hex bytes for an extended key ("00 3B") or one.
 //
 // Keys: Q ends (exit code 0); X calls exit(3) at once, leaving the terminal to the exit
-// handlers; S scrolls rows 2..24 up one line and writes row 24; ! runs the
-// command given after --child through /bin/sh with the terminal handed over. --blink makes
-// bit 7 blink.
+// handlers; O recurses until the stack overflows (SIGSEGV, no core file); S scrolls rows 2..24 up
+// one line and writes row 24; ! runs the command given after --child through /bin/sh with the
+// terminal handed over. --blink makes bit 7 blink.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,22 @@
 namespace {
 
 using quire::Console;
+
+// Each call takes a page of the stack and uses it after the next call returns, so no call can
+// be made a jump: the recursion ends only when the stack does.
+[[gnu::noinline]] int Deeper(size_t depth, const volatile char* above) {
+  volatile char page[4096];
+  page[0] = static_cast<char>(above[0] + 1);
+  if (depth == SIZE_MAX) return page[0];
+  return Deeper(depth + 1, page) + page[0];
+}
+
+void OverflowTheStack() {
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  const volatile char start = 0;
+  std::exit(Deeper(0, &start));
+}
 
 class TestPattern {
  public:
@@ -59,6 +77,7 @@ class TestPattern {
       std::snprintf(pair_, sizeof pair_, extended ? "00 %02X" : "%02X", code);
       if (!extended && code == 'Q') return;
       if (!extended && code == 'X') std::exit(3);
+      if (!extended && code == 'O') OverflowTheStack();
       if (!extended && code == 'S') Scroll();
       if (!extended && code == '!') RunChild();
       Report();

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace quire {
 namespace {
@@ -106,6 +109,49 @@ TEST_F(FilesTest, OnlyDotStandsForTheCurrentDirectory) {
 TEST(FullPathTest, RelativePathsGetTheCurrentDirectory) {
   EXPECT_EQ(FullPath("/x/y"), "/x/y");
   EXPECT_EQ(FullPath("y"), (fs::current_path() / "y").string());
+}
+
+// A pipe gives its bytes in the pieces they were written in; ReadAll gathers them.
+TEST(ReadAllTest, GathersPiecesUntilFullOrTheEnd) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  ASSERT_TRUE(WriteAll(pipeFds[1], "abc", 3));
+  ASSERT_TRUE(WriteAll(pipeFds[1], "defg", 4));
+  char buffer[8] = {};
+  EXPECT_EQ(ReadAll(pipeFds[0], buffer, 5), 5);
+  EXPECT_EQ(std::string(buffer, 5), "abcde");
+  ::close(pipeFds[1]);
+  EXPECT_EQ(ReadAll(pipeFds[0], buffer, sizeof buffer), 2) << "fewer only at the end";
+  EXPECT_EQ(std::string(buffer, 2), "fg");
+  EXPECT_EQ(ReadAll(pipeFds[0], buffer, sizeof buffer), 0);
+  ::close(pipeFds[0]);
+}
+
+TEST_F(FilesTest, PreadAllReadsAtAnOffsetAndLeavesThePosition) {
+  const std::string path = (root / "digits").string();
+  std::ofstream(path) << "0123456789";
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, 2, SEEK_SET), 2);
+  char buffer[10] = {};
+  EXPECT_EQ(PreadAll(fd, buffer, 4, 5), 4);
+  EXPECT_EQ(std::string(buffer, 4), "5678");
+  EXPECT_EQ(PreadAll(fd, buffer, sizeof buffer, 7), 3) << "fewer at the end of the file";
+  EXPECT_EQ(std::string(buffer, 3), "789");
+  EXPECT_EQ(ReadAll(fd, buffer, 1), 1);
+  EXPECT_EQ(buffer[0], '2') << "the position where it was";
+  ::close(fd);
+}
+
+TEST_F(FilesTest, AnErrorIsMinusOne) {
+  const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  char buffer[4];
+  errno = 0;
+  EXPECT_EQ(ReadAll(fd, buffer, sizeof buffer), -1);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(PreadAll(fd, buffer, sizeof buffer, 0), -1);
+  ::close(fd);
 }
 
 }  // namespace

@@ -120,6 +120,16 @@ TEST(PlaceStore, RecordsThatDoNotBelongAreIgnoredAndReplaced) {
   EXPECT_FALSE(fs::is_symlink(temp.Path(kRecordName)));
 }
 
+// A FIFO would block an open for reading until a writer came: the record is not read at all.
+TEST(PlaceStore, AFifoInTheRecordsPlaceCountsAsNoneAndIsReplaced) {
+  TempDir temp;
+  ASSERT_EQ(::mkfifo(temp.Path(kRecordName).c_str(), 0600), 0);
+  EXPECT_FALSE(DiskPlaceStore(temp.Root(), kBook).RecordedPlace());
+  Save(temp.Root(), kBook, {5, 1});
+  EXPECT_TRUE(fs::is_regular_file(temp.Path(kRecordName)));
+  EXPECT_EQ(DiskPlaceStore(temp.Root(), kBook).RecordedPlace(), (ReadingPlace{5, 1}));
+}
+
 TEST(PlaceStore, NothingIsWrittenWhereNothingCanBe) {
   TempDir temp;
   WriteBytes(temp.Path("file"), "a file, not a directory");
@@ -138,6 +148,24 @@ TEST(PlaceStore, NothingIsWrittenWhereNothingCanBe) {
   EXPECT_EQ(FileBytes(temp.Path("file")), "a file, not a directory");
   EXPECT_EQ(Entries(temp.Path("places")), std::vector<std::string>{kRecordName})
       << "no temporary file left beside the record that cannot be replaced";
+}
+
+// Directories are made one component after another: a path of many components is made when it
+// fits in a path, and one longer than a path holds is refused with nothing made.
+TEST(PlaceStore, DeepDirectoriesAreMadeAndOnesPastThePathLimitRefused) {
+  TempDir temp;
+  std::string deep = temp.Root(), tooDeep = temp.Root() + "/b";
+  for (int i = 0; i < 200; ++i)
+    deep += "/a";
+  for (int i = 0; i < 60000; ++i)
+    tooDeep += "/a";
+  Save(deep, kBook, {5, 1});
+  EXPECT_EQ(DiskPlaceStore(deep, kBook).RecordedPlace(), (ReadingPlace{5, 1}));
+  DiskPlaceStore store(tooDeep, kBook);
+  store.KeepReady({10, 0});
+  store.SaveReadyRecord();
+  EXPECT_FALSE(store.RecordedPlace());
+  EXPECT_EQ(Entries(temp.Root()), std::vector<std::string>{"a"});
 }
 
 TEST(PlaceStore, TemporaryFileOfAnEarlierProcessIsReplaced) {

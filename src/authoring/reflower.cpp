@@ -1,0 +1,106 @@
+#include "authoring/reflower.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "authoring/source_text.h"
+#include "book/text_decoder.h"
+
+namespace quire::authoring {
+
+namespace {
+
+uint8_t OffCode(uint8_t on) {
+  return on == code::kBoldOn     ? code::kBoldOff
+         : on == code::kItalicOn ? code::kItalicOff
+                                 : code::kUnderlineOff;
+}
+
+bool IsOnCode(uint8_t b) {
+  return b == code::kBoldOn || b == code::kItalicOn || b == code::kUnderlineOn;
+}
+
+// A line that begins with "-C-" or "[X" is read as a screen-only or a program line, and one that
+// begins with 1Bh as a picture line, so a word that begins so never starts a reflowed line.
+bool StartsAsPrefix(const std::string& word) {
+  return ReadLinePrefix(word).kind != LineKind::Text ||
+         (!word.empty() && static_cast<uint8_t>(word[0]) == code::kColourPicture);
+}
+
+}  // namespace
+
+void AppendWords(std::vector<SourceWord>& words, std::string_view text, int line) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t end = std::min(text.find(' ', i), text.size());
+    if (end > i) words.push_back({std::string(text.substr(i, end - i)), line});
+    i = end + 1;
+  }
+}
+
+void Reflower::Add(std::string_view text, int line, std::vector<SourceWord>& done) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t end = std::min(text.find(' ', i), text.size());
+    if (end > i) AddWord({std::string(text.substr(i, end - i)), line}, done);
+    i = end + 1;
+  }
+}
+
+// A word that does not fit ends the line before it, or before the last word that may begin a
+// line; the words after that cut go down with it. Where no word may begin the next line, the
+// line takes the word and grows wider than the width.
+void Reflower::AddWord(SourceWord word, std::vector<SourceWord>& done) {
+  const int width = DisplayWidth(word.text, pageBreakChar_);
+  const bool prefix = StartsAsPrefix(word.text);
+  const int room = firstLine_ ? firstWidth_ : width_;
+  if (!words_.empty() && lineWidth_ + 1 + width > room) {
+    if (!prefix) {
+      EndLine(words_.size(), done);
+    } else if (lastCut_ != 0) {
+      EndLine(lastCut_, done);
+    }
+  }
+  lineWidth_ += (words_.empty() ? 0 : 1) + width;
+  words_.push_back({std::move(word), width, prefix});
+  if (!prefix && words_.size() > 1) lastCut_ = words_.size() - 1;
+}
+
+void Reflower::Finish(std::vector<SourceWord>& done) {
+  if (!words_.empty()) EndLine(words_.size(), done);
+  firstLine_ = true;
+  emphasis_ = 0;
+}
+
+// The first `count` words of the line being filled make a line; emphasis still on at its end is
+// closed there and opened again on the next. The words left over begin the next line.
+void Reflower::EndLine(size_t count, std::vector<SourceWord>& done) {
+  std::string line = emphasis_ != 0 ? std::string(1, static_cast<char>(emphasis_)) : "";
+  for (size_t k = 0; k < count; ++k) {
+    if (k > 0) line.push_back(' ');
+    line += words_[k].word.text;
+    for (const char c : words_[k].word.text) {
+      const auto b = static_cast<uint8_t>(c);
+      if (IsAttributeCode(b)) emphasis_ = IsOnCode(b) ? b : 0;
+    }
+  }
+  if (emphasis_ != 0) line.push_back(static_cast<char>(OffCode(emphasis_)));
+  done.push_back({std::move(line), words_[0].word.line});
+  words_.erase(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(count));
+  lineWidth_ = words_.empty() ? 0 : -1;
+  for (const Word& w : words_)
+    lineWidth_ += w.width + 1;
+  // What is left after a cut is the word at the cut and words that may not begin a line.
+  lastCut_ = 0;
+  firstLine_ = false;
+}
+
+std::vector<SourceWord> Reflow(const std::vector<SourceWord>& words, int width,
+                               uint8_t pageBreakChar) {
+  Reflower reflower(width, width, pageBreakChar);
+  std::vector<SourceWord> lines;
+  for (const SourceWord& word : words)
+    reflower.AddWord(word, lines);
+  reflower.Finish(lines);
+  return lines;
+}
+
+}  // namespace quire::authoring
