@@ -95,10 +95,10 @@ std::vector<HeadingMenu::Entry> HeadingMenu::Groups(const std::vector<Node>& nod
   for (size_t g = 0; g < count; ++g) {
     const size_t size = nodes.size() / count + (g < nodes.size() % count ? 1 : 0);
     const auto from = nodes.begin() + static_cast<std::ptrdiff_t>(first);
-    groups.push_back(
-        {GroupTitle(Title(from->section),
-                    Title((from + static_cast<std::ptrdiff_t>(size) - 1)->section), width),
-         0, std::vector<Node>(from, from + static_cast<std::ptrdiff_t>(size))});
+    std::vector<Node> members(from, from + static_cast<std::ptrdiff_t>(size));
+    std::string title =
+        GroupTitle(Title(members.front().section), Title(members.back().section), width);
+    groups.push_back({std::move(title), 0, std::move(members)});
     first += size;
   }
   return groups;
