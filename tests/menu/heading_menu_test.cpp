@@ -157,5 +157,32 @@ TEST(HeadingMenu, ASetThatFitsHasThePlainListOfABook) {
   EXPECT_EQ(ScreenDump(set.console()), ScreenDump(plain.console()));
 }
 
+TEST(HeadingMenu, EveryListOfASetIsDrawnOverItsBackdrop) {
+  std::vector<RigVolume> volumes;
+  for (int k = 1; k <= 2; ++k) {
+    BookBuilder volume;
+    BookRecord record{3, static_cast<uint16_t>(k), 2, {}};
+    for (int i = 1; i <= 40; ++i) {
+      const std::string title = "V" + std::to_string(k) + "S" + std::to_string(i);
+      volume.Section(title).Line("text");
+      record.headings.push_back({static_cast<uint16_t>(i), 1, title});
+    }
+    volume.Backdrop("Backdrop row 1").Backdrop("Backdrop row 2");
+    volumes.push_back({volume.Build(), record});
+  }
+  HeadingMenuRig m(volumes);
+  ASSERT_EQ(m.rig.document.SectionCount(), 80);
+  m.OpenUntilWaiting("");
+  const Console& con = m.console();
+  EXPECT_EQ(RowText(con, 2, 1, 14), "Backdrop row 2") << ScreenDump(con);
+  EXPECT_NE(RowText(con, 13).find("V1S1 - V1S40"), std::string::npos) << ScreenDump(con);
+  EXPECT_NE(RowText(con, 14).find("V2S1 - V2S40"), std::string::npos);
+  m.OpenUntilWaiting("<Enter>");
+  EXPECT_EQ(RowText(con, 1, 1, 14), "Backdrop row 1") << ScreenDump(con);
+  m.rig.core.page.DrawLine(m.rig.document.LineCount() + 1, 3);
+  EXPECT_EQ(RowText(con, 3), std::string(80, ' '))
+      << "past the set's lines, as past a book's, only the menu draws its backdrop";
+}
+
 }  // namespace
 }  // namespace quire::testing
