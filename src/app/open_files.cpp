@@ -21,11 +21,6 @@ namespace quire {
 
 namespace {
 
-struct OpenRequest {
-  std::vector<std::string> colourParameters;
-  std::vector<std::string> files;
-};
-
 // A file made into books: one, a shelf's or a long text's volumes, every image valid.
 struct OpenedFile {
   std::vector<AttachedBook> books;  // each named by the file (the shelf's own names for a shelf)
@@ -41,11 +36,6 @@ class OpenFailure : public std::runtime_error {
 constexpr const char* kStandardInput = "standard input";
 constexpr std::string_view kProgram = "quire";
 constexpr std::string_view kElfMagic = "\177ELF";
-
-bool IsDigits(const std::string& parameter) {
-  return !parameter.empty() && std::all_of(parameter.begin(), parameter.end(),
-                                           [](char c) { return c >= '0' && c <= '9'; });
-}
 
 std::string Line(const std::string& text) {
   return ShownInMessage("quire: " + text) + "\n";
@@ -138,16 +128,6 @@ authoring::SourceWriter WriterOf(const std::string& path) {
   return authoring::WriteShownText;
 }
 
-// The parameters of `quire`: those made only of digits are colour parameters, every other names
-// a file ("-" standard input). Without a file, standard input is read when it is a text.
-OpenRequest ReadParameters(const std::vector<std::string>& parameters, bool standardInputIsText) {
-  OpenRequest request;
-  for (const std::string& parameter : parameters)
-    (IsDigits(parameter) ? request.colourParameters : request.files).push_back(parameter);
-  if (request.files.empty() && standardInputIsText) request.files.push_back("-");
-  return request;
-}
-
 // The books of the file at path, or of standard input for "-"; OpenFailure when the file cannot
 // be read, holds a damaged book or no book at all, or is a source with errors.
 OpenedFile OpenFile(const std::string& path) {
@@ -171,39 +151,41 @@ OpenedFile OpenFile(const std::string& path) {
           write == authoring::WriteShownText};
 }
 
+// The message when the books are more than a shelf holds.
+std::string TooManyBooks(const std::vector<std::string>& files, size_t books) {
+  const std::string what = files.size() > 1  ? "these files"
+                           : files[0] == "-" ? kStandardInput
+                                             : files[0];
+  const std::string verb = files.size() > 1 ? " make " : " makes ";
+  return Line(what + verb + std::to_string(books) + " books, more than the " +
+              std::to_string(kMostShelfBooks) + " that one shelf holds");
+}
+
 }  // namespace
 
-bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books) {
-  OpenRequest request = ReadParameters(settings.parameters, StandardInputIsText());
-  settings.parameters = request.colourParameters;
-  if (request.files.empty() || ColourParameterRefused(settings.parameters)) return true;
-  std::vector<AttachedBook> opened;
+bool OpenGivenFiles(std::vector<std::string> files, OpenedFiles& opened) {
+  if (files.empty() && StandardInputIsText()) files.push_back("-");
+  if (files.empty()) return true;
+  std::vector<AttachedBook> books;
   bool allPlainText = true;
-  try {
-    for (const std::string& path : request.files) {
+  for (const std::string& path : files) {
+    try {
       OpenedFile file = OpenFile(path);
       allPlainText = allPlainText && file.plainText;
-      std::move(file.books.begin(), file.books.end(), std::back_inserter(opened));
+      std::move(file.books.begin(), file.books.end(), std::back_inserter(books));
+    } catch (const OpenFailure& failure) {
+      opened.unopened.push_back(failure.what());
     }
-  } catch (const OpenFailure& failure) {
-    std::fputs(failure.what(), stderr);
+  }
+  if (books.empty() || books.size() > kMostShelfBooks) {
+    for (const std::string& message : opened.unopened)
+      std::fputs(message.c_str(), stderr);
+    if (!books.empty()) std::fputs(TooManyBooks(files, books.size()).c_str(), stderr);
     return false;
   }
-  if (opened.size() > kMostShelfBooks) {
-    const std::string what = request.files.size() > 1  ? "these files"
-                             : request.files[0] == "-" ? kStandardInput
-                                                       : request.files[0];
-    const std::string verb = request.files.size() > 1 ? " make " : " makes ";
-    std::fputs(Line(what + verb + std::to_string(opened.size()) + " books, more than the " +
-                    std::to_string(kMostShelfBooks) + " that one shelf holds")
-                   .c_str(),
-               stderr);
-    return false;
-  }
-  books = std::move(opened);
-  settings.menuAtStart = !allPlainText;
-  if (std::find(request.files.begin(), request.files.end(), "-") != request.files.end())
-    PutTerminalOnStandardInput();
+  opened.books = std::move(books);
+  opened.menuAtStart = !allPlainText;
+  if (std::find(files.begin(), files.end(), "-") != files.end()) PutTerminalOnStandardInput();
   return true;
 }
 

@@ -61,14 +61,43 @@ Shelf::List::List(Terminal& terminal, const std::vector<ShelfBook>& books,
 }
 
 // The list is made only for a shelf: a single book starts as fast as it always did.
-void Shelf::Run() {
+void Shelf::Run(bool openFirst) {
   if (readings_.size() == 1) {
     ReadBook(0);
     return;
   }
   List list(terminal_, books_, readings_, settings_);
+  if (openFirst) {
+    ReadBook(0);
+  } else {
+    ShowNotices(list);
+  }
   for (;;)
     ReadBook(ChooseBook(list));
+}
+
+ViewerSettings Shelf::SettingsFor(size_t index) const {
+  ViewerSettings settings = settings_;
+  if (index != 0 || viewers_[0]) {
+    settings.startLine = 0;
+    settings.startFind.clear();
+    settings.notices.clear();
+  }
+  return settings;
+}
+
+// On the screen of the shelf's colours that the list is drawn on.
+void Shelf::ShowNotices(List& list) {
+  if (settings_.notices.empty()) return;
+  list.core.ResetTextScreen();
+  const MenuColours colours = list.menu.ChooseColours();
+  list.core.screen.output.FillRect(1, 1, kScreenColumns, list.core.ScreenRows(), colours.fg,
+                                   colours.bg, ' ');
+  for (const std::string& notice : settings_.notices) {
+    list.core.screen.keyboard.ClearBottomLine();
+    list.core.status.MessageAndWait(notice);
+  }
+  settings_.notices.clear();
 }
 
 size_t Shelf::ChooseBook(List& list) {
@@ -87,14 +116,15 @@ size_t Shelf::ChooseBook(List& list) {
   }
 }
 
-std::unique_ptr<Viewer> Shelf::MakeViewer(const Reading& reading) {
-  if (!reading.byRecords)
-    return std::make_unique<BookViewer>(terminal_, books_[reading.first].image, settings_,
+std::unique_ptr<Viewer> Shelf::MakeViewer(const Reading& reading, ViewerSettings settings) {
+  if (!reading.byRecords) {
+    return std::make_unique<BookViewer>(terminal_, books_[reading.first].image, std::move(settings),
                                         services_);
+  }
   std::vector<SetVolume> volumes;
   for (size_t i = reading.first; i < reading.first + reading.count; ++i)
     volumes.push_back({&books_[i].image, &*books_[i].record});
-  return std::make_unique<SetViewer>(terminal_, volumes, settings_, services_);
+  return std::make_unique<SetViewer>(terminal_, volumes, std::move(settings), services_);
 }
 
 // On a shelf the reader's quit keys end the book, not the program: back to the shelf.
@@ -104,7 +134,7 @@ void Shelf::ReadBook(size_t index) {
     if (viewer) {
       viewer->Resume();
     } else {
-      std::unique_ptr<Viewer> made = MakeViewer(readings_[index]);
+      std::unique_ptr<Viewer> made = MakeViewer(readings_[index], SettingsFor(index));
       places_[index] = makePlaces_(made->core.document);
       made->core.settings.places = places_[index].get();
       viewer = std::move(made);

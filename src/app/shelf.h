@@ -54,8 +54,11 @@ class Shelf {
   Shelf& operator=(const Shelf&) = delete;
 
   // A single book (a single set of volumes too) runs as Viewer::Run runs it. Several: the shelf,
-  // until the reader ends the program there or a book's program fails; both throw ProgramEnd.
-  void Run();
+  // until the reader ends the program there or a book's program fails; both throw ProgramEnd. With
+  // openFirst the first book opens at once, the shelf one "Q" away. The start of the settings (and
+  // their notices, when the first book opens at once) are the first book's, for its first opening;
+  // otherwise the notices are shown over the shelf's first screen.
+  void Run(bool openFirst = false);
 
  private:
   // The list on the screen: its book, and the core and menu that show it.
@@ -72,7 +75,11 @@ class Shelf {
   // The index of the reading to open; "C" goes back to the one last read, when there is one.
   size_t ChooseBook(List& list);
   void ReadBook(size_t index);
-  std::unique_ptr<Viewer> MakeViewer(const Reading& reading);
+  std::unique_ptr<Viewer> MakeViewer(const Reading& reading, ViewerSettings settings);
+  // The settings a book's viewer is made with.
+  ViewerSettings SettingsFor(size_t index) const;
+  // The notices over the shelf's screen, each until a key.
+  void ShowNotices(List& list);
 
   Terminal& terminal_;
   std::vector<ShelfBook>& books_;

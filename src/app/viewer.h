@@ -47,6 +47,7 @@ class Viewer : public Commands {
   void Resume();
 
   bool FindText(bool repeat) override { return search.FindText(repeat); }
+  void FindGiven(const std::string& text) override { search.FindGiven(text); }
   bool HasSearchText() const override { return !search.SearchText.empty(); }
   void PrintText() override { output.PrintText(); }
   void SendToFile() override { output.SendToFile(); }

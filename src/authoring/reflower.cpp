@@ -10,12 +10,6 @@ namespace quire::authoring {
 
 namespace {
 
-uint8_t OffCode(uint8_t on) {
-  return on == code::kBoldOn     ? code::kBoldOff
-         : on == code::kItalicOn ? code::kItalicOff
-                                 : code::kUnderlineOff;
-}
-
 bool IsOnCode(uint8_t b) {
   return b == code::kBoldOn || b == code::kItalicOn || b == code::kUnderlineOn;
 }

@@ -30,13 +30,6 @@ constexpr std::array<Markup, 6> kMarkup = {{
     {U"{/u}", code::kUnderlineOff},
 }};
 
-// The code that closes emphasis opened by `on`, and back.
-uint8_t OffCode(uint8_t on) {
-  return on == code::kBoldOn     ? code::kBoldOff
-         : on == code::kItalicOn ? code::kItalicOff
-                                 : code::kUnderlineOff;
-}
-
 // A byte that a text line would read as a code: an attribute code, tab, form feed or line end.
 bool ReadsAsCode(uint8_t b) {
   return IsAttributeCode(b) || b == code::kTab || b == code::kFormFeed || b == code::kLineEnd;

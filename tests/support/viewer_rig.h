@@ -82,6 +82,7 @@ struct RecordingCommands : Commands {
     calls.push_back(repeat ? "repeat find" : "find");
     return !repeat && findTextGiven;
   }
+  void FindGiven(const std::string& text) override { calls.push_back("find " + text); }
   bool HasSearchText() const override { return !searchText.empty(); }
   void PrintText() override { calls.push_back("print"); }
   void SendToFile() override { calls.push_back("send"); }
