@@ -31,7 +31,8 @@ constexpr const char* kUsage =
     "       quire-book extract --all BOOK -o DIR\n"
     "       quire-book dump IMAGE|BOOK\n"
     "       quire-book --help | --version\n"
-    "SOURCE-OPTIONS: [--from book|markdown|text] [--sections N|REGEX] [--verbatim] [--strict]\n";
+    "SOURCE-OPTIONS: [--from book|markdown|text] [--sections N|REGEX] [--verbatim] [--strict]\n"
+    "                [--encoding cp437|utf-8]\n";
 
 // What --help adds to the usage.
 constexpr const char* kHelp =
@@ -51,8 +52,10 @@ constexpr const char* kHelp =
     "lines that do; --verbatim keeps the lines of a plain text as they are.\n"
     "A character of the source without a code page 437 form is written as a stand-in (-- for\n"
     "an em dash, the base letter for an accented one, ? when there is none), and one warning\n"
-    "counts them; --strict makes each an error. Every error of a source is reported (the first\n"
-    "50) and nothing is written. The formats are described in docs/book-format.md.\n";
+    "counts them; --strict makes each an error. A source with a letter that has no such form\n"
+    "(Cyrillic, Greek, CJK, ...) makes a UTF-8 book instead; --encoding cp437 folds every source,\n"
+    "--encoding utf-8 makes a UTF-8 book of every one. Every error of a source is reported (the\n"
+    "first 50) and nothing is written. The formats are described in docs/book-format.md.\n";
 
 constexpr const char* kStandardInputName = "<stdin>";
 constexpr std::string_view kProgram = "quire-book";
@@ -75,6 +78,7 @@ struct Arguments {
   std::string output;
   std::string viewer;
   std::optional<std::string> from, sections;
+  std::optional<TextEncoding> encoding;
   bool verbatim = false;
   bool strict = false;
   bool all = false;      // extract: every book of a shelf
@@ -95,6 +99,7 @@ std::vector<Source> Sources(const Arguments& a) {
         MakeAuthoringOptions(s.kind, input, s.kind == SourceKind::Book ? std::nullopt : a.sections,
                              s.kind == SourceKind::Text && a.verbatim);
     s.options.strict = a.strict;
+    s.options.encoding = a.encoding;
     s.options.volumes = a.volumes;
     sources.push_back(std::move(s));
   }
@@ -102,6 +107,12 @@ std::vector<Source> Sources(const Arguments& a) {
     throw std::invalid_argument("--sections belongs to Markdown and plain text sources");
   if (a.verbatim && !text) throw std::invalid_argument("--verbatim belongs to plain text sources");
   return sources;
+}
+
+TextEncoding EncodingNamed(const std::string& name) {
+  if (name == "cp437") return TextEncoding::Cp437;
+  if (name == "utf-8" || name == "utf8") return TextEncoding::Utf8;
+  throw UsageError("--encoding takes cp437 or utf-8, not " + name);
 }
 
 Arguments Parse(const std::vector<std::string>& args) {
@@ -119,6 +130,8 @@ Arguments Parse(const std::vector<std::string>& args) {
     } else if ((args[i] == "--from" || args[i] == "--sections") && i + 1 < args.size()) {
       std::optional<std::string>& target = args[i] == "--from" ? a.from : a.sections;
       target = args[++i];
+    } else if (args[i] == "--encoding" && i + 1 < args.size()) {
+      a.encoding = EncodingNamed(args[++i]);
     } else if (args[i] == "--verbatim" || args[i] == "--strict") {
       (args[i] == "--verbatim" ? a.verbatim : a.strict) = true;
     } else if (args[i] == "--all" && a.command == "extract") {
@@ -143,8 +156,9 @@ Arguments Parse(const std::vector<std::string>& args) {
     throw UsageError("--viewer belongs to build and attach");
   }
   const bool compiles = a.command == "build" || a.command == "image";
-  if (!compiles && (a.from || a.sections || a.verbatim || a.strict)) {
-    throw UsageError("--from, --sections, --verbatim and --strict belong to build and image");
+  if (!compiles && (a.from || a.sections || a.verbatim || a.strict || a.encoding)) {
+    throw UsageError(
+        "--from, --sections, --verbatim, --strict and --encoding belong to build and image");
   }
   if (!compiles) return a;
   try {
@@ -178,11 +192,6 @@ std::string InputName(const std::string& path) {
 std::vector<uint8_t> ReadInput(const std::string& path) {
   return path == "-" ? ReadStandardInput(kStandardInputName, kProgram)
                      : ReadFileBytes(path, kProgram);
-}
-
-// The name a book from this input has on a shelf; none for standard input.
-std::string NameOnShelf(const std::string& path) {
-  return path == "-" ? std::string() : ShelfName(path);
 }
 
 // Each message on a line of its own: "NAME:LINE:COLUMN: " before it, or "NAME: " for one about
@@ -251,7 +260,7 @@ void ReportSizes(const std::string& path, const CompiledBook& book, FILE* to) {
 // The books a file holds: the file itself when it is a raw image, else its attachment.
 std::vector<AttachedBook> BooksOf(const std::string& path, bool rawAllowed) {
   std::vector<uint8_t> bytes = ReadInput(path);
-  if (rawAllowed && bytes.size() == kImageSize) return {{std::move(bytes), NameOnShelf(path)}};
+  if (rawAllowed && bytes.size() == kImageSize) return {ShelfBook(std::move(bytes), path)};
   Attachment attached = FindAttachment(bytes);
   if (attached.status == Attachment::Status::Damaged)
     throw std::runtime_error(InputName(path) + ": damaged book: " + attached.error);
@@ -328,7 +337,8 @@ int Build(const Arguments& a, const std::string& viewer) {
     for (size_t i = 0; i < made->size(); ++i) {
       const std::string number = std::to_string(i + 1) + "/" + std::to_string(made->size());
       labels.push_back(InputName(source.path) + (made->size() == 1 ? "" : " " + number));
-      books.push_back({(*made)[i].image, NameOnShelf(source.path), (*made)[i].record});
+      books.push_back(ShelfBook((*made)[i].image, source.path));
+      books.back().record = (*made)[i].record;
       compiled.push_back(std::move((*made)[i]));
     }
   }
@@ -359,7 +369,8 @@ int Run(const Arguments& a, const char* argv0) {
       }
       CheckImage(InputName(path), image);
       std::optional<BookRecord> record = path == "-" ? std::nullopt : RecordOf(path, image);
-      books.push_back({std::move(image), NameOnShelf(path), std::move(record)});
+      books.push_back(ShelfBook(std::move(image), path));
+      books.back().record = std::move(record);
     }
     Attach(books, viewer, a.output);
   } else if (a.command == "extract") {

@@ -75,7 +75,7 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
       const std::string which =
           attached.books.size() == 1 ? path : path + ": " + BookOnShelf(attached.books, i);
       attached.books[i].image = Checked(which, std::move(attached.books[i].image));
-      if (attached.books[i].name.empty()) attached.books[i].name = authoring::ShelfName(path);
+      if (attached.books[i].name.empty()) authoring::NameFromFile(attached.books[i], path);
     }
     return std::move(attached.books);
   }
@@ -84,7 +84,7 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
     throw OpenFailure(Line(path + ": no book in this file"));
   }
   if (bytes.size() == kImageSize && !ValidateImage(bytes))
-    return {{std::move(bytes), authoring::ShelfName(path)}};
+    return {authoring::ShelfBook(std::move(bytes), path)};
   return {};
 }
 
@@ -95,7 +95,7 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
 std::vector<AttachedBook> Compiled(const std::string& name, std::string_view source,
                                    authoring::SourceWriter write,
                                    authoring::AuthoringOptions options,
-                                   const std::string& shelfName) {
+                                   const std::string& shelfPath) {
   std::vector<authoring::CompiledBook> compiled;
   try {
     options.volumes = false;
@@ -109,8 +109,10 @@ std::vector<AttachedBook> Compiled(const std::string& name, std::string_view sou
     }
   }
   std::vector<AttachedBook> books;
-  for (authoring::CompiledBook& book : compiled)
-    books.push_back({Checked(name, std::move(book.image)), shelfName, std::move(book.record)});
+  for (authoring::CompiledBook& book : compiled) {
+    books.push_back(authoring::ShelfBook(Checked(name, std::move(book.image)), shelfPath));
+    books.back().record = std::move(book.record);
+  }
   return books;
 }
 
@@ -139,7 +141,7 @@ OpenedFile OpenFile(const std::string& path) {
     throw OpenFailure(Line(e.what()));
   }
   if (path == "-") {
-    return {Compiled(kStandardInput, Text(bytes), authoring::WriteShownText, {}, ""), true};
+    return {Compiled(kStandardInput, Text(bytes), authoring::WriteShownText, {}, "-"), true};
   }
   if (std::vector<AttachedBook> books = BooksIn(path, bytes); !books.empty())
     return {std::move(books), false};
@@ -147,8 +149,7 @@ OpenedFile OpenFile(const std::string& path) {
   authoring::AuthoringOptions options;
   options.name = authoring::SourceName(path);
   options.malformedAsCp437 = true;
-  return {Compiled(path, Text(bytes), write, options, authoring::ShelfName(path)),
-          write == authoring::WriteShownText};
+  return {Compiled(path, Text(bytes), write, options, path), write == authoring::WriteShownText};
 }
 
 // The message when the books are more than a shelf holds.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "authoring/source_error.h"
+#include "book/book_image.h"
 #include "book/book_record.h"
 
 namespace quire::authoring {
@@ -31,6 +32,8 @@ struct CompiledBook {
 
 struct CompileOptions {
   bool strict = false;  // a character without a code page 437 form is an error, not a stand-in
+  // The book's encoding; nothing: chosen from the source (authoring/text_encoding.h).
+  std::optional<TextEncoding> encoding = std::nullopt;
 };
 
 // Compiles a book source. Every fault is reported, at its line and column, in the SourceErrors

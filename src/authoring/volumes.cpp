@@ -1,9 +1,11 @@
 #include "authoring/volumes.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <span>
 
+#include "authoring/book_encoding.h"
 #include "book/book_loader.h"
 #include "book/volume_fit.h"
 
@@ -59,7 +61,8 @@ std::vector<VolumeRange> Plan(VolumeFit& fit, const VolumeCuts& cuts) {
   return volumes;
 }
 
-// The headings that begin in lines [first, end) of `all`, numbered in the volume's own lines.
+// The headings that begin in lines [first, end) of `all`, numbered in the volume's own lines; their
+// titles are those of the volume's header, which fit its slots.
 std::vector<RecordHeading> VolumeHeadings(const BookBuilder& all,
                                           const std::vector<uint8_t>& levels, size_t first,
                                           size_t end) {
@@ -68,8 +71,7 @@ std::vector<RecordHeading> VolumeHeadings(const BookBuilder& all,
   for (size_t i = 0; i < starts.size(); ++i) {
     if (starts[i] <= first || starts[i] > end) continue;
     headings.push_back({static_cast<uint16_t>(starts[i] - first),
-                        i < levels.size() ? levels[i] : uint8_t{1},
-                        all.SectionTitles()[i].substr(0, kRecordTitleLength)});
+                        i < levels.size() ? levels[i] : uint8_t{1}, all.SectionTitles()[i]});
   }
   return headings;
 }
@@ -91,7 +93,9 @@ std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts&
   std::vector<CompiledBook> volumes;
   std::vector<std::span<const uint8_t>> images;
   for (const VolumeRange& range : ranges) {
-    const std::string numbered = VolumeTitle(title, volumes.size() + 1, ranges.size());
+    const std::string numbered =
+        VolumeTitle(title, volumes.size() + 1, ranges.size(),
+                    all.IsUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp437);
     volumes.push_back(
         result(stored.Volume(range.first, range.end, numbered).Build(), range.first, range.end));
   }
@@ -144,10 +148,12 @@ std::string OverflowHint(const BookBuilder& all) {
   return "; " + over + "--volumes splits it into several books";
 }
 
-std::string VolumeTitle(const std::string& title, size_t number, size_t count) {
+std::string VolumeTitle(const std::string& title, size_t number, size_t count,
+                        TextEncoding encoding) {
   const std::string numbers = std::to_string(number) + "/" + std::to_string(count);
   if (title.empty()) return numbers;
-  std::string cut = title.substr(0, kTitleLength - std::min(kTitleLength, numbers.size() + 1));
+  const size_t room = kTitleLength - std::min(kTitleLength, numbers.size() + 1);
+  std::string cut = title.substr(0, WholeCharacters(title, room, INT_MAX, encoding));
   cut.erase(cut.find_last_not_of(' ') + 1);
   return cut + " " + numbers;
 }

@@ -61,7 +61,9 @@ std::vector<uint8_t> BuiltImage(
 // What a message of full text blocks adds: how many bytes are over, and that --volumes exists.
 std::string OverflowHint(const BookBuilder& all);
 
-// "Title 2/5", the title cut so that the whole stays within the 30 characters of a title.
-std::string VolumeTitle(const std::string& title, size_t number, size_t count);
+// "Title 2/5", the title cut so that the whole stays within the 30 characters of a title (in a
+// UTF-8 book its 30 bytes, the cut between two characters).
+std::string VolumeTitle(const std::string& title, size_t number, size_t count,
+                        TextEncoding encoding = TextEncoding::Cp437);
 
 }  // namespace quire::authoring

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -10,6 +11,8 @@
 #include "book/crc32.h"
 #include "book/elf_attachment.h"
 #include "codec/cp437.h"
+#include "codec/message_text.h"
+#include "codec/unicode.h"
 #include "platform/file_reader.h"
 
 namespace quire {
@@ -69,20 +72,42 @@ std::optional<std::string> ReadImage(const ByteSource& file, uint64_t offset, ui
   return std::nullopt;
 }
 
+// A name as it stands in a table of UTF-8 names: at most kNameLength bytes of whole characters.
+std::string Utf8Name(const AttachedBook& book) {
+  std::string name;
+  if (book.utf8Name) {
+    name = book.name;
+  } else {
+    for (const char c : book.name)
+      AppendUtf8(name, Cp437Glyph(static_cast<uint8_t>(c)));
+  }
+  const size_t whole = unicode::WholeClusters(name, kNameLength, std::numeric_limits<int>::max(),
+                                              unicode::AmbiguousWidth::kNarrow);
+  return name.substr(0, whole);
+}
+
 // The prefix that says which book of a shelf a fault is in; none for a single book.
 std::string WhichBook(const std::vector<AttachedBook>& books, size_t index) {
   if (books.size() == 1) return {};
   return BookOnShelf(books, index) + ": ";
 }
 
-// The name table: empty, or its CRC-32 and one name per book, exactly filling it.
+bool StartsWithUtf8Mark(std::span<const uint8_t> bytes) {
+  return bytes.size() >= kUtf8Mark.size() &&
+         std::equal(kUtf8Mark.begin(), kUtf8Mark.end(), bytes.begin());
+}
+
+// The name table: empty, or its CRC-32, the UTF-8 mark or none, and one name per book, exactly
+// filling it.
 std::optional<std::string> ReadNames(std::span<const uint8_t> table,
                                      std::vector<AttachedBook>& books) {
   if (table.empty()) return std::nullopt;
   if (table.size() < 4) return "name table is " + std::to_string(table.size()) + " bytes";
   if (Crc32(table.subspan(4)) != Le32(table)) return "name table checksum differs";
-  size_t at = 4;
+  const bool utf8 = StartsWithUtf8Mark(table.subspan(4));
+  size_t at = utf8 ? 4 + kUtf8Mark.size() : 4;
   for (size_t i = 0; i < books.size(); ++i) {
+    books[i].utf8Name = utf8;
     const size_t length = at < table.size() ? table[at] : 0;
     if (at >= table.size() || length > kNameLength || table.size() - at - 1 < length)
       return "name " + std::to_string(i + 1) + " does not fit the name table";
@@ -209,6 +234,7 @@ std::string BookOnShelf(const std::vector<AttachedBook>& books, size_t index) {
   std::string which = "book " + std::to_string(index + 1) + " of " + std::to_string(books.size());
   if (books[index].name.empty()) return which;
   which += " (";
+  if (books[index].utf8Name) return which + ShownInMessage(books[index].name) + ")";
   for (const char c : books[index].name)
     AppendUtf8(which, Cp437Glyph(static_cast<uint8_t>(c)));
   return which + ")";
@@ -243,11 +269,13 @@ Attachment ReadOwnAttachment() {
 std::vector<uint8_t> BookSection(std::span<const AttachedBook> books) {
   std::vector<uint8_t> names;
   if (books.size() >= 2) {
+    const bool utf8 = std::any_of(books.begin(), books.end(),
+                                  [](const AttachedBook& book) { return book.utf8Name; });
+    if (utf8) names.assign(kUtf8Mark.begin(), kUtf8Mark.end());
     for (const AttachedBook& book : books) {
-      const size_t length = std::min(book.name.size(), kNameLength);
-      names.push_back(static_cast<uint8_t>(length));
-      names.insert(names.end(), book.name.begin(),
-                   book.name.begin() + static_cast<std::ptrdiff_t>(length));
+      const std::string name = utf8 ? Utf8Name(book) : book.name.substr(0, kNameLength);
+      names.push_back(static_cast<uint8_t>(name.size()));
+      names.insert(names.end(), name.begin(), name.end());
     }
     std::vector<uint8_t> crc;
     PutLe32(crc, Crc32(names));

@@ -7,7 +7,8 @@
 // A record's bytes, numbers little-endian: the set number S (4 bytes; 0: the book is in no set),
 // the volume number k and the volume count n (2 bytes each; 0 when S is 0), the heading count h
 // (2 bytes), then h headings, each its first line in the book (2 bytes), its level (1 byte, 1 the
-// top), the length of its title (1 byte, at most 40) and the title's code page 437 bytes.
+// top), the length of its title (1 byte, at most 40) and the title's bytes, in the book's
+// encoding.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,7 @@ inline constexpr size_t kRecordTitleLength = 40;
 struct RecordHeading {
   uint16_t line = 1;  // counted from 1, in the book's own lines
   uint8_t level = 1;  // 1 the top; every section of a book source is of level 1
-  std::string title;  // code page 437, at most kRecordTitleLength bytes
+  std::string title;  // in the book's encoding, at most kRecordTitleLength bytes
   bool operator==(const RecordHeading&) const = default;
 };
 

@@ -24,6 +24,7 @@ class BookDocument final : public Document {
   BookDocument(const BookDocument&) = delete;
   BookDocument& operator=(const BookDocument&) = delete;
 
+  bool IsUtf8() const override { return image_.IsUtf8(); }
   std::string BookTitle() const override { return image_.BookTitle(); }
   int Margin() const override { return image_.Margin(); }
   uint8_t SchemeNumber() const override { return image_.SchemeNumber(); }

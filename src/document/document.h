@@ -39,6 +39,10 @@ class Document {
  public:
   virtual ~Document() = default;
 
+  // True when the document's text (its lines, titles, headings and info lines) is UTF-8; false
+  // when every byte is a code page 437 character.
+  virtual bool IsUtf8() const = 0;
+
   virtual std::string BookTitle() const = 0;
   // Blank columns in front of every text line: on screen, in printing and in sent files.
   virtual int Margin() const = 0;

@@ -32,6 +32,7 @@ class VolumeSetDocument final : public Document {
   VolumeSetDocument(const VolumeSetDocument&) = delete;
   VolumeSetDocument& operator=(const VolumeSetDocument&) = delete;
 
+  bool IsUtf8() const override { return First().IsUtf8(); }
   std::string BookTitle() const override { return title_; }
   int Margin() const override { return First().Margin(); }
   uint8_t SchemeNumber() const override { return First().SchemeNumber(); }

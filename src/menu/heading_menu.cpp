@@ -3,16 +3,28 @@
 
 #include <algorithm>
 
+#include "codec/unicode.h"
 #include "viewer/viewer_context.h"
 
 namespace quire {
 namespace {
 
-// Code page 437 has no en dash; a group's title takes its stand-in, as the generator writes one.
-constexpr std::string_view kGroupDash = " - ";
+// Code page 437 has no en dash; a group's title there takes its stand-in, as the generator writes
+// one.
+constexpr std::string_view kGroupDash = " \u2013 ", kCp437GroupDash = " - ";
+constexpr int kDashColumns = 3;
 
-std::string Cut(const std::string& text, size_t width) {
-  std::string cut = text.substr(0, width);
+int Columns(std::string_view text, bool utf8) {
+  if (!utf8) return static_cast<int>(text.size());
+  return unicode::TextWidth(text, unicode::AmbiguousWidth::kNarrow);
+}
+
+// The start of the text that takes at most `columns`, without blanks at its end.
+std::string Cut(const std::string& text, int columns, bool utf8) {
+  const size_t kept =
+      utf8 ? unicode::WholeClusters(text, text.size(), columns, unicode::AmbiguousWidth::kNarrow)
+           : std::min(text.size(), static_cast<size_t>(columns));
+  std::string cut = text.substr(0, kept);
   cut.erase(cut.find_last_not_of(' ') + 1);
   return cut;
 }
@@ -23,24 +35,26 @@ int ListTitleWidth(int count) {
   return PickColumns(count) == 3 ? kThreeColumnTitleWidth : kTitleWidth;
 }
 
-PickItems MenuItems(const std::vector<std::string>& titles, bool subMenu) {
-  const auto limit = static_cast<size_t>(ListTitleWidth(static_cast<int>(titles.size())));
+PickItems MenuItems(const std::vector<std::string>& titles, bool subMenu, bool utf8) {
+  const int limit = ListTitleWidth(static_cast<int>(titles.size()));
   PickItems items{{}, 0, subMenu};
   for (const std::string& title : titles) {
-    items.titles.push_back(Cut(title, limit));
-    items.width = std::max(items.width, static_cast<int>(items.titles.back().size()));
+    items.titles.push_back(Cut(title, limit, utf8));
+    items.width = std::max(items.width, Columns(items.titles.back(), utf8));
   }
   for (std::string& title : items.titles)
-    title.resize(static_cast<size_t>(items.width), ' ');
+    title.append(static_cast<size_t>(items.width - Columns(title, utf8)), ' ');
   return items;
 }
 
-std::string GroupTitle(const std::string& first, const std::string& last, size_t width) {
-  const size_t room = width - kGroupDash.size();
-  size_t forLast = std::min(last.size(), room / 2);
-  const size_t forFirst = std::min(first.size(), room - forLast);
-  forLast = std::min(last.size(), room - forFirst);
-  return Cut(first, forFirst) + std::string(kGroupDash) + Cut(last, forLast);
+std::string GroupTitle(const std::string& first, const std::string& last, int width, bool utf8) {
+  const int room = width - kDashColumns;
+  const int firstColumns = Columns(first, utf8), lastColumns = Columns(last, utf8);
+  int forLast = std::min(lastColumns, room / 2);
+  const int forFirst = std::min(firstColumns, room - forLast);
+  forLast = std::min(lastColumns, room - forFirst);
+  return Cut(first, forFirst, utf8) + std::string(utf8 ? kGroupDash : kCp437GroupDash) +
+         Cut(last, forLast, utf8);
 }
 
 std::optional<int> HeadingMenu::Choose(const MenuColours& colours) {
@@ -55,7 +69,7 @@ std::optional<int> HeadingMenu::ChooseFrom(const MenuColours& colours,
   std::vector<std::string> titles;
   for (const Entry& entry : entries)
     titles.push_back(entry.title);
-  const PickItems items = MenuItems(titles, subMenu);
+  const PickItems items = MenuItems(titles, subMenu, core_.document.IsUtf8());
   for (;;) {
     core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows(), colours.fg, colours.bg,
                                  ' ');
@@ -89,7 +103,8 @@ std::vector<HeadingMenu::Entry> HeadingMenu::Entries(const std::vector<Node>& no
 std::vector<HeadingMenu::Entry> HeadingMenu::Groups(const std::vector<Node>& nodes) const {
   const size_t count = std::min<size_t>((nodes.size() + kMostPickItems - 1) / kMostPickItems,
                                         static_cast<size_t>(kMostPickItems));
-  const auto width = static_cast<size_t>(ListTitleWidth(static_cast<int>(count)));
+  const int width = ListTitleWidth(static_cast<int>(count));
+  const bool utf8 = core_.document.IsUtf8();
   std::vector<Entry> groups;
   size_t first = 0;
   for (size_t g = 0; g < count; ++g) {
@@ -97,7 +112,7 @@ std::vector<HeadingMenu::Entry> HeadingMenu::Groups(const std::vector<Node>& nod
     const auto from = nodes.begin() + static_cast<std::ptrdiff_t>(first);
     std::vector<Node> members(from, from + static_cast<std::ptrdiff_t>(size));
     std::string title =
-        GroupTitle(Title(members.front().section), Title(members.back().section), width);
+        GroupTitle(Title(members.front().section), Title(members.back().section), width, utf8);
     groups.push_back({std::move(title), 0, std::move(members)});
     first += size;
   }

@@ -3,7 +3,8 @@
 // headings under it opens a list of that heading itself and those under it, in the same layouts,
 // colours and keys, where "C" and Esc go back up one level and "Q" quits. A level of more than 56
 // entries is shown as groups of consecutive entries, as even as they come and at most 56 each,
-// titled "first - last", each opening a list of its entries.
+// titled "first – last" ("first - last" in a code page 437 book, which has no en dash), each
+// opening a list of its entries.
 #pragma once
 
 #include <cstddef>
@@ -52,11 +53,12 @@ class HeadingMenu {
   int topSelected_ = 1;
 };
 
-// The width of the titles that a list of `count` entries shows: 22 in three columns, else 40.
+// The columns of the titles that a list of `count` entries shows: 22 in three columns, else 40.
 int ListTitleWidth(int count);
-// The titles of a list as it shows them: cut to ListTitleWidth, padded to the widest.
-PickItems MenuItems(const std::vector<std::string>& titles, bool subMenu);
-// "first - last", cut to `width` by cutting either half as little as the other lets it.
-std::string GroupTitle(const std::string& first, const std::string& last, size_t width);
+// The titles of a list as it shows them: cut to ListTitleWidth, padded to the widest. Columns are
+// bytes in code page 437; in UTF-8 (utf8) the clusters' widths, and a cut falls between two.
+PickItems MenuItems(const std::vector<std::string>& titles, bool subMenu, bool utf8);
+// "first – last", cut to `width` columns by cutting either half as little as the other lets it.
+std::string GroupTitle(const std::string& first, const std::string& last, int width, bool utf8);
 
 }  // namespace quire

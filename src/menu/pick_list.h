@@ -26,7 +26,7 @@ struct MenuColours {
 // What a pick list offers: titles of one width, as they are shown, and whether the list is a
 // sub-menu, which "C" and Esc leave for the menu above it (its help line says so).
 struct PickItems {
-  std::vector<std::string> titles;  // each `width` characters
+  std::vector<std::string> titles;  // each padded to `width` columns
   int width = 0;
   bool subMenu = false;
 };

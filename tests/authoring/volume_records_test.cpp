@@ -4,7 +4,6 @@
 // go beside the images that extract writes and come back from there.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,25 +113,21 @@ TEST(VolumeRecords, ExtractedRecordsComeBackBesideTheirImages) {
   const std::vector<CompiledBook> volumes = CompileVolumes(LongSource());
   std::vector<AttachedBook> books;
   for (const CompiledBook& volume : volumes)
-    books.push_back({volume.image, "long.qb", volume.record});
+    books.push_back({volume.image, "long.qb", false, volume.record});
   books.push_back({CompileBook("@title Other\nx\n").image, "other.qb"});
   testing::TempDir dir;
   const std::vector<std::string> written = ExtractAll(books, dir.Path("out"));
-  ASSERT_EQ(written.size(), 2 * volumes.size() + 1);
+  ASSERT_EQ(written.size(), books.size()) << "the images' paths";
   EXPECT_EQ(written[0], dir.Path("out/book01.img"));
-  EXPECT_EQ(written[1], dir.Path("out/book01.rec"));
-  char last[32];
-  std::snprintf(last, sizeof last, "out/book%02zu.img", books.size());
-  EXPECT_EQ(written.back(), dir.Path(last)) << "no record beside the last";
   for (size_t i = 0; i < volumes.size(); ++i) {
-    const std::optional<RecordFileRead> read = RecordBeside(written[2 * i], books[i].image, "test");
+    const std::optional<RecordFileRead> read = RecordBeside(written[i], books[i].image, "test");
     ASSERT_TRUE(read) << i;
     EXPECT_EQ(read->status, RecordFileRead::Status::Read) << i;
     EXPECT_EQ(read->record, books[i].record) << i;
   }
   EXPECT_FALSE(RecordBeside(written.back(), books.back().image, "test"))
-      << "a book without a record";
-  std::filesystem::copy_file(written[3], written[1],
+      << "no record beside a book without one";
+  std::filesystem::copy_file(RecordPath(written[1]), RecordPath(written[0]),
                              std::filesystem::copy_options::overwrite_existing);
   EXPECT_EQ(RecordBeside(written[0], books[0].image, "test")->status,
             RecordFileRead::Status::OtherImage);

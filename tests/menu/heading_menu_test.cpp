@@ -138,12 +138,24 @@ TEST(HeadingMenu, ASubMenuOnTwentyFourRowsTakesTheRowsOfAList) {
 }
 
 TEST(HeadingMenu, GroupTitlesAreCutInBothHalves) {
-  EXPECT_EQ(GroupTitle("Alpha", "Omega", 40), "Alpha - Omega");
-  EXPECT_EQ(GroupTitle(std::string(30, 'a'), std::string(30, 'b'), 22),
+  EXPECT_EQ(GroupTitle("Alpha", "Omega", 40, false), "Alpha - Omega");
+  EXPECT_EQ(GroupTitle(std::string(30, 'a'), std::string(30, 'b'), 22, false),
             std::string(10, 'a') + " - " + std::string(9, 'b'));
-  EXPECT_EQ(GroupTitle("Short", std::string(30, 'b'), 22), "Short - " + std::string(14, 'b'));
-  EXPECT_EQ(GroupTitle(std::string(30, 'a'), "End", 22), std::string(16, 'a') + " - End");
-  EXPECT_EQ(GroupTitle("Two words", "x", 8), "Two - x") << "no blank before the dash";
+  EXPECT_EQ(GroupTitle("Short", std::string(30, 'b'), 22, false),
+            "Short - " + std::string(14, 'b'));
+  EXPECT_EQ(GroupTitle(std::string(30, 'a'), "End", 22, false), std::string(16, 'a') + " - End");
+  EXPECT_EQ(GroupTitle("Two words", "x", 8, false), "Two - x") << "no blank before the dash";
+  // A UTF-8 book has the en dash, and its halves are cut between characters, by columns.
+  const std::string zhe = "\xD0\x96", zhong = "\xE4\xB8\xAD", dash = " \xE2\x80\x93 ";
+  auto times = [](const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+      out += text;
+    return out;
+  };
+  EXPECT_EQ(GroupTitle("Alpha", "Omega", 40, true), "Alpha" + dash + "Omega");
+  EXPECT_EQ(GroupTitle(times(zhe, 30), times(zhong, 15), 22, true),
+            times(zhe, 10) + dash + times(zhong, 4));
 }
 
 TEST(HeadingMenu, ASetThatFitsHasThePlainListOfABook) {

@@ -142,7 +142,7 @@ grep -q "^Shelf of [2-9] books$" "$dir/long.list" && grep -q "^2 \"long.qb\" \"L
 # them back; without them the images are separate books, and one written for another is left out.
 grep -q "^Volume 2 of [2-9] of set [0-9A-F]\{8\}$" "$dir/long.list" || fail "volume records: $(grep '^Volume' "$dir/long.list")"
 "$tool" extract --all "$dir/long" -o "$dir/volumes" > "$dir/out" || fail "extract --all of volumes"
-grep -q "/volumes/book02.rec$" "$dir/out" || fail "extract --all writes the records: $(cat "$dir/out")"
+[ -f "$dir/volumes/book02.rec" ] || fail "extract --all writes the records: $(ls "$dir/volumes")"
 "$tool" attach "$dir"/volumes/*.img -o "$dir/again" --viewer "$dir/viewer" || fail "attach volumes"
 "$tool" dump "$dir/again" | grep '^Volume' > "$dir/again.records"
 grep '^Volume' "$dir/long.list" | cmp -s - "$dir/again.records" || fail "records after attach: $(cat "$dir/again.records")"
