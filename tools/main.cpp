@@ -42,7 +42,9 @@ constexpr const char* kHelp =
     "that quire carries (else quire beside quire-book), unless --viewer names one.\n"
     "Several sources or images make a shelf: one executable that offers its books in a list;\n"
     "extract --all writes them to DIR/book01.img, DIR/book02.img, ... With --volumes a source too\n"
-    "long for one book becomes as many books as it needs.\n"
+    "long for one book becomes as many books as it needs, its volumes, which the viewer reads as\n"
+    "one book. A book's record (the volume it is, its headings past the 56 its menu holds) goes\n"
+    "beside its extracted image, DIR/book01.rec, where attach finds it again.\n"
     "An input named - is read from standard input (<stdin> in messages).\n"
     "A SOURCE ending in .md or .markdown is Markdown, one ending in .txt plain text, any other\n"
     "(standard input too) a book source, unless --from names its kind. --sections chooses the\n"
@@ -274,6 +276,25 @@ void CheckImage(const std::string& name, std::span<const uint8_t> image) {
     throw std::runtime_error(name + ": damaged book: " + *fault);
 }
 
+// The record extracted beside an image, checked against it; one written for another image is
+// left out with a warning.
+std::optional<BookRecord> RecordOf(const std::string& path, const std::vector<uint8_t>& image) {
+  const std::optional<RecordFileRead> read = RecordBeside(path, image, kProgram);
+  if (!read) return std::nullopt;
+  const std::string recordPath = RecordPath(path);
+  if (read->status == RecordFileRead::Status::OtherImage) {
+    std::cerr << ShownInMessage("quire-book: " + recordPath +
+                                ": warning: written for another image; left out")
+              << "\n";
+    return std::nullopt;
+  }
+  const std::optional<std::string> fault = read->status == RecordFileRead::Status::Damaged
+                                               ? read->error
+                                               : ValidateRecord(read->record, BookImage(image));
+  if (fault) throw std::runtime_error(recordPath + ": damaged record: " + *fault);
+  return read->record;
+}
+
 void Attach(const std::vector<AttachedBook>& books, const std::string& viewer,
             const std::string& output) {
   CheckShelfSize(books.size());
@@ -317,6 +338,7 @@ int Build(const Arguments& a, const std::string& viewer) {
       const std::string number = std::to_string(i + 1) + "/" + std::to_string(made->size());
       labels.push_back(InputName(source.path) + (made->size() == 1 ? "" : " " + number));
       books.push_back(ShelfBook((*made)[i].image, source.path));
+      books.back().record = (*made)[i].record;
       compiled.push_back(std::move((*made)[i]));
     }
   }
@@ -346,7 +368,9 @@ int Run(const Arguments& a, const char* argv0) {
                                  "-byte book image");
       }
       CheckImage(InputName(path), image);
+      std::optional<BookRecord> record = path == "-" ? std::nullopt : RecordOf(path, image);
       books.push_back(ShelfBook(std::move(image), path));
+      books.back().record = std::move(record);
     }
     Attach(books, viewer, a.output);
   } else if (a.command == "extract") {
@@ -359,6 +383,10 @@ int Run(const Arguments& a, const char* argv0) {
                                " books; extract --all writes them into a directory");
     } else {
       WriteFileAtomically(a.output, books[0].image, false);
+      if (books[0].record && !IsStandardOutput(a.output)) {
+        WriteFileAtomically(RecordPath(a.output), RecordFile(*books[0].record, books[0].image),
+                            false);
+      }
     }
   } else {
     const std::vector<AttachedBook> books = BooksOf(input, true);

@@ -172,14 +172,14 @@ int ShowBooks(const CommandLine& line, std::vector<AttachedBook> loaded,
   if (!opened.books.empty()) loaded = std::move(opened.books);
   std::vector<ShelfBook> books;
   for (AttachedBook& book : loaded)
-    books.push_back({BookImage(std::move(book.image)), book.name});
+    books.push_back({BookImage(std::move(book.image)), book.name, std::move(book.record)});
   ViewerSettings settings = SettingsOf(line, opened);
   if (line.quitIfFits && books.size() == 1 && WroteFittingText(books[0].image)) {
     SayUnopened(opened);
     return 0;
   }
   // A start is the first file's: with several, that file opens at once.
-  const bool openFirst = opened.openFirst || (settings.HasStart() && books.size() > 1);
+  const bool openFirst = settings.HasStart() && books.size() > 1;
   const int status = View(books, std::move(settings), openFirst, line.keepScreen);
   SayUnopened(opened);
   return status;

@@ -24,7 +24,6 @@ namespace {
 // A file made into books: one, a shelf's or a long text's volumes, every image valid.
 struct OpenedFile {
   std::vector<AttachedBook> books;  // each named by the file (the shelf's own names for a shelf)
-  bool compiled = false;            // made from a source here, not read as an image
   bool plainText = false;           // a plain text: it starts on its first page
 };
 
@@ -110,8 +109,10 @@ std::vector<AttachedBook> Compiled(const std::string& name, std::string_view sou
     }
   }
   std::vector<AttachedBook> books;
-  for (authoring::CompiledBook& book : compiled)
+  for (authoring::CompiledBook& book : compiled) {
     books.push_back(authoring::ShelfBook(Checked(name, std::move(book.image)), shelfPath));
+    books.back().record = std::move(book.record);
+  }
   return books;
 }
 
@@ -140,16 +141,15 @@ OpenedFile OpenFile(const std::string& path) {
     throw OpenFailure(Line(e.what()));
   }
   if (path == "-") {
-    return {Compiled(kStandardInput, Text(bytes), authoring::WriteShownText, {}, "-"), true, true};
+    return {Compiled(kStandardInput, Text(bytes), authoring::WriteShownText, {}, "-"), true};
   }
   if (std::vector<AttachedBook> books = BooksIn(path, bytes); !books.empty())
-    return {std::move(books), false, false};
+    return {std::move(books), false};
   const authoring::SourceWriter write = WriterOf(path);
   authoring::AuthoringOptions options;
   options.name = authoring::SourceName(path);
   options.malformedAsCp437 = true;
-  return {Compiled(path, Text(bytes), write, options, path), true,
-          write == authoring::WriteShownText};
+  return {Compiled(path, Text(bytes), write, options, path), write == authoring::WriteShownText};
 }
 
 // The message when the books are more than a shelf holds.
@@ -169,12 +169,10 @@ bool OpenGivenFiles(std::vector<std::string> files, OpenedFiles& opened) {
   if (files.empty()) return true;
   std::vector<AttachedBook> books;
   bool allPlainText = true;
-  size_t openedFiles = 0;
   for (const std::string& path : files) {
     try {
       OpenedFile file = OpenFile(path);
       allPlainText = allPlainText && file.plainText;
-      opened.openFirst = ++openedFiles == 1 && file.compiled && file.books.size() > 1;
       std::move(file.books.begin(), file.books.end(), std::back_inserter(books));
     } catch (const OpenFailure& failure) {
       opened.unopened.push_back(failure.what());

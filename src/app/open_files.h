@@ -17,7 +17,6 @@ namespace quire {
 // What the files given to `quire` became.
 struct OpenedFiles {
   std::vector<AttachedBook> books;  // none when no file was given
-  bool openFirst = false;           // one file opened and became volumes: the first opens at once
   bool menuAtStart = true;          // false when every file opened is a plain text
   // Each file that could not be opened, while others were: its message, every line
   // "quire: ..." with its line end.

@@ -12,6 +12,7 @@
 
 #include "authoring/source_error.h"
 #include "book/book_image.h"
+#include "book/book_record.h"
 
 namespace quire::authoring {
 
@@ -25,6 +26,8 @@ struct CompiledBook {
   // Each book line as given to the image before compression; nothing for a picture line.
   std::vector<std::optional<std::string>> texts;
   std::vector<SourceMessage> warnings;  // in the order of their places, line 0 last
+  // The book's record, for a volume of a set and for a book of more headings than its menu holds.
+  std::optional<BookRecord> record;
 };
 
 struct CompileOptions {

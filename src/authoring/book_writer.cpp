@@ -249,7 +249,21 @@ CompiledBook BookWriter::Finish() {
   std::vector<SourceMessage> warnings = report_.Finish();
   CompiledBook book = Result(image, 0, lines_.size());
   book.warnings = std::move(warnings);
+  book.record = HeadingRecord();
   return book;
+}
+
+// More headings than the menu holds: the record keeps every one, with its level, so that the
+// viewer's menu nests them instead; each title as one or two menu columns show it.
+std::optional<BookRecord> BookWriter::HeadingRecord() const {
+  if (marks_.size() <= static_cast<size_t>(kMaxSections)) return std::nullopt;
+  BookRecord record;
+  for (const Mark& m : marks_) {
+    const size_t kept = WholeCharacters(m.title, kTitleSlot, kMenuTitle, Encoding());
+    record.headings.push_back({static_cast<uint16_t>(m.index + 1), static_cast<uint8_t>(m.level),
+                               m.title.substr(0, kept)});
+  }
+  return record;
 }
 
 std::vector<CompiledBook> BookWriter::FinishVolumes() {
@@ -258,12 +272,15 @@ std::vector<CompiledBook> BookWriter::FinishVolumes() {
   typography_.ReportSummary(report_);
   if (!report_.HasErrors()) Fill(sections);
   VolumeCuts cuts{{}, cuts_};
-  for (const Mark& m : sections)
+  std::vector<uint8_t> levels;
+  for (const Mark& m : sections) {
     cuts.sections.push_back(m.index);
+    levels.push_back(static_cast<uint8_t>(m.level));
+  }
   return FinishedVolumes(
       report_, builder_, cuts, title_,
       [this](const auto& image, size_t first, size_t end) { return Result(image, first, end); },
-      [this](const BookLimitError& e) { return LimitAt(e, {}); });
+      [this](const BookLimitError& e) { return LimitAt(e, {}); }, levels);
 }
 
 // The lines and the sections given to the builder.

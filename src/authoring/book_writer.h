@@ -80,7 +80,8 @@ class BookWriter {
 
   // Chooses the sections the menu can hold (dropping the deepest heading level first, with a
   // warning), cuts their titles to what the menu shows, and builds the image; the book carries
-  // the warnings. SourceErrors with every message when there are errors.
+  // the warnings, and when the headings are more than the menu holds, a record of them all.
+  // SourceErrors with every message when there are errors.
   CompiledBook Finish();
   // The same for a text that may be longer than one book holds: the book Finish makes when it
   // fits, else its volumes (authoring/volumes.h), the warnings with the first. Every heading starts
@@ -105,6 +106,7 @@ class BookWriter {
   std::vector<uint8_t> Image(const std::vector<Mark>& sections);
   SourceLimitError LimitAt(const BookLimitError& e, const std::string& hint) const;
   CompiledBook Result(const std::vector<uint8_t>& image, size_t first, size_t end) const;
+  std::optional<BookRecord> HeadingRecord() const;
 
   BookBuilder builder_;
   bool volumes_;

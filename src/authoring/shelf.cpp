@@ -23,6 +23,24 @@ std::string Numbered(size_t index) {
   return name;
 }
 
+// The record's lines of a listing, its titles in the book's encoding; nothing for a book without
+// one.
+std::string DumpRecord(const std::optional<BookRecord>& record, TextEncoding encoding) {
+  if (!record) return "";
+  std::string text;
+  if (record->set != 0) {
+    char set[16];
+    std::snprintf(set, sizeof set, "%08X", record->set);
+    text += "Volume " + std::to_string(record->volume) + " of " + std::to_string(record->volumes) +
+            " of set " + set + "\n";
+  }
+  for (const RecordHeading& heading : record->headings) {
+    text += "Heading " + std::to_string(heading.line) + " " + std::to_string(heading.level) +
+            " \"" + ShownBookText(heading.title, encoding) + "\"\n";
+  }
+  return text;
+}
+
 // The characters of a file's base name; a malformed sequence is read as "?".
 std::u32string BaseName(const std::string& path) {
   if (path == "-") return {};
@@ -80,12 +98,33 @@ std::vector<std::string> ExtractAll(const std::vector<AttachedBook>& books,
   for (size_t i = 0; i < books.size(); ++i) {
     written.push_back((std::filesystem::path(dir) / Numbered(i)).string());
     WriteFileAtomically(written.back(), books[i].image, false);
+    if (books[i].record) {
+      WriteFileAtomically(RecordPath(written.back()), RecordFile(*books[i].record, books[i].image),
+                          false);
+    }
   }
   return written;
 }
 
+std::string RecordPath(const std::string& path) {
+  const std::string image = ".img";
+  if (path.ends_with(image)) return path.substr(0, path.size() - image.size()) + ".rec";
+  return path + ".rec";
+}
+
+std::optional<RecordFileRead> RecordBeside(const std::string& path, std::span<const uint8_t> image,
+                                           std::string_view reader) {
+  const std::string recordPath = RecordPath(path);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(recordPath, error)) return std::nullopt;
+  return ReadRecordFile(ReadFileBytes(recordPath, reader), image);
+}
+
 std::string DumpBooks(const std::vector<AttachedBook>& books) {
-  if (books.size() == 1) return DumpImage(BookImage(books[0].image));
+  if (books.size() == 1) {
+    const BookImage book(books[0].image);
+    return DumpImage(book) + DumpRecord(books[0].record, book.Encoding());
+  }
   const std::string count = std::to_string(books.size());
   std::string list = "Shelf of " + count + " books\n";
   std::string dumps;
@@ -97,7 +136,8 @@ std::string DumpBooks(const std::vector<AttachedBook>& books) {
     const std::string title =
         ShownBookText(WithoutTrailingBlanks(book.BookTitle()), book.Encoding());
     list += which + " \"" + name + "\" \"" + title + "\"\n";
-    dumps += "\nBook " + which + " of " + count + ": " + name + "\n" + DumpImage(book);
+    dumps += "\nBook " + which + " of " + count + ": " + name + "\n" + DumpImage(book) +
+             DumpRecord(books[i].record, book.Encoding());
   }
   return list + dumps;
 }

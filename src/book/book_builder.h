@@ -79,6 +79,9 @@ class BookBuilder {
   // inside a section, that section begins again on the first line, under its title.
   BookBuilder Volume(size_t first, size_t end, const std::string& title) const;
   size_t LineCount() const { return lines_.size(); }
+  // The sections so far, in order: their titles and first lines (counted from 1).
+  const std::vector<std::string>& SectionTitles() const { return titles_; }
+  const std::vector<size_t>& SectionStarts() const { return starts_; }
   // The bytes the book and backdrop lines take stored, each with its 0Dh.
   size_t StoredTextSize() const;
 

@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::array<uint8_t, 8> kTrailerMagic = {'Q', 'U', 'I', 'R', 'E', 'B', 'K', '1'};
 constexpr std::array<uint8_t, 8> kSectionMagic = {'Q', 'U', 'I', 'R', 'E', 'B', 'K', 'S'};
+constexpr std::array<uint8_t, 8> kRecordMagic = {'Q', 'U', 'I', 'R', 'E', 'R', 'C', 'D'};
+constexpr size_t kRecordTableHead = 12;
 
 uint32_t Le32(std::span<const uint8_t> bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -118,6 +120,30 @@ std::optional<std::string> ReadNames(std::span<const uint8_t> table,
   return std::nullopt;
 }
 
+// The record table after the images: every book's record, exactly filling it. Bytes there that
+// do not begin with its magic are bytes too many.
+std::optional<std::string> ReadRecordTable(const ByteSource& file, uint64_t offset, uint64_t size,
+                                           std::vector<AttachedBook>& books) {
+  std::vector<uint8_t> table(size);
+  if (!file.ReadAt(offset, table)) return "cannot read the book section";
+  if (size < kRecordTableHead ||
+      !std::equal(kRecordMagic.begin(), kRecordMagic.end(), table.begin()))
+    return "book section has " + std::to_string(size) + " bytes too many";
+  const std::span<const uint8_t> records = std::span(table).subspan(kRecordTableHead);
+  if (Crc32(records) != Le32(std::span(table).subspan(8, 4)))
+    return "book section's record table checksum differs";
+  size_t at = 0;
+  for (size_t i = 0; i < books.size(); ++i) {
+    BookRecord record;
+    if (auto fault = ReadRecord(records, at, record)) return WhichBook(books, i) + *fault;
+    if (record != BookRecord{}) books[i].record = std::move(record);
+  }
+  if (at != records.size())
+    return "book section's record table has " + std::to_string(records.size() - at) +
+           " bytes too many";
+  return std::nullopt;
+}
+
 // Head, entries and name table first, so that every size is known to fit before an image is read.
 Attachment ReadSection(const ByteSource& file, FileRange section) {
   if (section.offset > file.Size() || section.size > file.Size() - section.offset)
@@ -150,11 +176,17 @@ Attachment ReadSection(const ByteSource& file, FileRange section) {
   const uint64_t available = section.size - kSectionHeadSize - tablesSize;
   const uint64_t wanted = uint64_t{count} * kImageSize;
   if (available < wanted) return Damaged(CutShort(available, wanted));
-  if (available > wanted)
-    return Damaged("book section has " + std::to_string(available - wanted) + " bytes too many");
   const uint64_t first = section.offset + kSectionHeadSize + tablesSize;
+  if (available > wanted) {
+    if (auto fault = ReadRecordTable(file, first + wanted, available - wanted, found.books))
+      return Damaged(*fault);
+  }
   for (size_t i = 0; i < count; ++i) {
     if (auto fault = ReadImage(file, first + i * kImageSize, entry(i, 4), found.books[i].image))
+      return Damaged(WhichBook(found.books, i) + *fault);
+    const std::optional<BookRecord>& record = found.books[i].record;
+    if (auto fault =
+            record ? ValidateRecord(*record, BookImage(found.books[i].image)) : std::nullopt)
       return Damaged(WhichBook(found.books, i) + *fault);
   }
   return found;
@@ -259,6 +291,14 @@ std::vector<uint8_t> BookSection(std::span<const AttachedBook> books) {
   section.insert(section.end(), names.begin(), names.end());
   for (const AttachedBook& book : books)
     section.insert(section.end(), book.image.begin(), book.image.end());
+  if (std::any_of(books.begin(), books.end(), [](const AttachedBook& b) { return b.record; })) {
+    std::vector<uint8_t> records;
+    for (const AttachedBook& book : books)
+      AppendRecord(records, book.record.value_or(BookRecord{}));
+    section.insert(section.end(), kRecordMagic.begin(), kRecordMagic.end());
+    PutLe32(section, Crc32(records));
+    section.insert(section.end(), records.begin(), records.end());
+  }
   return section;
 }
 

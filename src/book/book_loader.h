@@ -9,6 +9,9 @@
 // were made from. Right after the CRC-32 the table of UTF-8 names has the mark 'U' '8' 01h 00h
 // (never a name's length byte, which is at most 40), and its names are UTF-8 bytes. A section of
 // several images is a shelf; one of one image has no name table.
+// When a book has a record (book_record.h), the record table follows the images: the magic
+// "QUIRERCD", the CRC-32 of the rest of the table, then one record per image in their order (a
+// book without one has a record of zeros: in no set, no headings).
 //
 // The trailer (read only, for book executables made before the section): the program's bytes, the
 // 165,984 image bytes, then 16 bytes: the magic "QUIREBK1", the image size and its CRC-32.
@@ -19,10 +22,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "book/book_record.h"
 #include "book/byte_source.h"
 #include "book/crc32.h"
 #include "book/image_bytes.h"
@@ -37,11 +42,12 @@ inline constexpr size_t kNameLength = 40;
 // The most books a shelf holds: as many as its list shows at once.
 inline constexpr size_t kMostShelfBooks = 56;
 
-// One book of an attachment: its image and the name of the file it was made from.
+// One book of an attachment: its image, the name of the file it was made from, and its record.
 struct AttachedBook {
   ImageBytes image;
   std::string name;       // code page 437, at most kNameLength bytes; empty when none is recorded
   bool utf8Name = false;  // the name is UTF-8 rather than code page 437
+  std::optional<BookRecord> record = std::nullopt;
 };
 
 struct Attachment {
@@ -72,7 +78,7 @@ Attachment ReadOwnAttachment();
 // The contents of a book section that holds these books; names are cut to kNameLength bytes and
 // recorded only when there are two or more books. When one name is UTF-8 the table is of UTF-8
 // names: those in code page 437 are written as the UTF-8 of their glyphs, and every cut falls
-// between two characters.
+// between two characters. Records are written only when a book has one.
 std::vector<uint8_t> BookSection(std::span<const AttachedBook> books);
 
 // A stripped copy of the viewer (any earlier attachment, of either form, left out) that carries
