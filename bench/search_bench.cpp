@@ -33,6 +33,7 @@ BookImage FullBook() {
 class NoCommands : public Commands {
  public:
   bool FindText(bool) override { return false; }
+  void FindGiven(const std::string&) override {}
   bool HasSearchText() const override { return false; }
   void PrintText() override {}
   void SendToFile() override {}

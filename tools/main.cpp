@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "       quire-book dump IMAGE|BOOK\n"
     "       quire-book --help | --version\n"
     "SOURCE-OPTIONS: [--from book|markdown|text|epub|fb2|html] [--sections N|REGEX] [--verbatim]\n"
-    "                [--strict]\n";
+    "                [--strict] [--encoding cp437|utf-8]\n";
 
 // What --help adds to the usage.
 constexpr const char* kHelp =
@@ -42,7 +42,9 @@ constexpr const char* kHelp =
     "that quire carries (else quire beside quire-book), unless --viewer names one.\n"
     "Several sources or images make a shelf: one executable that offers its books in a list;\n"
     "extract --all writes them to DIR/book01.img, DIR/book02.img, ... With --volumes a source too\n"
-    "long for one book becomes as many books as it needs.\n"
+    "long for one book becomes as many books as it needs, its volumes, which the viewer reads as\n"
+    "one book. A book's record (the volume it is, its headings past the 56 its menu holds) goes\n"
+    "beside its extracted image, DIR/book01.rec, where attach finds it again.\n"
     "An input named - is read from standard input (<stdin> in messages).\n"
     "A SOURCE ending in .md or .markdown is Markdown, one ending in .txt plain text, .epub an\n"
     "EPUB, .fb2 or .fb2.zip an FB2, .html, .htm or .xhtml a web page, and any other (standard\n"
@@ -52,8 +54,10 @@ constexpr const char* kHelp =
     "gives its sections. --verbatim keeps the lines of a plain text as they are.\n"
     "A character of the source without a code page 437 form is written as a stand-in (-- for\n"
     "an em dash, the base letter for an accented one, ? when there is none), and one warning\n"
-    "counts them; --strict makes each an error. Every error of a source is reported (the first\n"
-    "50) and nothing is written. The formats are described in docs/book-format.md.\n";
+    "counts them; --strict makes each an error. A source with a letter that has no such form\n"
+    "(Cyrillic, Greek, CJK, ...) makes a UTF-8 book instead; --encoding cp437 folds every source,\n"
+    "--encoding utf-8 makes a UTF-8 book of every one. Every error of a source is reported (the\n"
+    "first 50) and nothing is written. The formats are described in docs/book-format.md.\n";
 
 constexpr const char* kStandardInputName = "<stdin>";
 constexpr std::string_view kProgram = "quire-book";
@@ -78,6 +82,7 @@ struct Arguments {
   std::string output;
   std::string viewer;
   std::optional<std::string> from, sections;
+  std::optional<TextEncoding> encoding;
   bool verbatim = false;
   bool strict = false;
   bool all = false;      // extract: every book of a shelf
@@ -98,6 +103,7 @@ std::vector<Source> Sources(const Arguments& a) {
         MakeAuthoringOptions(s.kind, input, TakesSections(s.kind) ? a.sections : std::nullopt,
                              s.kind == SourceKind::Text && a.verbatim);
     s.options.strict = a.strict;
+    s.options.encoding = a.encoding;
     s.options.volumes = a.volumes;
     sources.push_back(std::move(s));
   }
@@ -105,6 +111,12 @@ std::vector<Source> Sources(const Arguments& a) {
     throw std::invalid_argument("--sections belongs to Markdown, HTML and plain text sources");
   if (a.verbatim && !text) throw std::invalid_argument("--verbatim belongs to plain text sources");
   return sources;
+}
+
+TextEncoding EncodingNamed(const std::string& name) {
+  if (name == "cp437") return TextEncoding::Cp437;
+  if (name == "utf-8" || name == "utf8") return TextEncoding::Utf8;
+  throw UsageError("--encoding takes cp437 or utf-8, not " + name);
 }
 
 Arguments Parse(const std::vector<std::string>& args) {
@@ -122,6 +134,8 @@ Arguments Parse(const std::vector<std::string>& args) {
     } else if ((args[i] == "--from" || args[i] == "--sections") && i + 1 < args.size()) {
       std::optional<std::string>& target = args[i] == "--from" ? a.from : a.sections;
       target = args[++i];
+    } else if (args[i] == "--encoding" && i + 1 < args.size()) {
+      a.encoding = EncodingNamed(args[++i]);
     } else if (args[i] == "--verbatim" || args[i] == "--strict") {
       (args[i] == "--verbatim" ? a.verbatim : a.strict) = true;
     } else if (args[i] == "--all" && a.command == "extract") {
@@ -146,8 +160,9 @@ Arguments Parse(const std::vector<std::string>& args) {
     throw UsageError("--viewer belongs to build and attach");
   }
   const bool compiles = a.command == "build" || a.command == "image";
-  if (!compiles && (a.from || a.sections || a.verbatim || a.strict)) {
-    throw UsageError("--from, --sections, --verbatim and --strict belong to build and image");
+  if (!compiles && (a.from || a.sections || a.verbatim || a.strict || a.encoding)) {
+    throw UsageError(
+        "--from, --sections, --verbatim, --strict and --encoding belong to build and image");
   }
   if (!compiles) return a;
   try {
@@ -181,11 +196,6 @@ std::string InputName(const std::string& path) {
 std::vector<uint8_t> ReadInput(const std::string& path) {
   return path == "-" ? ReadStandardInput(kStandardInputName, kProgram)
                      : ReadFileBytes(path, kProgram);
-}
-
-// The name a book from this input has on a shelf; none for standard input.
-std::string NameOnShelf(const std::string& path) {
-  return path == "-" ? std::string() : ShelfName(path);
 }
 
 // Each message on a line of its own: "NAME:LINE:COLUMN: " before it, or "NAME: " for one about
@@ -254,7 +264,7 @@ void ReportSizes(const std::string& path, const CompiledBook& book, FILE* to) {
 // The books a file holds: the file itself when it is a raw image, else its attachment.
 std::vector<AttachedBook> BooksOf(const std::string& path, bool rawAllowed) {
   std::vector<uint8_t> bytes = ReadInput(path);
-  if (rawAllowed && bytes.size() == kImageSize) return {{std::move(bytes), NameOnShelf(path)}};
+  if (rawAllowed && bytes.size() == kImageSize) return {ShelfBook(std::move(bytes), path)};
   Attachment attached = FindAttachment(bytes);
   if (attached.status == Attachment::Status::Damaged)
     throw std::runtime_error(InputName(path) + ": damaged book: " + attached.error);
@@ -268,6 +278,25 @@ std::vector<AttachedBook> BooksOf(const std::string& path, bool rawAllowed) {
 void CheckImage(const std::string& name, std::span<const uint8_t> image) {
   if (const auto fault = ValidateImage(image))
     throw std::runtime_error(name + ": damaged book: " + *fault);
+}
+
+// The record extracted beside an image, checked against it; one written for another image is
+// left out with a warning.
+std::optional<BookRecord> RecordOf(const std::string& path, const std::vector<uint8_t>& image) {
+  const std::optional<RecordFileRead> read = RecordBeside(path, image, kProgram);
+  if (!read) return std::nullopt;
+  const std::string recordPath = RecordPath(path);
+  if (read->status == RecordFileRead::Status::OtherImage) {
+    std::cerr << ShownInMessage("quire-book: " + recordPath +
+                                ": warning: written for another image; left out")
+              << "\n";
+    return std::nullopt;
+  }
+  const std::optional<std::string> fault = read->status == RecordFileRead::Status::Damaged
+                                               ? read->error
+                                               : ValidateRecord(read->record, BookImage(image));
+  if (fault) throw std::runtime_error(recordPath + ": damaged record: " + *fault);
+  return read->record;
 }
 
 void Attach(const std::vector<AttachedBook>& books, const std::string& viewer,
@@ -312,7 +341,8 @@ int Build(const Arguments& a, const std::string& viewer) {
     for (size_t i = 0; i < made->size(); ++i) {
       const std::string number = std::to_string(i + 1) + "/" + std::to_string(made->size());
       labels.push_back(InputName(source.path) + (made->size() == 1 ? "" : " " + number));
-      books.push_back({(*made)[i].image, NameOnShelf(source.path)});
+      books.push_back(ShelfBook((*made)[i].image, source.path));
+      books.back().record = (*made)[i].record;
       compiled.push_back(std::move((*made)[i]));
     }
   }
@@ -342,7 +372,9 @@ int Run(const Arguments& a, const char* argv0) {
                                  "-byte book image");
       }
       CheckImage(InputName(path), image);
-      books.push_back({std::move(image), NameOnShelf(path)});
+      std::optional<BookRecord> record = path == "-" ? std::nullopt : RecordOf(path, image);
+      books.push_back(ShelfBook(std::move(image), path));
+      books.back().record = std::move(record);
     }
     Attach(books, viewer, a.output);
   } else if (a.command == "extract") {
@@ -355,6 +387,10 @@ int Run(const Arguments& a, const char* argv0) {
                                " books; extract --all writes them into a directory");
     } else {
       WriteFileAtomically(a.output, books[0].image, false);
+      if (books[0].record && !IsStandardOutput(a.output)) {
+        WriteFileAtomically(RecordPath(a.output), RecordFile(*books[0].record, books[0].image),
+                            false);
+      }
     }
   } else {
     const std::vector<AttachedBook> books = BooksOf(input, true);

@@ -20,15 +20,9 @@ namespace quire {
 
 namespace {
 
-struct OpenRequest {
-  std::vector<std::string> colourParameters;
-  std::vector<std::string> files;
-};
-
 // A file made into books: one, a shelf's or a long text's volumes, every image valid.
 struct OpenedFile {
   std::vector<AttachedBook> books;  // each named by the file (the shelf's own names for a shelf)
-  bool compiled = false;            // made from a source here, not read as an image
   bool plainText = false;           // a plain text: it starts on its first page
 };
 
@@ -41,11 +35,6 @@ class OpenFailure : public std::runtime_error {
 constexpr const char* kStandardInput = "standard input";
 constexpr std::string_view kProgram = "quire";
 constexpr std::string_view kElfMagic = "\177ELF";
-
-bool IsDigits(const std::string& parameter) {
-  return !parameter.empty() && std::all_of(parameter.begin(), parameter.end(),
-                                           [](char c) { return c >= '0' && c <= '9'; });
-}
 
 std::string Line(const std::string& text) {
   return ShownInMessage("quire: " + text) + "\n";
@@ -85,7 +74,7 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
       const std::string which =
           attached.books.size() == 1 ? path : path + ": " + BookOnShelf(attached.books, i);
       attached.books[i].image = Checked(which, std::move(attached.books[i].image));
-      if (attached.books[i].name.empty()) attached.books[i].name = authoring::ShelfName(path);
+      if (attached.books[i].name.empty()) authoring::NameFromFile(attached.books[i], path);
     }
     return std::move(attached.books);
   }
@@ -94,7 +83,7 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
     throw OpenFailure(Line(path + ": no book in this file"));
   }
   if (bytes.size() == kImageSize && !ValidateImage(bytes))
-    return {{std::move(bytes), authoring::ShelfName(path)}};
+    return {authoring::ShelfBook(std::move(bytes), path)};
   return {};
 }
 
@@ -105,7 +94,7 @@ std::vector<AttachedBook> BooksIn(const std::string& path, std::vector<uint8_t>&
 std::vector<AttachedBook> Compiled(const std::string& name, std::string_view source,
                                    authoring::SourceWriter write,
                                    authoring::AuthoringOptions options,
-                                   const std::string& shelfName) {
+                                   const std::string& shelfPath) {
   std::vector<authoring::CompiledBook> compiled;
   try {
     options.volumes = false;
@@ -119,8 +108,10 @@ std::vector<AttachedBook> Compiled(const std::string& name, std::string_view sou
     }
   }
   std::vector<AttachedBook> books;
-  for (authoring::CompiledBook& book : compiled)
-    books.push_back({Checked(name, std::move(book.image)), shelfName});
+  for (authoring::CompiledBook& book : compiled) {
+    books.push_back(authoring::ShelfBook(Checked(name, std::move(book.image)), shelfPath));
+    books.back().record = std::move(book.record);
+  }
   return books;
 }
 
@@ -139,16 +130,6 @@ authoring::SourceWriter WriterOf(const std::string& path, std::string_view bytes
   return authoring::WriterOf(*kind);
 }
 
-// The parameters of `quire`: those made only of digits are colour parameters, every other names
-// a file ("-" standard input). Without a file, standard input is read when it is a text.
-OpenRequest ReadParameters(const std::vector<std::string>& parameters, bool standardInputIsText) {
-  OpenRequest request;
-  for (const std::string& parameter : parameters)
-    (IsDigits(parameter) ? request.colourParameters : request.files).push_back(parameter);
-  if (request.files.empty() && standardInputIsText) request.files.push_back("-");
-  return request;
-}
-
 // The books of the file at path, or of standard input for "-"; OpenFailure when the file cannot
 // be read, holds a damaged book or no book at all, or is a source with errors.
 OpenedFile OpenFile(const std::string& path) {
@@ -160,52 +141,52 @@ OpenedFile OpenFile(const std::string& path) {
     throw OpenFailure(Line(e.what()));
   }
   if (path == "-") {
-    return {Compiled(kStandardInput, Text(bytes), authoring::WriteShownText, {}, ""), true, true};
+    return {Compiled(kStandardInput, Text(bytes), authoring::WriteShownText, {}, "-"), true};
   }
   if (std::vector<AttachedBook> books = BooksIn(path, bytes); !books.empty())
-    return {std::move(books), false, false};
+    return {std::move(books), false};
   const authoring::SourceWriter write = WriterOf(path, Text(bytes));
   authoring::AuthoringOptions options;
   options.name = authoring::SourceName(path);
   options.malformedAsCp437 = true;
-  return {Compiled(path, Text(bytes), write, options, authoring::ShelfName(path)), true,
-          write == authoring::WriteShownText};
+  return {Compiled(path, Text(bytes), write, options, path), write == authoring::WriteShownText};
+}
+
+// The message when the books are more than a shelf holds.
+std::string TooManyBooks(const std::vector<std::string>& files, size_t books) {
+  const std::string what = files.size() > 1  ? "these files"
+                           : files[0] == "-" ? kStandardInput
+                                             : files[0];
+  const std::string verb = files.size() > 1 ? " make " : " makes ";
+  return Line(what + verb + std::to_string(books) + " books, more than the " +
+              std::to_string(kMostShelfBooks) + " that one shelf holds");
 }
 
 }  // namespace
 
-bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books, bool& openFirst) {
-  OpenRequest request = ReadParameters(settings.parameters, StandardInputIsText());
-  settings.parameters = request.colourParameters;
-  if (request.files.empty() || ColourParameterRefused(settings.parameters)) return true;
-  std::vector<AttachedBook> opened;
+bool OpenGivenFiles(std::vector<std::string> files, OpenedFiles& opened) {
+  if (files.empty() && StandardInputIsText()) files.push_back("-");
+  if (files.empty()) return true;
+  std::vector<AttachedBook> books;
   bool allPlainText = true;
-  try {
-    for (const std::string& path : request.files) {
+  for (const std::string& path : files) {
+    try {
       OpenedFile file = OpenFile(path);
       allPlainText = allPlainText && file.plainText;
-      openFirst = request.files.size() == 1 && file.compiled && file.books.size() > 1;
-      std::move(file.books.begin(), file.books.end(), std::back_inserter(opened));
+      std::move(file.books.begin(), file.books.end(), std::back_inserter(books));
+    } catch (const OpenFailure& failure) {
+      opened.unopened.push_back(failure.what());
     }
-  } catch (const OpenFailure& failure) {
-    std::fputs(failure.what(), stderr);
+  }
+  if (books.empty() || books.size() > kMostShelfBooks) {
+    for (const std::string& message : opened.unopened)
+      std::fputs(message.c_str(), stderr);
+    if (!books.empty()) std::fputs(TooManyBooks(files, books.size()).c_str(), stderr);
     return false;
   }
-  if (opened.size() > kMostShelfBooks) {
-    const std::string what = request.files.size() > 1  ? "these files"
-                             : request.files[0] == "-" ? kStandardInput
-                                                       : request.files[0];
-    const std::string verb = request.files.size() > 1 ? " make " : " makes ";
-    std::fputs(Line(what + verb + std::to_string(opened.size()) + " books, more than the " +
-                    std::to_string(kMostShelfBooks) + " that one shelf holds")
-                   .c_str(),
-               stderr);
-    return false;
-  }
-  books = std::move(opened);
-  settings.menuAtStart = !allPlainText;
-  if (std::find(request.files.begin(), request.files.end(), "-") != request.files.end())
-    PutTerminalOnStandardInput();
+  opened.books = std::move(books);
+  opened.menuAtStart = !allPlainText;
+  if (std::find(files.begin(), files.end(), "-") != files.end()) PutTerminalOnStandardInput();
   return true;
 }
 

@@ -1,4 +1,4 @@
-// What `quire` itself (the viewer with no book attached) opens: the files its parameters name, or
+// What `quire` itself (the viewer with no book attached) opens: the files it is given, or
 // standard input when it is a pipe or a file, each made into book images in memory before the
 // terminal is touched. A book executable (a shelf too) or a raw image is read as it is; a book
 // source (.qb), a Markdown file (.md, .markdown) and an e-book (.epub or a zip that says it is an
@@ -12,16 +12,22 @@
 #include <vector>
 
 #include "book/book_loader.h"
-#include "viewer/viewer_core.h"
 
 namespace quire {
 
-// Takes the files out of settings.parameters (which keeps the colour parameters) and puts the
-// books of the files given, or of standard input, in books; standard input then becomes the
-// terminal. openFirst is set when one file given became volumes: the first opens at once.
-// Nothing is opened when the colour parameter is refused or no file is given. False, with the
-// message on standard error, when a file cannot be opened or the books are more than a shelf
-// holds.
-bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books, bool& openFirst);
+// What the files given to `quire` became.
+struct OpenedFiles {
+  std::vector<AttachedBook> books;  // none when no file was given
+  bool menuAtStart = true;          // false when every file opened is a plain text
+  // Each file that could not be opened, while others were: its message, every line
+  // "quire: ..." with its line end.
+  std::vector<std::string> unopened;
+};
+
+// Puts the books of the files given, or of standard input when none is given and it is a pipe
+// or a file, in opened; standard input then becomes the terminal. A file that cannot be opened
+// is left out while another opens. False, with the messages on standard error, when none of the
+// files given can be opened or their books are more than a shelf holds.
+bool OpenGivenFiles(std::vector<std::string> files, OpenedFiles& opened);
 
 }  // namespace quire

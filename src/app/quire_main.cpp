@@ -4,9 +4,12 @@
 #include <span>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/copy_files.h"
 #include "app/entry.h"
 #include "app/open_files.h"
 #include "book/default_book.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -16,8 +19,13 @@ bool Manual(std::vector<quire::AttachedBook>& books) {
   return true;
 }
 
+quire::CommandLine QuireCommandLine(const std::vector<std::string>& words) {
+  return quire::ReadCommandLine(words, quire::EnvironmentValue("LESS"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return quire::RunProgram(argc, argv, {Manual, quire::OpenGivenFiles});
+  return quire::RunProgram(
+      argc, argv, {Manual, QuireCommandLine, quire::OpenGivenFiles, quire::WriteGivenFiles});
 }

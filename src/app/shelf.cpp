@@ -5,16 +5,27 @@
 namespace quire {
 namespace {
 
-std::string ListTitle(const ShelfBook& book, size_t index) {
-  if (std::string title(WithoutTrailingBlanks(book.image.BookTitle())); !title.empty())
-    return title;
+// A reading's title: its book's, a set's without the number of its first volume.
+std::string ListTitle(const std::vector<ShelfBook>& books, const Reading& reading, size_t index) {
+  const ShelfBook& book = books[reading.first];
+  std::string title(WithoutTrailingBlanks(book.image.BookTitle()));
+  if (reading.byRecords && book.record->set != 0) title = SetTitle(title, reading.count);
+  if (!title.empty()) return title;
   if (!book.name.empty()) return book.name;
   return "Book " + std::to_string(index + 1);
 }
 
 }  // namespace
 
-std::vector<uint8_t> ShelfListImage(const std::vector<ShelfBook>& books) {
+std::vector<Reading> ShelfReadings(const std::vector<ShelfBook>& books) {
+  std::vector<const BookRecord*> records;
+  for (const ShelfBook& book : books)
+    records.push_back(book.record ? &*book.record : nullptr);
+  return Readings(records);
+}
+
+std::vector<uint8_t> ShelfListImage(const std::vector<ShelfBook>& books,
+                                    const std::vector<Reading>& readings) {
   const BookImage& first = books.front().image;
   BookBuilder list;
   list.Compressed(false)
@@ -22,8 +33,8 @@ std::vector<uint8_t> ShelfListImage(const std::vector<ShelfBook>& books) {
       .MenuStyle(first.MenuStyle())
       .MenuColours(first.MenuColour(), first.MenuHighlight())
       .Heading(std::string(kShelfHeading));
-  for (size_t i = 0; i < books.size(); ++i)
-    list.Section(ListTitle(books[i], i)).Line("");
+  for (size_t i = 0; i < readings.size(); ++i)
+    list.Section(ListTitle(books, readings[i], i)).Line("");
   return list.Build();
 }
 
@@ -31,15 +42,16 @@ Shelf::Shelf(Terminal& terminal, std::vector<ShelfBook>& books, ViewerSettings s
              ViewerServices services, PlaceStoreMaker makePlaces)
     : terminal_(terminal),
       books_(books),
+      readings_(ShelfReadings(books)),
       settings_(std::move(settings)),
       services_(services),
       makePlaces_(std::move(makePlaces)),
-      places_(books.size()),
-      viewers_(books.size()) {}
+      places_(readings_.size()),
+      viewers_(readings_.size()) {}
 
 Shelf::List::List(Terminal& terminal, const std::vector<ShelfBook>& books,
-                  const ViewerSettings& settings)
-    : image(ShelfListImage(books)),
+                  const std::vector<Reading>& readings, const ViewerSettings& settings)
+    : image(ShelfListImage(books, readings)),
       reading(image),
       core(terminal, reading.document, reading.rows, settings),
       menu(core),
@@ -50,14 +62,42 @@ Shelf::List::List(Terminal& terminal, const std::vector<ShelfBook>& books,
 
 // The list is made only for a shelf: a single book starts as fast as it always did.
 void Shelf::Run(bool openFirst) {
-  if (books_.size() == 1) {
+  if (readings_.size() == 1) {
     ReadBook(0);
     return;
   }
-  List list(terminal_, books_, settings_);
-  if (openFirst) ReadBook(0);
+  List list(terminal_, books_, readings_, settings_);
+  if (openFirst) {
+    ReadBook(0);
+  } else {
+    ShowNotices(list);
+  }
   for (;;)
     ReadBook(ChooseBook(list));
+}
+
+ViewerSettings Shelf::SettingsFor(size_t index) const {
+  ViewerSettings settings = settings_;
+  if (index != 0 || viewers_[0]) {
+    settings.startLine = 0;
+    settings.startFind.clear();
+    settings.notices.clear();
+  }
+  return settings;
+}
+
+// On the screen of the shelf's colours that the list is drawn on.
+void Shelf::ShowNotices(List& list) {
+  if (settings_.notices.empty()) return;
+  list.core.ResetTextScreen();
+  const MenuColours colours = list.menu.ChooseColours();
+  list.core.screen.output.FillRect(1, 1, kScreenColumns, list.core.ScreenRows(), colours.fg,
+                                   colours.bg, ' ');
+  for (const std::string& notice : settings_.notices) {
+    list.core.screen.keyboard.ClearBottomLine();
+    list.core.status.MessageAndWait(notice);
+  }
+  settings_.notices.clear();
 }
 
 size_t Shelf::ChooseBook(List& list) {
@@ -76,22 +116,32 @@ size_t Shelf::ChooseBook(List& list) {
   }
 }
 
+std::unique_ptr<Viewer> Shelf::MakeViewer(const Reading& reading, ViewerSettings settings) {
+  if (!reading.byRecords) {
+    return std::make_unique<BookViewer>(terminal_, books_[reading.first].image, std::move(settings),
+                                        services_);
+  }
+  std::vector<SetVolume> volumes;
+  for (size_t i = reading.first; i < reading.first + reading.count; ++i)
+    volumes.push_back({&books_[i].image, &*books_[i].record});
+  return std::make_unique<SetViewer>(terminal_, volumes, std::move(settings), services_);
+}
+
 // On a shelf the reader's quit keys end the book, not the program: back to the shelf.
 void Shelf::ReadBook(size_t index) {
-  std::unique_ptr<BookViewer>& viewer = viewers_[index];
+  std::unique_ptr<Viewer>& viewer = viewers_[index];
   try {
     if (viewer) {
       viewer->Resume();
     } else {
-      auto made =
-          std::make_unique<BookViewer>(terminal_, books_[index].image, settings_, services_);
-      places_[index] = makePlaces_(made->document);
+      std::unique_ptr<Viewer> made = MakeViewer(readings_[index], SettingsFor(index));
+      places_[index] = makePlaces_(made->core.document);
       made->core.settings.places = places_[index].get();
       viewer = std::move(made);
       viewer->Run();
     }
   } catch (const ProgramEnd& end) {
-    if (!end.byReader || books_.size() == 1) throw;
+    if (!end.byReader || readings_.size() == 1) throw;
   }
   lastRead_ = index;
 }

@@ -1,9 +1,10 @@
-// A shelf: several books in one executable. With two or more books the program starts on the
-// shelf, a pick list of the books' titles in the look of the section menu (its layouts and keys,
-// the colours of the first book's menu); Enter opens a book, which then runs as a book executable
-// of it would, until one of the ways that would end that program brings the reader back to the
-// shelf. On the shelf "Q" and a yes to its quit box end the program. Each book's Viewer lives as
-// long as the shelf, so that its view, bookmark and find text are there when it is opened again.
+// A shelf: several books in one executable. The volumes of one set (book_record.h) are one book
+// on it, read as one document. With two or more books the program starts on the shelf, a pick
+// list of the books' titles in the look of the section menu (its layouts and keys, the colours of
+// the first book's menu); Enter opens a book, which then runs as a book executable of it would,
+// until one of the ways that would end that program brings the reader back to the shelf. On the
+// shelf "Q" and a yes to its quit box end the program. Each book's Viewer lives as long as the
+// shelf, so that its view, bookmark and find text are there when it is opened again.
 #pragma once
 
 #include <cstddef>
@@ -23,21 +24,26 @@ namespace quire {
 
 inline constexpr std::string_view kShelfHeading = "Choose a book";
 
-// A book on the shelf: its image and the name of the file it was made from (listed for a book
-// without a title).
+// A book on the shelf: its image, the name of the file it was made from (listed for a book
+// without a title) and its record.
 struct ShelfBook {
   BookImage image;
   std::string name;
+  std::optional<BookRecord> record = std::nullopt;
 };
 
 // Makes the store of a book's place from its document's key, when the book is first opened (so
 // that a shelf starts without digesting every image).
 using PlaceStoreMaker = std::function<std::unique_ptr<PlaceStore>(const Document&)>;
 
-// The shelf's list as a book of its own: one section per book, titled by the book's title (else
-// its name, else "Book N"), under the heading "Choose a book", in the menu style and colours of
-// the first book.
-std::vector<uint8_t> ShelfListImage(const std::vector<ShelfBook>& books);
+// The books as the reader opens them: a whole set of volumes is one.
+std::vector<Reading> ShelfReadings(const std::vector<ShelfBook>& books);
+
+// The shelf's list as a book of its own: one section per reading, titled by the book's title (a
+// set's title; else its name, else "Book N"), under the heading "Choose a book", in the menu
+// style and colours of the first book.
+std::vector<uint8_t> ShelfListImage(const std::vector<ShelfBook>& books,
+                                    const std::vector<Reading>& readings);
 
 class Shelf {
  public:
@@ -47,15 +53,18 @@ class Shelf {
   Shelf(const Shelf&) = delete;
   Shelf& operator=(const Shelf&) = delete;
 
-  // A single book runs as Viewer::Run runs it. Several: the shelf, until the reader ends the
-  // program there or a book's program fails; both throw ProgramEnd. With openFirst the first
-  // book opens at once, the shelf one "Q" away.
+  // A single book (a single set of volumes too) runs as Viewer::Run runs it. Several: the shelf,
+  // until the reader ends the program there or a book's program fails; both throw ProgramEnd. With
+  // openFirst the first book opens at once, the shelf one "Q" away. The start of the settings (and
+  // their notices, when the first book opens at once) are the first book's, for its first opening;
+  // otherwise the notices are shown over the shelf's first screen.
   void Run(bool openFirst = false);
 
  private:
   // The list on the screen: its book, and the core and menu that show it.
   struct List {
-    List(Terminal& terminal, const std::vector<ShelfBook>& books, const ViewerSettings& settings);
+    List(Terminal& terminal, const std::vector<ShelfBook>& books,
+         const std::vector<Reading>& readings, const ViewerSettings& settings);
     BookImage image;
     BookReading reading;
     ViewerCore core;
@@ -63,17 +72,23 @@ class Shelf {
     PickList picker;
   };
 
-  // The index of the book to open; "C" goes back to the book last read, when there is one.
+  // The index of the reading to open; "C" goes back to the one last read, when there is one.
   size_t ChooseBook(List& list);
   void ReadBook(size_t index);
+  std::unique_ptr<Viewer> MakeViewer(const Reading& reading, ViewerSettings settings);
+  // The settings a book's viewer is made with.
+  ViewerSettings SettingsFor(size_t index) const;
+  // The notices over the shelf's screen, each until a key.
+  void ShowNotices(List& list);
 
   Terminal& terminal_;
   std::vector<ShelfBook>& books_;
+  std::vector<Reading> readings_;
   ViewerSettings settings_;
   ViewerServices services_;
   PlaceStoreMaker makePlaces_;
   std::vector<std::unique_ptr<PlaceStore>> places_;  // outlive the viewers that use them
-  std::vector<std::unique_ptr<BookViewer>> viewers_;
+  std::vector<std::unique_ptr<Viewer>> viewers_;
   std::optional<size_t> lastRead_;
 };
 

@@ -7,6 +7,7 @@
 #include "authoring/source_text.h"
 #include "book/fragment_table.h"
 #include "book/text_decoder.h"
+#include "codec/message_text.h"
 
 namespace quire::authoring {
 
@@ -16,10 +17,6 @@ std::string Hex2(unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, "%02X", value & 0xFF);
   return text;
-}
-
-std::string Quoted(const std::string& text) {
-  return "\"" + Glyphs(text) + "\"";
 }
 
 const char* CodeName(uint8_t b) {
@@ -48,6 +45,10 @@ const char* CodeName(uint8_t b) {
 class Dumper {
  public:
   explicit Dumper(const BookImage& book) : book_(book), decoder_(book) {}
+
+  std::string Quoted(const std::string& text) const {
+    return "\"" + ShownBookText(text, book_.Encoding()) + "\"";
+  }
 
   std::string Run() {
     Header();
@@ -105,6 +106,7 @@ class Dumper {
                                Quoted(std::string(1, static_cast<char>(book_.PageBreakChar()))));
     Field("HasBackdrop", book_.HasBackdrop() ? "1" : "0");
     Field("BackdropLines", std::to_string(book_.BackdropLines()));
+    if (book_.IsUtf8()) Field("TextEncoding", "UTF-8 (mark 55 38 01 00)");
   }
 
   void Line(uint16_t line) {
@@ -142,18 +144,25 @@ class Dumper {
   void Text(std::span<const uint8_t> bytes, const LineHead& head) {
     const bool literal = head.literal;
     if (literal) bytes = bytes.subspan(1);
-    std::string shown;
+    std::string shown, characters;
+    const auto flush = [&] {
+      shown += ShownBookText(characters, book_.Encoding());
+      characters.clear();
+    };
     for (const uint8_t b : bytes) {
       if (book_.Compressed() && !literal && IsFragmentCode(b)) {
-        shown += Glyphs(std::string(FragmentText(b)));
+        characters += FragmentText(b);
       } else if (const char* name = CodeName(b)) {
+        flush();
         shown += name;
       } else if (b == book_.PageBreakChar()) {
+        flush();
         shown += "{page}";
       } else {
-        shown += Glyphs(std::string(1, static_cast<char>(b)));
+        characters.push_back(static_cast<char>(b));
       }
     }
+    flush();
     const char* kind = head.kind == LineKind::ScreenOnly ? "screen-only "
                        : head.kind == LineKind::Program  ? "program "
                                                          : "text ";
@@ -170,6 +179,10 @@ class Dumper {
 
 std::string DumpImage(const BookImage& book) {
   return Dumper(book).Run();
+}
+
+std::string ShownBookText(std::string_view bytes, TextEncoding encoding) {
+  return encoding == TextEncoding::Utf8 ? ShownInMessage(bytes) : Glyphs(bytes);
 }
 
 }  // namespace quire::authoring

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "authoring/book_encoding.h"
 #include "authoring/xml_tree.h"
 #include "codec/unicode.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kInfoWidth = 58;
 constexpr size_t kInfoLines = 10;
+constexpr size_t kEncodingChunk = 64 * 1024;  // text looked at for its encoding at a time
 
 // "A", "A and B", "A, B and C".
 std::string Joined(const std::vector<std::string>& names) {
@@ -21,6 +23,19 @@ std::string Joined(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+// The text is looked at a chunk at a time, so that a letter that needs UTF-8 ends the search.
+TextEncoding TreeEncoding(const xmlNode* root, std::optional<TextEncoding> asked) {
+  if (asked) return *asked;
+  std::string text, buffer;
+  for (const xmlNode* n = root; n != nullptr; n = NextInOrder(n, root)) {
+    text += NodeText(n, buffer);
+    if (text.size() < kEncodingChunk && NextInOrder(n, root) != nullptr) continue;
+    if (ChosenEncoding(text, std::nullopt) == TextEncoding::Utf8) return TextEncoding::Utf8;
+    text.clear();
+  }
+  return TextEncoding::Cp437;
+}
 
 std::string MetadataText(BookWriter& writer, std::string_view utf8, int line) {
   std::string text;
@@ -47,8 +62,10 @@ void WriteMetadata(BookWriter& writer, std::string_view title,
       info.push_back(std::move(text));
   }
   info.resize(std::min(info.size(), kInfoLines));
-  for (std::string& text : info)
-    writer.Header().Info(text.substr(0, kInfoWidth));
+  for (const std::string& text : info) {
+    writer.Header().Info(text.substr(
+        0, WholeCharacters(text, kInfoWidth, kInfoWidth, writer.Encoding())));
+  }
 }
 
 }  // namespace quire::authoring

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "authoring/book_encoding.h"
 #include "authoring/header_fields.h"
 #include "authoring/picture_notation.h"
 #include "authoring/source_error.h"
@@ -58,8 +59,17 @@ std::optional<Directive> ParseDirective(const SourceLine& line) {
 class Compiler {
  public:
   // volumes: the text may be longer than a book holds (CompileVolumes).
+  // A source that becomes a UTF-8 book is read composed to NFC.
   Compiler(std::string_view source, const CompileOptions& options, bool volumes)
-      : source_(source), volumes_(volumes), typography_(options.strict) {}
+      : source_(source), volumes_(volumes), typography_(options.strict) {
+    const TextEncoding encoding = ChosenEncoding(source, options.encoding);
+    if (auto composed = Composed(source, encoding)) {
+      composed_ = std::move(*composed);
+      source_ = composed_;
+    }
+    typography_.SetEncoding(encoding);
+    builder_.Encoding(encoding);
+  }
 
   CompiledBook Compile();
   std::vector<CompiledBook> CompileVolumes();
@@ -94,6 +104,7 @@ class Compiler {
   std::vector<uint8_t> Build();
   CompiledBook Result(const std::vector<uint8_t>& image, size_t first, size_t end) const;
 
+  std::string composed_;
   std::string_view source_;
   bool volumes_;
   bool cutBefore_ = false;  // the next book line may begin a volume
@@ -421,7 +432,8 @@ void Compiler::FlushParagraph() {
   paragraph_.clear();
   if (words.empty()) return;
   MayCut();
-  for (const SourceWord& line : Reflow(words, kScreenWidth - header_.Margin(), header_.PageBreak()))
+  for (const SourceWord& line :
+       Reflow(words, kScreenWidth - header_.Margin(), header_.PageBreak(), typography_.IsUtf8()))
     AddText(line.line, line.text);
 }
 
@@ -465,7 +477,9 @@ void Compiler::CountLine(int sourceLine, bool backdrop) {
 
 void Compiler::CloseSection() {
   if (sectionLine_ != 0 && book_.size() == sectionStart_) {
-    report_.Error(sectionLine_, 1, "section \"" + Glyphs(sectionTitle_) + "\" has no lines");
+    report_.Error(
+        sectionLine_, 1,
+        "section \"" + ShownText(sectionTitle_, typography_.Encoding()) + "\" has no lines");
   }
 }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "authoring/source_error.h"
+#include "book/book_image.h"
+#include "book/book_record.h"
 
 namespace quire::authoring {
 
@@ -24,10 +26,14 @@ struct CompiledBook {
   // Each book line as given to the image before compression; nothing for a picture line.
   std::vector<std::optional<std::string>> texts;
   std::vector<SourceMessage> warnings;  // in the order of their places, line 0 last
+  // The book's record, for a volume of a set and for a book of more headings than its menu holds.
+  std::optional<BookRecord> record;
 };
 
 struct CompileOptions {
   bool strict = false;  // a character without a code page 437 form is an error, not a stand-in
+  // The book's encoding; nothing: chosen from the source (authoring/text_encoding.h).
+  std::optional<TextEncoding> encoding = std::nullopt;
 };
 
 // Compiles a book source. Every fault is reported, at its line and column, in the SourceErrors
@@ -38,9 +44,9 @@ struct CompileOptions {
 CompiledBook CompileBook(std::string_view source, const CompileOptions& options = {});
 
 // Compiles a source that may be longer than one book holds: the book CompileBook makes when it
-// fits, else volumes (authoring/volumes.h) with the book's header, titled "Title 2/5", each with the
-// sections that begin in it and, when it begins inside a section, that section again as its first
-// under the same title. Warnings go with the first volume; errors are reported as CompileBook
+// fits, else volumes (authoring/volumes.h) with the book's header, titled "Title 2/5", each with
+// the sections that begin in it and, when it begins inside a section, that section again as its
+// first under the same title. Warnings go with the first volume; errors are reported as CompileBook
 // reports them.
 std::vector<CompiledBook> CompileVolumes(std::string_view source,
                                          const CompileOptions& options = {});

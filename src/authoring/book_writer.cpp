@@ -3,9 +3,11 @@
 #include "authoring/book_writer.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 #include <utility>
 
+#include "authoring/book_encoding.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
 #include "authoring/typography.h"
@@ -18,14 +20,20 @@ namespace quire::authoring {
 namespace {
 
 constexpr size_t kMaxTitle = 30;
-constexpr size_t kMenuTitle = 40;         // a section title as one or two menu columns show it
-constexpr size_t kThreeColumnTitle = 22;  // as three columns show it
+constexpr size_t kTitleSlot = 40;      // the bytes of a section title
+constexpr int kMenuTitle = 40;         // a section title as one or two menu columns show it
+constexpr int kThreeColumnTitle = 22;  // as three columns show it
 constexpr int kMostOneOrTwoColumns = 32;
 constexpr int kNarrowest = 20;  // the fewest columns a paragraph is filled to
 
 bool ReadsAsCode(uint8_t byte) {
   return IsAttributeCode(byte) || byte == code::kTab || byte == code::kFormFeed ||
          byte == code::kLineEnd || byte == BookWriter::kPageBreak;
+}
+
+// "30 characters": how many characters the start of a text that is kept holds.
+std::string Characters(std::string_view kept, TextEncoding encoding) {
+  return std::to_string(CharacterCount(kept, encoding)) + " characters";
 }
 
 // True when the viewer would take the start of the line for a prefix or a picture marker.
@@ -55,12 +63,31 @@ BookWriter::BookWriter(const CompileOptions& options, bool volumes)
   builder_.PageBreakChar(kPageBreak);
 }
 
+void BookWriter::UseEncoding(TextEncoding encoding) {
+  typography_.SetEncoding(encoding);
+  builder_.Encoding(encoding);
+}
+
+std::string BookWriter::Glyph(uint8_t cp437) const {
+  if (!IsUtf8() || (cp437 >= 0x20 && cp437 < 0x7F)) return std::string(1, static_cast<char>(cp437));
+  std::string glyph;
+  AppendUtf8(glyph, Cp437Glyph(cp437));
+  return glyph;
+}
+
+int BookWriter::Columns(std::string_view bytes) const {
+  return DisplayWidth(bytes, kPageBreak, IsUtf8());
+}
+
 void BookWriter::Title(const std::string& title, int line, int column) {
   hasTitle_ = true;
-  if (title.size() > kMaxTitle) {
-    Warn(line, column, "the title is cut to its first 30 characters");
+  const size_t kept = WholeCharacters(title, kMaxTitle, INT_MAX, Encoding());
+  if (kept < title.size()) {
+    Warn(line, column,
+         "the title is cut to its first " + Characters(title.substr(0, kept), Encoding()) +
+             (IsUtf8() ? ", as many as its 30 bytes hold" : ""));
   }
-  title_ = title.substr(0, kMaxTitle);
+  title_ = title.substr(0, kept);
   builder_.Title(title_);
 }
 
@@ -68,14 +95,17 @@ void BookWriter::NameTitle(const std::string& name) {
   SourceReport unreported;
   std::string title;
   for (const char32_t c : DecodeUtf8(0, name, unreported).chars) {
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
     const auto byte = c < 0x20 || c == 0x7F ? std::nullopt : Cp437FromUnicode(c);
-    if (!byte) {
+    if (IsUtf8()) {
+      title += control ? "?" : Utf8(std::u32string_view(&c, 1));
+    } else if (!byte) {
       title += StandIn(c);
     } else {
       title.push_back(static_cast<char>(ReadsAsCode(*byte) ? '?' : *byte));
     }
   }
-  title_ = title.substr(0, kMaxTitle);
+  title_ = title.substr(0, WholeCharacters(title, kMaxTitle, INT_MAX, Encoding()));
   builder_.Title(title_);
   hasTitle_ = true;
 }
@@ -118,18 +148,22 @@ void BookWriter::Heading(int level, const std::string& title, int line, int colu
   marks_.push_back({lines_.size(), level, title, line, column});
 }
 
+// A UTF-8 line is continued between two characters (a character longer than a line, which no
+// text has, is cut where the line ends).
 void BookWriter::Line(int sourceLine, const std::string& text) {
   if (text.size() + (NeedsInertMark(text) ? 1 : 0) <= kMaxLineLength) {
     Add(sourceLine, text);
     return;
   }
   Warn(sourceLine, 1,
-       "a line of " + std::to_string(text.size()) +
-           " characters is continued on the next line; the viewer shows at most 255");
+       "a line of " + std::to_string(text.size()) + " " + LengthUnit(Encoding()) +
+           " is continued on the next line; the viewer shows at most 255");
   for (size_t from = 0; from < text.size();) {
-    size_t length = std::min(kMaxLineLength, text.size() - from);
-    if (NeedsInertMark(text.substr(from, length))) --length;
-    Add(sourceLine, text.substr(from, length));
+    const std::string_view rest = std::string_view(text).substr(from);
+    const size_t room = kMaxLineLength - (NeedsInertMark(std::string(rest.substr(0, 3))) ? 1 : 0);
+    size_t length = WholeCharacters(rest, room, INT_MAX, Encoding());
+    if (length == 0) length = std::min(room, rest.size());
+    Add(sourceLine, std::string(rest.substr(0, length)));
     from += length;
   }
 }
@@ -183,18 +217,20 @@ std::vector<BookWriter::Mark> BookWriter::ChosenSections() {
   return chosen;
 }
 
-void BookWriter::CutTitles(std::vector<Mark>& sections, size_t width) {
+// Each title holds at most the bytes of its slot and the columns the menu shows.
+void BookWriter::CutTitles(std::vector<Mark>& sections, int width) {
   for (Mark& m : sections) {
-    if (m.title.size() <= width) continue;
+    const size_t kept = WholeCharacters(m.title, kTitleSlot, width, Encoding());
+    if (kept == m.title.size()) continue;
     Warn(m.line, m.column,
-         "the section title is cut to its first " + std::to_string(width) +
-             " characters, as the menu shows it");
-    m.title.resize(width);
+         "the section title is cut to its first " +
+             Characters(m.title.substr(0, kept), Encoding()) + ", as the menu shows it");
+    m.title.resize(kept);
   }
 }
 
-std::vector<std::string> BookWriter::Reflowed(const std::string& text, int width) {
-  Reflower reflower(std::max(kNarrowest, width), std::max(kNarrowest, width), kPageBreak);
+std::vector<std::string> BookWriter::Reflowed(const std::string& text, int width) const {
+  Reflower reflower(std::max(kNarrowest, width), std::max(kNarrowest, width), kPageBreak, IsUtf8());
   std::vector<SourceWord> filled;
   reflower.Add(text, 0, filled);
   reflower.Finish(filled);
@@ -213,7 +249,21 @@ CompiledBook BookWriter::Finish() {
   std::vector<SourceMessage> warnings = report_.Finish();
   CompiledBook book = Result(image, 0, lines_.size());
   book.warnings = std::move(warnings);
+  book.record = HeadingRecord();
   return book;
+}
+
+// More headings than the menu holds: the record keeps every one, with its level, so that the
+// viewer's menu nests them instead; each title as one or two menu columns show it.
+std::optional<BookRecord> BookWriter::HeadingRecord() const {
+  if (marks_.size() <= static_cast<size_t>(kMaxSections)) return std::nullopt;
+  BookRecord record;
+  for (const Mark& m : marks_) {
+    const size_t kept = WholeCharacters(m.title, kTitleSlot, kMenuTitle, Encoding());
+    record.headings.push_back({static_cast<uint16_t>(m.index + 1), static_cast<uint8_t>(m.level),
+                               m.title.substr(0, kept)});
+  }
+  return record;
 }
 
 std::vector<CompiledBook> BookWriter::FinishVolumes() {
@@ -222,12 +272,15 @@ std::vector<CompiledBook> BookWriter::FinishVolumes() {
   typography_.ReportSummary(report_);
   if (!report_.HasErrors()) Fill(sections);
   VolumeCuts cuts{{}, cuts_};
-  for (const Mark& m : sections)
+  std::vector<uint8_t> levels;
+  for (const Mark& m : sections) {
     cuts.sections.push_back(m.index);
+    levels.push_back(static_cast<uint8_t>(m.level));
+  }
   return FinishedVolumes(
       report_, builder_, cuts, title_,
       [this](const auto& image, size_t first, size_t end) { return Result(image, first, end); },
-      [this](const BookLimitError& e) { return LimitAt(e, {}); });
+      [this](const BookLimitError& e) { return LimitAt(e, {}); }, levels);
 }
 
 // The lines and the sections given to the builder.

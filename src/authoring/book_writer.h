@@ -2,7 +2,8 @@
 // headings that may start sections (with their levels), and the report of the conversion's
 // errors and warnings, so that one build tells every error at once. Characters go through
 // Typography: one without a code page 437 form is written as its stand-in and counted in one
-// warning, or is an error under strict.
+// warning, or is an error under strict. In a UTF-8 book (UseEncoding) they are written as UTF-8;
+// the limits of the layout stay limits of bytes, and every cut falls between two characters.
 //
 // Nothing written here is ever read as a command. A line whose bytes would begin with "[X" (a
 // program line), "-C-" (a screen-only line), 1Bh or 00h (a picture line) gets one bold-off code
@@ -37,6 +38,14 @@ class BookWriter {
 
   // Header fields other than the title and the margin go straight to the builder.
   BookBuilder& Header() { return builder_; }
+  // The encoding of the book, before anything is written: code page 437 unless this says UTF-8.
+  void UseEncoding(TextEncoding encoding);
+  TextEncoding Encoding() const { return typography_.Encoding(); }
+  bool IsUtf8() const { return typography_.IsUtf8(); }
+  // The stored bytes of a code page 437 character the writer draws (a bullet, a box character).
+  std::string Glyph(uint8_t cp437) const;
+  // The columns stored text takes.
+  int Columns(std::string_view bytes) const;
   // The title, cut to 30 characters with a warning.
   void Title(const std::string& title, int line, int column);
   // The title from a file's name: characters without a code page 437 form as their stand-ins
@@ -58,7 +67,7 @@ class BookWriter {
   // A heading of `level` that starts a section at the next line, unless Finish drops it.
   void Heading(int level, const std::string& title, int line, int column);
   // Lines of at most `width` columns (but never fewer than 20) from the words of stored text.
-  static std::vector<std::string> Reflowed(const std::string& text, int width);
+  std::vector<std::string> Reflowed(const std::string& text, int width) const;
   // A text line; a line longer than the viewer shows is continued on the next, with a warning.
   void Line(int sourceLine, const std::string& text);
   void PageBreak(int sourceLine);
@@ -71,7 +80,8 @@ class BookWriter {
 
   // Chooses the sections the menu can hold (dropping the deepest heading level first, with a
   // warning), cuts their titles to what the menu shows, and builds the image; the book carries
-  // the warnings. SourceErrors with every message when there are errors.
+  // the warnings, and when the headings are more than the menu holds, a record of them all.
+  // SourceErrors with every message when there are errors.
   CompiledBook Finish();
   // The same for a text that may be longer than one book holds: the book Finish makes when it
   // fits, else its volumes (authoring/volumes.h), the warnings with the first. Every heading starts
@@ -91,11 +101,12 @@ class BookWriter {
   };
   void Add(int sourceLine, std::string text);
   std::vector<Mark> ChosenSections();
-  void CutTitles(std::vector<Mark>& sections, size_t width);
+  void CutTitles(std::vector<Mark>& sections, int width);
   void Fill(const std::vector<Mark>& sections);
   std::vector<uint8_t> Image(const std::vector<Mark>& sections);
   SourceLimitError LimitAt(const BookLimitError& e, const std::string& hint) const;
   CompiledBook Result(const std::vector<uint8_t>& image, size_t first, size_t end) const;
+  std::optional<BookRecord> HeadingRecord() const;
 
   BookBuilder builder_;
   bool volumes_;

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "authoring/book_encoding.h"
 #include "authoring/book_metadata.h"
 #include "authoring/css_hiding.h"
 #include "authoring/epub_contents.h"
@@ -23,6 +24,31 @@ class EpubReader {
   EpubReader(ZipArchive& zip, const EpubPackage& package, const AuthoringOptions& options,
              BookWriter& writer)
       : zip_(zip), package_(package), options_(options), writer_(writer) {}
+
+  // The encoding of the book, before anything is written: UTF-8 when a letter of the metadata,
+  // the table of contents or a document needs it (their bytes looked at as they stand, the markup
+  // being ASCII), each document unpacked once more for it.
+  TextEncoding Encoding() {
+    if (options_.encoding) return *options_.encoding;
+    std::string metadata = package_.title;
+    for (const std::string& creator : package_.creators)
+      metadata += " " + creator;
+    if (ChosenEncoding(metadata, std::nullopt) == TextEncoding::Utf8) return TextEncoding::Utf8;
+    std::vector<const EpubItem*> items = {package_.Nav(), package_.Ncx()};
+    for (const std::string& id : package_.spine)
+      items.push_back(package_.Item(id));
+    for (const EpubItem* item : items) {
+      if (item == nullptr) continue;
+      std::optional<std::string> bytes;
+      try {
+        bytes = zip_.Read(item->path);
+      } catch (const DamagedEntry&) {
+      }
+      if (bytes && ChosenEncoding(*bytes, std::nullopt) == TextEncoding::Utf8)
+        return TextEncoding::Utf8;
+    }
+    return TextEncoding::Cp437;
+  }
 
   void Write() {
     ReadContents();
@@ -152,8 +178,10 @@ void WriteEpub(std::string_view source, const AuthoringOptions& options, BookWri
     ZipArchive zip(source);
     const EpubPackage package = ReadPackage(zip, writer);
     RefuseEncrypted(zip, package);
+    EpubReader reader(zip, package, options, writer);
+    writer.UseEncoding(reader.Encoding());
     WriteMetadata(writer, package.title, package.creators, 0);
-    EpubReader(zip, package, options, writer).Write();
+    reader.Write();
   } catch (const ArchiveError& e) {
     writer.Error(SourceError(0, 0, e.what()));
   } catch (const EbookRefusal& e) {

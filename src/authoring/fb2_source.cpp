@@ -94,6 +94,7 @@ void WriteFb2(std::string_view source, const AuthoringOptions& options, BookWrit
   if (root == nullptr) {
     writer.Error(SourceError(0, 0, "the FB2 cannot be read as XML"));
   } else {
+    writer.UseEncoding(TreeEncoding(root, options.encoding));
     WriteDescription(root, writer);
     WriteBodies(root, writer);
   }

@@ -1,9 +1,11 @@
 #include "authoring/front_matter.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "authoring/book_encoding.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
 #include "book/book_image.h"
@@ -119,11 +121,19 @@ class FrontMatter {
     return writer_.Bytes(std::string_view(e.value), e.line, e.column);
   }
 
+  // The fault's place is the character that takes the text past its limit.
   std::string Limited(const Entry& e, size_t limit, const std::string& what) {
     const std::string text = Text(e);
     if (text.size() > limit) {
-      throw SourceError(e.line, e.column + static_cast<int>(limit),
-                        what + " is " + std::to_string(text.size()) + " characters long, at most " +
+      const std::string_view kept = std::string_view(text).substr(0, limit);
+      const auto within =
+          writer_.IsUtf8()
+              ? std::count_if(kept.begin(), kept.end(),
+                              [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; })
+              : static_cast<std::ptrdiff_t>(limit);
+      throw SourceError(e.line, e.column + static_cast<int>(within),
+                        what + " is " + std::to_string(text.size()) + " " +
+                            LengthUnit(writer_.Encoding()) + " long, at most " +
                             std::to_string(limit));
     }
     return text;

@@ -1,7 +1,10 @@
 #include "authoring/header_fields.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
+
+#include "authoring/book_encoding.h"
 
 namespace quire::authoring {
 
@@ -90,10 +93,11 @@ std::string TextField(const SourceLine& line, size_t value, size_t limit, const 
   }
   text.erase(text.find_last_not_of(' ') + 1);
   if (text.size() > limit) {
+    const TextEncoding encoding = typography.Encoding();
     report.Error(line.line, overColumn,
-                 std::string(what) + " is " + std::to_string(text.size()) +
-                     " characters long, at most " + std::to_string(limit));
-    text.resize(limit);
+                 std::string(what) + " is " + std::to_string(text.size()) + " " +
+                     LengthUnit(encoding) + " long, at most " + std::to_string(limit));
+    text.resize(WholeCharacters(text, limit, INT_MAX, encoding));
   }
   return text;
 }

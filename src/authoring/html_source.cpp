@@ -32,6 +32,7 @@ void WriteHtml(std::string_view source, const AuthoringOptions& options, BookWri
   }
   xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   if (root != nullptr) {
+    writer.UseEncoding(TreeEncoding(root, options.encoding));
     if (xmlNode* head = FindElement(root, "head")) {
       if (xmlNode* title = FindElement(head, "title"))
         WriteMetadata(writer, CollapsedText(title), {}, LineOf(title));

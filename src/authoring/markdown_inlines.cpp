@@ -10,12 +10,6 @@ namespace quire::authoring {
 
 namespace {
 
-uint8_t OffCode(uint8_t on) {
-  return on == code::kBoldOn     ? code::kBoldOff
-         : on == code::kItalicOn ? code::kItalicOff
-                                 : code::kUnderlineOff;
-}
-
 // The text of a node's inlines as the source gives it, without markup.
 std::string PlainText(cmark_node* node) {
   std::string text;

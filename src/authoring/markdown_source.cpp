@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "authoring/book_encoding.h"
 #include "authoring/front_matter.h"
 #include "authoring/markdown_inlines.h"
 #include "authoring/markdown_table.h"
@@ -23,10 +24,10 @@ namespace quire::authoring {
 
 namespace {
 
-constexpr int kNarrowest = 20;    // the fewest columns a deeply nested block is filled to
-constexpr int kDeepest = 100;     // blocks nested deeper are refused
-constexpr char kBullet = '\x07';  // • in code page 437
-constexpr std::string_view kQuoteBar = "\xB3";  // │
+constexpr int kNarrowest = 20;       // the fewest columns a deeply nested block is filled to
+constexpr int kDeepest = 100;        // blocks nested deeper are refused
+constexpr uint8_t kBullet = 0x07;    // • in code page 437
+constexpr uint8_t kQuoteBar = 0xB3;  // │
 constexpr std::string_view kCodeIndent = "    ";
 
 struct Rendered {
@@ -188,7 +189,7 @@ class MarkdownCompiler {
   Lines Paragraph(cmark_node* node, int width, uint8_t emphasis) {
     Lines out;
     for (const std::string& piece : inlines_.Render(node, emphasis)) {
-      for (std::string& text : BookWriter::Reflowed(piece, width))
+      for (std::string& text : writer_.Reflowed(piece, width))
         out.push_back(TextLine(std::move(text), LineOf(node)));
     }
     return out;
@@ -233,7 +234,8 @@ class MarkdownCompiler {
 
   Lines Quote(cmark_node* node, int width, int depth) {
     Lines out = Children(node, width - 2, true, depth + 1);
-    Prefix(out, std::string(kQuoteBar) + " ", std::string(kQuoteBar) + " ");
+    const std::string bar = writer_.Glyph(kQuoteBar) + " ";
+    Prefix(out, bar, bar);
     return out;
   }
 
@@ -249,15 +251,15 @@ class MarkdownCompiler {
     Lines out;
     int number = start;
     for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
-      std::string marker = std::string(1, kBullet) + " ";
+      std::string marker = writer_.Glyph(kBullet) + " ";
       if (ordered) {
         marker = std::to_string(number++) + delimiter + " ";
         marker.insert(0, numberWidth + 2 - marker.size(), ' ');
       }
-      const int inner = width - static_cast<int>(marker.size());
-      Lines lines = Children(item, inner, !tight, depth + 1);
+      const int markerWidth = writer_.Columns(marker);
+      Lines lines = Children(item, width - markerWidth, !tight, depth + 1);
       if (lines.empty()) lines.push_back(TextLine("", LineOf(item)));
-      Prefix(lines, marker, std::string(marker.size(), ' '));
+      Prefix(lines, marker, std::string(static_cast<size_t>(markerWidth), ' '));
       if (!tight && !out.empty()) out.push_back(TextLine("", LineOf(item)));
       out.insert(out.end(), lines.begin(), lines.end());
     }
@@ -311,6 +313,8 @@ CompiledBook CompileMarkdown(std::string_view source, const AuthoringOptions& op
 
 void WriteMarkdown(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
   std::string text = ValidUtf8(source, options.malformedAsCp437, writer);
+  writer.UseEncoding(ChosenEncoding(text, options.encoding));
+  if (auto composed = Composed(text, writer.Encoding())) text = std::move(*composed);
   if (std::string_view(text).starts_with(kUtf8ByteOrderMark))
     text.erase(0, kUtf8ByteOrderMark.size());
   TakeFrontMatter(text, writer);

@@ -6,55 +6,60 @@
 
 #include "authoring/source_text.h"
 #include "book/text_decoder.h"
+#include "codec/unicode.h"
 
 namespace quire::authoring {
 
 namespace {
 
 // Box characters of code page 437.
-constexpr char kHorizontal = '\xC4', kVertical = '\xB3';
+constexpr uint8_t kHorizontal = 0xC4, kVertical = 0xB3;
 struct Rule {
-  char left, middle, right;
+  uint8_t left, middle, right;
 };
-constexpr Rule kTop{'\xDA', '\xC2', '\xBF'}, kUnderHeader{'\xC3', '\xC5', '\xB4'},
-    kBottom{'\xC0', '\xC1', '\xD9'};
+constexpr Rule kTop{0xDA, 0xC2, 0xBF}, kUnderHeader{0xC3, 0xC5, 0xB4}, kBottom{0xC0, 0xC1, 0xD9};
 
-int Width(const std::string& cell) {
-  return DisplayWidth(cell, BookWriter::kPageBreak);
-}
-
-std::string RuleLine(const std::vector<int>& widths, const Rule& rule) {
-  std::string line(1, rule.left);
+std::string RuleLine(const std::vector<int>& widths, const Rule& rule, const BookWriter& writer) {
+  std::string line = writer.Glyph(rule.left);
   for (size_t c = 0; c < widths.size(); ++c) {
-    line += std::string(static_cast<size_t>(widths[c]) + 2, kHorizontal);
-    line.push_back(c + 1 < widths.size() ? rule.middle : rule.right);
+    for (int i = 0; i < widths[c] + 2; ++i)
+      line += writer.Glyph(kHorizontal);
+    line += writer.Glyph(c + 1 < widths.size() ? rule.middle : rule.right);
   }
   return line;
 }
 
-// The first `width` columns of a cell; emphasis still on where it is cut is closed there.
-std::string Cut(const std::string& cell, int width) {
+// The first `width` columns of a cell, cut between two characters; emphasis still on where it is
+// cut is closed there.
+std::string Cut(const std::string& cell, int width, const BookWriter& writer) {
   std::string out;
   int columns = 0;
   uint8_t emphasis = 0;
-  for (const char c : cell) {
-    const auto b = static_cast<uint8_t>(c);
+  for (size_t i = 0; i < cell.size();) {
+    const auto b = static_cast<uint8_t>(cell[i]);
     if (IsAttributeCode(b)) {
       emphasis = b == code::kBoldOn || b == code::kItalicOn || b == code::kUnderlineOn ? b : 0;
-    } else if (columns == width) {
+      out.push_back(cell[i++]);
+      continue;
+    }
+    const std::string_view rest = std::string_view(cell).substr(i);
+    const size_t length = writer.IsUtf8() ? unicode::ClusterLength(rest) : 1;
+    const int shown = writer.Columns(rest.substr(0, length));
+    if (columns + shown > width) {
       if (emphasis != 0) out.push_back(static_cast<char>(code::kBoldOff));
       return out;
-    } else {
-      ++columns;
     }
-    out.push_back(c);
+    columns += shown;
+    out.append(rest.substr(0, length));
+    i += length;
   }
   return out;
 }
 
-std::string Fitted(const std::string& cell, int width, uint8_t alignment) {
-  const std::string cut = Cut(cell, width);
-  const int room = width - Width(cut);
+std::string Fitted(const std::string& cell, int width, uint8_t alignment,
+                   const BookWriter& writer) {
+  const std::string cut = Cut(cell, width, writer);
+  const int room = width - writer.Columns(cut);
   const int before = alignment == 'r' ? room : alignment == 'c' ? room / 2 : 0;
   return std::string(static_cast<size_t>(before), ' ') + cut +
          std::string(static_cast<size_t>(room - before), ' ');
@@ -92,7 +97,7 @@ std::vector<std::string> DrawGrid(const std::vector<std::vector<std::string>>& r
   std::vector<int> widths(columns, 1);
   for (const auto& cells : rows)
     for (size_t c = 0; c < columns; ++c)
-      widths[c] = std::max(widths[c], Width(cells[c]));
+      widths[c] = std::max(widths[c], writer.Columns(cells[c]));
   int total = 1;
   for (const int w : widths)
     total += w + 3;
@@ -107,15 +112,17 @@ std::vector<std::string> DrawGrid(const std::vector<std::vector<std::string>>& r
                 "the table is " + std::to_string(over) +
                     " columns wider than the page; its widest cells are cut");
   }
-  std::vector<std::string> lines{RuleLine(widths, kTop)};
+  std::vector<std::string> lines{RuleLine(widths, kTop, writer)};
   for (size_t r = 0; r < rows.size(); ++r) {
-    std::string line(1, kVertical);
+    const std::string vertical = writer.Glyph(kVertical);
+    std::string line = vertical;
     for (size_t c = 0; c < columns; ++c)
-      line += " " + Fitted(rows[r][c], widths[c], alignments[c]) + " " + kVertical;
+      line += " " + Fitted(rows[r][c], widths[c], alignments[c], writer) + " " + vertical;
     lines.push_back(line);
-    if (r == 0 && header && rows.size() > 1) lines.push_back(RuleLine(widths, kUnderHeader));
+    if (r == 0 && header && rows.size() > 1)
+      lines.push_back(RuleLine(widths, kUnderHeader, writer));
   }
-  lines.push_back(RuleLine(widths, kBottom));
+  lines.push_back(RuleLine(widths, kBottom, writer));
   return lines;
 }
 

@@ -1,20 +1,17 @@
 #include "authoring/reflower.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "authoring/source_text.h"
 #include "book/text_decoder.h"
+#include "codec/cp437.h"
+#include "codec/unicode.h"
 
 namespace quire::authoring {
 
 namespace {
-
-uint8_t OffCode(uint8_t on) {
-  return on == code::kBoldOn     ? code::kBoldOff
-         : on == code::kItalicOn ? code::kItalicOff
-                                 : code::kUnderlineOff;
-}
 
 bool IsOnCode(uint8_t b) {
   return b == code::kBoldOn || b == code::kItalicOn || b == code::kUnderlineOn;
@@ -25,6 +22,52 @@ bool IsOnCode(uint8_t b) {
 bool StartsAsPrefix(const std::string& word) {
   return ReadLinePrefix(word).kind != LineKind::Text ||
          (!word.empty() && static_cast<uint8_t>(word[0]) == code::kColourPicture);
+}
+
+// A cluster of UTF-8 stored text: its bytes, its columns, and its first and last code points (0
+// for a byte that is not UTF-8 or a control byte).
+struct Cluster {
+  size_t length;
+  int width;
+  char32_t first, last;
+};
+
+Cluster ClusterAt(std::string_view text, uint8_t pageBreakChar) {
+  const std::string_view bytes = text.substr(0, unicode::ClusterLength(text));
+  const Utf8Sequence first = DecodeUtf8Sequence(bytes);
+  char32_t last = first.codePoint;
+  for (size_t i = static_cast<size_t>(first.length); first.length > 0 && i < bytes.size();) {
+    const Utf8Sequence next = DecodeUtf8Sequence(bytes.substr(i));
+    if (next.length == 0) break;
+    last = next.codePoint;
+    i += static_cast<size_t>(next.length);
+  }
+  const bool control = first.length == 0 || first.codePoint < 0x20;
+  return {bytes.size(), DisplayWidth(bytes, pageBreakChar, true), control ? 0 : first.codePoint,
+          control ? 0 : last};
+}
+
+bool BreaksBetween(const Cluster& before, const Cluster& after) {
+  return before.last != 0 && after.first != 0 && (before.width == 2 || after.width == 2) &&
+         !unicode::IsOpeningPunctuation(before.last) && !unicode::IsClosingPunctuation(after.first);
+}
+
+// The end of the longest start of a UTF-8 word that takes at most `room` columns and ends where
+// a line may end inside the word, the rest not beginning as a line prefix; 0 when there is none.
+size_t WideWordCut(std::string_view word, int room, uint8_t pageBreakChar) {
+  size_t cut = 0;
+  int width = 0;
+  std::optional<Cluster> previous;
+  for (size_t at = 0; at < word.size();) {
+    const Cluster c = ClusterAt(word.substr(at), pageBreakChar);
+    if (previous && BreaksBetween(*previous, c) && !StartsAsPrefix(std::string(word.substr(at, 3))))
+      cut = at;
+    if (width + c.width > room) break;
+    width += c.width;
+    previous = c;
+    at += c.length;
+  }
+  return cut;
 }
 
 }  // namespace
@@ -45,11 +88,26 @@ void Reflower::Add(std::string_view text, int line, std::vector<SourceWord>& don
   }
 }
 
+// A UTF-8 word too wide for the room left: the piece that fits ends the line; where none fits,
+// the word begins the next line and is cut there.
+void Reflower::AddWord(SourceWord word, std::vector<SourceWord>& done) {
+  while (utf8_) {
+    const int room = (firstLine_ ? firstWidth_ : width_) - (words_.empty() ? 0 : lineWidth_ + 1);
+    if (DisplayWidth(word.text, pageBreakChar_, true) <= room) break;
+    const size_t cut = WideWordCut(word.text, room, pageBreakChar_);
+    if (cut == 0 && (words_.empty() || StartsAsPrefix(word.text))) break;
+    if (cut > 0) Place({word.text.substr(0, cut), word.line}, done);
+    EndLine(words_.size(), done);
+    word.text.erase(0, cut);
+  }
+  Place(std::move(word), done);
+}
+
 // A word that does not fit ends the line before it, or before the last word that may begin a
 // line; the words after that cut go down with it. Where no word may begin the next line, the
 // line takes the word and grows wider than the width.
-void Reflower::AddWord(SourceWord word, std::vector<SourceWord>& done) {
-  const int width = DisplayWidth(word.text, pageBreakChar_);
+void Reflower::Place(SourceWord word, std::vector<SourceWord>& done) {
+  const int width = DisplayWidth(word.text, pageBreakChar_, utf8_);
   const bool prefix = StartsAsPrefix(word.text);
   const int room = firstLine_ ? firstWidth_ : width_;
   if (!words_.empty() && lineWidth_ + 1 + width > room) {
@@ -94,8 +152,8 @@ void Reflower::EndLine(size_t count, std::vector<SourceWord>& done) {
 }
 
 std::vector<SourceWord> Reflow(const std::vector<SourceWord>& words, int width,
-                               uint8_t pageBreakChar) {
-  Reflower reflower(width, width, pageBreakChar);
+                               uint8_t pageBreakChar, bool utf8) {
+  Reflower reflower(width, width, pageBreakChar, utf8);
   std::vector<SourceWord> lines;
   for (const SourceWord& word : words)
     reflower.AddWord(word, lines);

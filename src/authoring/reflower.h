@@ -23,10 +23,15 @@ void AppendWords(std::vector<SourceWord>& words, std::string_view text, int line
 // own); emphasis still on at a line's end is closed there and opened again on the next. No line
 // begins with a word that would read as a line prefix or a picture marker ("-C-", "[X", 1Bh): the
 // word before it goes down with it when there is one, else the line is wider than the width.
+// UTF-8 text (utf8) is measured in the columns of its clusters, and a word wider than the room
+// left on its line is cut where a line may end inside a word: next to a wide character (an
+// ideograph, kana, a Hangul syllable), not after opening and not before closing punctuation.
+// Text written without blanks (Chinese, Japanese) so fills its lines; the piece that fits ends
+// its line, so no blank ever comes between two pieces of a word.
 class Reflower {
  public:
-  Reflower(int firstWidth, int width, uint8_t pageBreakChar)
-      : firstWidth_(firstWidth), width_(width), pageBreakChar_(pageBreakChar) {}
+  Reflower(int firstWidth, int width, uint8_t pageBreakChar, bool utf8 = false)
+      : firstWidth_(firstWidth), width_(width), pageBreakChar_(pageBreakChar), utf8_(utf8) {}
 
   // Takes the blank-separated words of stored text from one source line; the lines they
   // complete are appended to `done`.
@@ -42,9 +47,12 @@ class Reflower {
     bool prefix;  // it may not begin a line
   };
   void EndLine(size_t count, std::vector<SourceWord>& done);
+  // Adds a word that is not cut.
+  void Place(SourceWord word, std::vector<SourceWord>& done);
 
   int firstWidth_, width_;
   uint8_t pageBreakChar_;
+  bool utf8_;
   bool firstLine_ = true;
   std::vector<Word> words_;  // the line being filled
   int lineWidth_ = 0;
@@ -54,6 +62,6 @@ class Reflower {
 
 // The lines of a whole paragraph, every one of at most `width` columns.
 std::vector<SourceWord> Reflow(const std::vector<SourceWord>& words, int width,
-                               uint8_t pageBreakChar);
+                               uint8_t pageBreakChar, bool utf8 = false);
 
 }  // namespace quire::authoring

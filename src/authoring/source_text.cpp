@@ -12,6 +12,7 @@
 #include "book/text_decoder.h"
 #include "codec/cp437.h"
 #include "codec/text_encoding.h"
+#include "codec/unicode.h"
 
 namespace quire::authoring {
 
@@ -29,13 +30,6 @@ constexpr std::array<Markup, 6> kMarkup = {{
     {U"{u}", code::kUnderlineOn},
     {U"{/u}", code::kUnderlineOff},
 }};
-
-// The code that closes emphasis opened by `on`, and back.
-uint8_t OffCode(uint8_t on) {
-  return on == code::kBoldOn     ? code::kBoldOff
-         : on == code::kItalicOn ? code::kItalicOff
-                                 : code::kUnderlineOff;
-}
 
 // A byte that a text line would read as a code: an attribute code, tab, form feed or line end.
 bool ReadsAsCode(uint8_t b) {
@@ -248,15 +242,19 @@ uint8_t HexByteValue(const SourceLine& line, size_t& value) {
   return static_cast<uint8_t>(high * 16 + low);
 }
 
-int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar) {
+int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar, bool utf8) {
   int width = 0;
-  for (const char c : bytes) {
-    const auto b = static_cast<uint8_t>(c);
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    const size_t length = utf8 ? unicode::ClusterLength(bytes.substr(i)) : 1;
     if (b == code::kTab) {
       width += 8;
     } else if (!IsAttributeCode(b) && b != pageBreakChar) {
-      ++width;
+      width +=
+          utf8 ? unicode::ClusterWidth(bytes.substr(i, length), unicode::AmbiguousWidth::kNarrow)
+               : 1;
     }
+    i += length;
   }
   return width;
 }

@@ -95,8 +95,9 @@ int NumberValue(const SourceLine& line, size_t value, int low, int high);
 // Two hex digits at `value`, which moves past them and the blanks after them, or a SourceError.
 uint8_t HexByteValue(const SourceLine& line, size_t& value);
 
-// Display width of stored text bytes: attribute codes and the page-break mark take no column.
-int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar);
+// Display width of stored text bytes: attribute codes and the page-break mark take no column, a
+// tab 8; in UTF-8 text every other character takes the columns of its grapheme cluster.
+int DisplayWidth(std::string_view bytes, uint8_t pageBreakChar, bool utf8 = false);
 
 // The length of stored text bytes once decoded: a tab gives 8 blanks, every other byte one
 // character (attribute codes and page-break marks included).

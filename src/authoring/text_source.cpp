@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "authoring/book_encoding.h"
 #include "authoring/source_error.h"
 #include "authoring/source_text.h"
 #include "codec/cp437.h"
@@ -174,7 +175,8 @@ class TextCompiler {
   }
 
   void StartReflow() {
-    reflower_.emplace(Columns(firstIndent_), Columns(hangingIndent_), BookWriter::kPageBreak);
+    reflower_.emplace(Columns(firstIndent_), Columns(hangingIndent_), BookWriter::kPageBreak,
+                      writer_.IsUtf8());
     std::vector<SourceWord> done;
     reflower_->Add(pending_.text, pending_.line, done);
     pending_ = {};
@@ -222,6 +224,9 @@ CompiledBook CompileText(std::string_view source, const AuthoringOptions& option
 
 // Line by line, so that a limit stops the work where it is crossed.
 void WriteText(std::string_view source, const AuthoringOptions& options, BookWriter& writer) {
+  writer.UseEncoding(ChosenEncoding(source, options.encoding, true));
+  const std::optional<std::string> composed = Composed(source, writer.Encoding(), true);
+  if (composed) source = *composed;
   writer.NameTitle(options.name);
   TextCompiler compiler(options, writer, ReadsAsUtf8(source, writer));
   FileLines lines(source);

@@ -102,7 +102,11 @@ void Typography::Append(std::string& out, char32_t c, int line, int column, Sour
     out.push_back(static_cast<char>(c));
     return;
   }
-  const auto byte = IsControl(c) ? std::nullopt : Cp437FromUnicode(c);
+  if (IsUtf8() && !IsControl(c) && (c < 0x80 || c > 0x9F)) {
+    out += Utf8(std::u32string_view(&c, 1));
+    return;
+  }
+  const auto byte = IsControl(c) || IsUtf8() ? std::nullopt : Cp437FromUnicode(c);
   if (byte) {
     out.push_back(static_cast<char>(*byte));
     return;

@@ -16,6 +16,9 @@
 // ("character U+201C has no code page 437 form"); the stand-in still goes into the bytes so that
 // reading can go on. Control characters are errors either way: a reader handles the tab, form
 // feed and line ends that it gives a meaning before it calls Append.
+//
+// For a UTF-8 book every character is written as its UTF-8 bytes, but for the C1 controls
+// (U+0080 to U+009F), which are written as "?" like a character without a form.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,7 @@
 #include <string_view>
 
 #include "authoring/source_error.h"
+#include "book/book_image.h"
 
 namespace quire::authoring {
 
@@ -39,6 +43,10 @@ class Typography {
  public:
   explicit Typography(bool strict) : strict_(strict) {}
 
+  void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
+  TextEncoding Encoding() const { return encoding_; }
+  bool IsUtf8() const { return encoding_ == TextEncoding::Utf8; }
+
   // Appends the code page 437 form of c to out: its byte, or its stand-in.
   void Append(std::string& out, char32_t c, int line, int column, SourceReport& report);
 
@@ -47,6 +55,7 @@ class Typography {
 
  private:
   bool strict_;
+  TextEncoding encoding_ = TextEncoding::Cp437;
   std::map<char32_t, int> replaced_;
 };
 

@@ -1,8 +1,11 @@
 #include "authoring/volumes.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
+#include <span>
 
+#include "authoring/book_encoding.h"
 #include "book/book_loader.h"
 #include "book/volume_fit.h"
 
@@ -58,6 +61,21 @@ std::vector<VolumeRange> Plan(VolumeFit& fit, const VolumeCuts& cuts) {
   return volumes;
 }
 
+// The headings that begin in lines [first, end) of `all`, numbered in the volume's own lines; their
+// titles are those of the volume's header, which fit its slots.
+std::vector<RecordHeading> VolumeHeadings(const BookBuilder& all,
+                                          const std::vector<uint8_t>& levels, size_t first,
+                                          size_t end) {
+  std::vector<RecordHeading> headings;
+  const std::vector<size_t>& starts = all.SectionStarts();
+  for (size_t i = 0; i < starts.size(); ++i) {
+    if (starts[i] <= first || starts[i] > end) continue;
+    headings.push_back({static_cast<uint16_t>(starts[i] - first),
+                        i < levels.size() ? levels[i] : uint8_t{1}, all.SectionTitles()[i]});
+  }
+  return headings;
+}
+
 }  // namespace
 
 std::vector<VolumeRange> PlanVolumes(const BookBuilder& all, const VolumeCuts& cuts) {
@@ -66,16 +84,28 @@ std::vector<VolumeRange> PlanVolumes(const BookBuilder& all, const VolumeCuts& c
 }
 
 std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts& cuts,
-                                       const std::string& title, const VolumeResult& result) {
+                                       const std::string& title, const VolumeResult& result,
+                                       const std::vector<uint8_t>& levels) {
   VolumeFit fit(all);
   const std::vector<VolumeRange> ranges = Plan(fit, cuts);
   const BookBuilder& stored = fit.Stored();
   if (ranges.size() == 1) return {result(stored.Build(), 0, stored.LineCount())};
   std::vector<CompiledBook> volumes;
+  std::vector<std::span<const uint8_t>> images;
   for (const VolumeRange& range : ranges) {
-    const std::string numbered = VolumeTitle(title, volumes.size() + 1, ranges.size());
+    const std::string numbered =
+        VolumeTitle(title, volumes.size() + 1, ranges.size(),
+                    all.IsUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp437);
     volumes.push_back(
         result(stored.Volume(range.first, range.end, numbered).Build(), range.first, range.end));
+  }
+  for (const CompiledBook& volume : volumes)
+    images.emplace_back(volume.image);
+  const uint32_t set = SetNumber(images);
+  for (size_t k = 0; k < volumes.size(); ++k) {
+    volumes[k].record =
+        BookRecord{set, static_cast<uint16_t>(k + 1), static_cast<uint16_t>(volumes.size()),
+                   VolumeHeadings(stored, levels, ranges[k].first, ranges[k].end)};
   }
   return volumes;
 }
@@ -83,11 +113,12 @@ std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts&
 std::vector<CompiledBook> FinishedVolumes(
     SourceReport& report, const BookBuilder& all, const VolumeCuts& cuts, const std::string& title,
     const VolumeResult& result,
-    const std::function<SourceLimitError(const BookLimitError&)>& limitAt) {
+    const std::function<SourceLimitError(const BookLimitError&)>& limitAt,
+    const std::vector<uint8_t>& levels) {
   std::vector<CompiledBook> books;
   if (!report.HasErrors()) {
     try {
-      books = BuildVolumes(all, cuts, title, result);
+      books = BuildVolumes(all, cuts, title, result, levels);
     } catch (const BookLimitError& e) {
       report.Stop(limitAt(e));
     }
@@ -117,10 +148,12 @@ std::string OverflowHint(const BookBuilder& all) {
   return "; " + over + "--volumes splits it into several books";
 }
 
-std::string VolumeTitle(const std::string& title, size_t number, size_t count) {
+std::string VolumeTitle(const std::string& title, size_t number, size_t count,
+                        TextEncoding encoding) {
   const std::string numbers = std::to_string(number) + "/" + std::to_string(count);
   if (title.empty()) return numbers;
-  std::string cut = title.substr(0, kTitleLength - std::min(kTitleLength, numbers.size() + 1));
+  const size_t room = kTitleLength - std::min(kTitleLength, numbers.size() + 1);
+  std::string cut = title.substr(0, WholeCharacters(title, room, INT_MAX, encoding));
   cut.erase(cut.find_last_not_of(' ') + 1);
   return cut + " " + numbers;
 }

@@ -36,9 +36,12 @@ using VolumeResult =
     std::function<CompiledBook(const std::vector<uint8_t>& image, size_t first, size_t end)>;
 
 // The books of `all`: itself when it fits in one, else its volumes, each titled
-// VolumeTitle(title, ...); none carries warnings. Throws BookLimitError as PlanVolumes does.
+// VolumeTitle(title, ...) and with its record: volume k of n of the set the volumes make, and the
+// headings that begin in it, of the levels given for the sections of `all` (none given: every
+// one of level 1). None carries warnings. Throws BookLimitError as PlanVolumes does.
 std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts& cuts,
-                                       const std::string& title, const VolumeResult& result);
+                                       const std::string& title, const VolumeResult& result,
+                                       const std::vector<uint8_t>& levels = {});
 
 // The books of a source read to its end, the warnings with the first: BuildVolumes of `all` when
 // `report` holds no error; a crossed limit is stopped at the source line `limitAt` gives. Throws
@@ -46,7 +49,8 @@ std::vector<CompiledBook> BuildVolumes(const BookBuilder& all, const VolumeCuts&
 std::vector<CompiledBook> FinishedVolumes(
     SourceReport& report, const BookBuilder& all, const VolumeCuts& cuts, const std::string& title,
     const VolumeResult& result,
-    const std::function<SourceLimitError(const BookLimitError&)>& limitAt);
+    const std::function<SourceLimitError(const BookLimitError&)>& limitAt,
+    const std::vector<uint8_t>& levels = {});
 
 // The image of `all`; a crossed limit is stopped at the source line `limitAt` gives, with
 // OverflowHint where the limit names a line.
@@ -57,7 +61,9 @@ std::vector<uint8_t> BuiltImage(
 // What a message of full text blocks adds: how many bytes are over, and that --volumes exists.
 std::string OverflowHint(const BookBuilder& all);
 
-// "Title 2/5", the title cut so that the whole stays within the 30 characters of a title.
-std::string VolumeTitle(const std::string& title, size_t number, size_t count);
+// "Title 2/5", the title cut so that the whole stays within the 30 characters of a title (in a
+// UTF-8 book its 30 bytes, the cut between two characters).
+std::string VolumeTitle(const std::string& title, size_t number, size_t count,
+                        TextEncoding encoding = TextEncoding::Cp437);
 
 }  // namespace quire::authoring

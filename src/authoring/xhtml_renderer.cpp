@@ -15,10 +15,10 @@ namespace quire::authoring {
 
 namespace {
 
-constexpr int kNarrowest = 20;    // the fewest columns a deeply nested block is filled to
-constexpr int kDeepest = 100;     // elements nested deeper are left out
-constexpr char kBullet = '\x07';  // • in code page 437
-constexpr std::string_view kQuoteBar = "\xB3 ";  // │
+constexpr int kNarrowest = 20;       // the fewest columns a deeply nested block is filled to
+constexpr int kDeepest = 100;        // elements nested deeper are left out
+constexpr uint8_t kBullet = 0x07;    // • in code page 437
+constexpr uint8_t kQuoteBar = 0xB3;  // │
 constexpr std::string_view kIndent = "    ";
 
 uint8_t EmphasisOf(Role role) {
@@ -214,7 +214,7 @@ XhtmlRenderer::Lines XhtmlRenderer::Block(const xmlNode* node, const ElementRole
     case Role::List:
       return List(node, role.level == 1, c);
     case Role::Quote:
-      return Prefixed(node, c, std::string(kQuoteBar));
+      return Prefixed(node, c, writer_.Glyph(kQuoteBar) + " ");
     case Role::Indented:
       return Prefixed(node, c, std::string(kIndent));
     case Role::Preformatted:
@@ -293,16 +293,17 @@ XhtmlRenderer::Lines XhtmlRenderer::List(const xmlNode* node, bool ordered, cons
   const size_t numberWidth = std::to_string(number + static_cast<int>(items.size()) - 1).size();
   Lines out;
   for (const xmlNode* item : items) {
-    std::string marker = std::string(1, kBullet) + " ";
+    std::string marker = writer_.Glyph(kBullet) + " ";
     if (ordered) {
       marker = std::to_string(number++) + ". ";
       marker.insert(0, numberWidth + 2 - std::min(marker.size(), numberWidth + 2), ' ');
     }
     TakeAnchors(item, false);
-    const Context inner{c.width - static_cast<int>(marker.size()), c.depth + 1, c.emphasis, true};
+    const int markerWidth = writer_.Columns(marker);
+    const Context inner{c.width - markerWidth, c.depth + 1, c.emphasis, true};
     Lines lines = TooDeep(item, inner.depth) ? Lines() : Children(item, inner, false);
     if (lines.empty()) lines.push_back(Made("", LineAt(item)));
-    Prefix(lines, marker, std::string(marker.size(), ' '));
+    Prefix(lines, marker, std::string(static_cast<size_t>(markerWidth), ' '));
     std::move(lines.begin(), lines.end(), std::back_inserter(out));
   }
   return out;
@@ -310,7 +311,7 @@ XhtmlRenderer::Lines XhtmlRenderer::List(const xmlNode* node, bool ordered, cons
 
 XhtmlRenderer::Lines XhtmlRenderer::Prefixed(const xmlNode* node, const Context& c,
                                              const std::string& prefix) {
-  const int columns = DisplayWidth(prefix, BookWriter::kPageBreak);
+  const int columns = writer_.Columns(prefix);
   Lines lines = Children(node, {c.width - columns, c.depth, c.emphasis, true}, true);
   Prefix(lines, prefix, prefix);
   return lines;

@@ -102,7 +102,8 @@ std::string ZipArchive::Read(size_t index) {
                        " Quire unpacks of one entry; not unpacked");
   }
   const auto size = static_cast<size_t>(stat.size);
-  if (unpacked_ + size > kMaxTotalBytes) {
+  const bool counted = read_.contains(index);
+  if (!counted && unpacked_ + size > kMaxTotalBytes) {
     throw ArchiveError("the entries would unpack to more than the " + Megabytes(kMaxTotalBytes) +
                        " Quire unpacks of one archive; not unpacked");
   }
@@ -120,7 +121,10 @@ std::string ZipArchive::Read(size_t index) {
     throw ArchiveError(name + " unpacks to more than the " + std::to_string(size) +
                        " bytes its record gives; not unpacked");
   }
-  unpacked_ += got;
+  if (!counted) {
+    unpacked_ += got;
+    read_.insert(index);
+  }
   bytes.resize(got);
   return bytes;
 }

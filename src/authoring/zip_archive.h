@@ -2,11 +2,12 @@
 // and the names of its entries never reach the file system; they are only looked up among the
 // archive's own. What is unpacked is bounded, so that a zip bomb is reported, not expanded: at
 // most kMaxEntries entries, kMaxEntryBytes for one entry (as recorded and as it unpacks), and
-// kMaxTotalBytes for every entry read together.
+// kMaxTotalBytes for every entry read together (each counted once, however often it is read).
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,7 +54,8 @@ class ZipArchive {
  private:
   zip* archive_ = nullptr;
   size_t count_ = 0;
-  size_t unpacked_ = 0;  // the bytes of every entry read so far
+  size_t unpacked_ = 0;     // the bytes of every entry read so far
+  std::set<size_t> read_;  // the entries counted in unpacked_
 };
 
 // True when the bytes are an EPUB by their first entry: "mimetype", stored, holding

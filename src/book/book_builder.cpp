@@ -135,6 +135,11 @@ BookBuilder& BookBuilder::Compressed(bool compressed) {
   return *this;
 }
 
+BookBuilder& BookBuilder::Encoding(TextEncoding encoding) {
+  settings_.utf8 = encoding == TextEncoding::Utf8;
+  return *this;
+}
+
 BookBuilder& BookBuilder::Section(const std::string& title) {
   titles_.push_back(title);
   starts_.push_back(lines_.size() + 1);
@@ -188,12 +193,16 @@ BookBuilder& BookBuilder::BackdropPicture(const std::vector<RunSpec>& runs, bool
 }
 
 // A compressed book stores a text line with fragments, or as a literal line when it holds bytes
-// that would read as fragment codes or begins with the literal marker itself.
+// that would read as fragment codes (in a UTF-8 book: any byte of a character outside ASCII) or
+// begins with the literal marker itself.
 std::string BookBuilder::Stored(const SourceLine& line, const LineCompressor& compressor) const {
   if (!line.text || !settings_.compressed) return line.bytes;
+  const bool utf8 = settings_.utf8;
   const bool literal = (!line.bytes.empty() && line.bytes[0] == code::kLiteral) ||
-                       std::any_of(line.bytes.begin(), line.bytes.end(),
-                                   [](char c) { return IsFragmentCode(static_cast<uint8_t>(c)); });
+                       std::any_of(line.bytes.begin(), line.bytes.end(), [utf8](char c) {
+                         const auto b = static_cast<uint8_t>(c);
+                         return IsFragmentCode(b) || (utf8 && b >= 0x80);
+                       });
   if (literal) return std::string(1, code::kLiteral) + line.bytes;
   return compressor.Compress(line.bytes);
 }
@@ -249,6 +258,10 @@ void BookBuilder::WriteHeader(std::vector<uint8_t>& image) const {
   h.Byte(header::kPageBreakChar, settings_.pageBreak);
   h.Byte(header::kHasBackdrop, settings_.backdrop.empty() ? 0 : 1);
   h.Byte(header::kBackdropLines, static_cast<uint8_t>(settings_.backdrop.size()));
+  if (settings_.utf8) {
+    for (size_t i = 0; i < kUtf8Mark.size(); ++i)
+      h.Byte(header::kEncodingMark + i, kUtf8Mark[i]);
+  }
 }
 
 // Lines go into block 1 while they fit, the rest into block 2; BlockLastLine records the split.
@@ -329,6 +342,9 @@ size_t BookBuilder::StoredTextSize() const {
 }
 
 std::vector<uint8_t> BookBuilder::Build() const {
+  if (settings_.utf8 && settings_.pageBreak >= 0x80) {
+    throw std::invalid_argument("the page-break character of a UTF-8 book is ASCII");
+  }
   CheckLimits(lines_.size());
   std::vector<uint8_t> image(kImageSize, ' ');
   std::fill(image.begin() + kHeaderStart, image.begin() + kHeaderStart + kHeaderSize, kFiller);

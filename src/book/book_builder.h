@@ -49,6 +49,10 @@ class BookBuilder {
   BookBuilder& PrintPermission(uint8_t permission);
   BookBuilder& PageBreakChar(uint8_t character);
   BookBuilder& Compressed(bool compressed);  // default true
+  // Code page 437 (the default) or UTF-8: the mark at the end of the header block, and in a
+  // compressed UTF-8 book every text line with a byte of 80h or more stored as a literal line.
+  BookBuilder& Encoding(TextEncoding encoding);
+  bool IsUtf8() const { return settings_.utf8; }
 
   // A section whose first line is the next line added.
   BookBuilder& Section(const std::string& title);
@@ -75,6 +79,9 @@ class BookBuilder {
   // inside a section, that section begins again on the first line, under its title.
   BookBuilder Volume(size_t first, size_t end, const std::string& title) const;
   size_t LineCount() const { return lines_.size(); }
+  // The sections so far, in order: their titles and first lines (counted from 1).
+  const std::vector<std::string>& SectionTitles() const { return titles_; }
+  const std::vector<size_t>& SectionStarts() const { return starts_; }
   // The bytes the book and backdrop lines take stored, each with its 0Dh.
   size_t StoredTextSize() const;
 
@@ -97,6 +104,7 @@ class BookBuilder {
     uint8_t own[5] = {0x70, 0x07, 0x0E, 0x0A, 0x0F};
     uint8_t menuColour = 0x1F, menuHighlight = 0x70;
     bool compressed = true;
+    bool utf8 = false;
   };
   static SourceLine TextLine(const std::string& text);
   static SourceLine PictureLine(const std::vector<RunSpec>& runs, bool colours);

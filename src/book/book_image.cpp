@@ -145,6 +145,11 @@ bool BookImage::HasBackdrop() const {
 uint8_t BookImage::BackdropLines() const {
   return Byte(header::kBackdropLines);
 }
+bool BookImage::IsUtf8() const {
+  const auto mark =
+      bytes_.begin() + static_cast<std::ptrdiff_t>(kHeaderStart + header::kEncodingMark);
+  return std::equal(kUtf8Mark.begin(), kUtf8Mark.end(), mark);
+}
 
 std::span<const uint8_t> BookImage::TextBlock(int block) const {
   CheckIndex(block, 2, "TextBlock");

@@ -2,8 +2,14 @@
 // order, 165,984 bytes in all. Header words are little-endian, arrays 1-based, strings stored as a
 // length byte followed by their slot. The viewer changes only SchemeNumber, MenuStyle and the
 // section titles, and only in memory.
+//
+// The last four bytes of the header block say how the text is encoded: zero in a book of code
+// page 437 characters, the mark 'U' '8' 01h 00h in a book of UTF-8 text. In a UTF-8 book every
+// text line that holds a byte of 80h or more is a literal line (its bytes are never fragment
+// codes), the page-break character is ASCII, and pictures still draw code page 437 characters.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,6 +20,7 @@
 
 #include "book/image_bytes.h"
 #include "codec/line_codes.h"
+#include "codec/text_encoding.h"
 
 namespace quire {
 
@@ -26,6 +33,9 @@ inline constexpr int kMaxStarts = 140;
 inline constexpr int kMaxInfoLines = 10;
 inline constexpr int kMaxHeadings = 3;
 
+// The last four bytes of the header block in a UTF-8 book.
+inline constexpr std::array<uint8_t, 4> kUtf8Mark = {'U', '8', 0x01, 0x00};
+
 // Offsets of the header fields from the start of the header block.
 namespace header {
 inline constexpr size_t kMargin = 1, kSchemeNumber = 2, kOwnColours = 3, kMenuColour = 8,
@@ -34,7 +44,8 @@ inline constexpr size_t kMargin = 1, kSchemeNumber = 2, kOwnColours = 3, kMenuCo
                         kBlockLastLine = 2463, kLineCount = 2477, kLineOffsets = 2479,
                         kStartCount = 36079, kSectionStarts = 36080, kCompressed = 36360,
                         kInfoCount = 36361, kInfoLines = 36362, kPrintPermission = 36952,
-                        kPageBreakChar = 36953, kHasBackdrop = 36954, kBackdropLines = 36955;
+                        kPageBreakChar = 36953, kHasBackdrop = 36954, kBackdropLines = 36955,
+                        kEncodingMark = 36956;
 }
 
 // Slots of OwnColours, in header order.
@@ -73,6 +84,9 @@ class BookImage {
   uint8_t PageBreakChar() const;
   bool HasBackdrop() const;
   uint8_t BackdropLines() const;
+  // True when the header block ends in the UTF-8 mark: the text is UTF-8, not code page 437.
+  bool IsUtf8() const;
+  TextEncoding Encoding() const { return IsUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp437; }
 
   // Text block 1 or 2.
   std::span<const uint8_t> TextBlock(int block) const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -10,6 +11,8 @@
 #include "book/crc32.h"
 #include "book/elf_attachment.h"
 #include "codec/cp437.h"
+#include "codec/message_text.h"
+#include "codec/unicode.h"
 #include "platform/file_reader.h"
 
 namespace quire {
@@ -18,6 +21,8 @@ namespace {
 
 constexpr std::array<uint8_t, 8> kTrailerMagic = {'Q', 'U', 'I', 'R', 'E', 'B', 'K', '1'};
 constexpr std::array<uint8_t, 8> kSectionMagic = {'Q', 'U', 'I', 'R', 'E', 'B', 'K', 'S'};
+constexpr std::array<uint8_t, 8> kRecordMagic = {'Q', 'U', 'I', 'R', 'E', 'R', 'C', 'D'};
+constexpr size_t kRecordTableHead = 12;
 
 uint32_t Le32(std::span<const uint8_t> bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -67,20 +72,42 @@ std::optional<std::string> ReadImage(const ByteSource& file, uint64_t offset, ui
   return std::nullopt;
 }
 
+// A name as it stands in a table of UTF-8 names: at most kNameLength bytes of whole characters.
+std::string Utf8Name(const AttachedBook& book) {
+  std::string name;
+  if (book.utf8Name) {
+    name = book.name;
+  } else {
+    for (const char c : book.name)
+      AppendUtf8(name, Cp437Glyph(static_cast<uint8_t>(c)));
+  }
+  const size_t whole = unicode::WholeClusters(name, kNameLength, std::numeric_limits<int>::max(),
+                                              unicode::AmbiguousWidth::kNarrow);
+  return name.substr(0, whole);
+}
+
 // The prefix that says which book of a shelf a fault is in; none for a single book.
 std::string WhichBook(const std::vector<AttachedBook>& books, size_t index) {
   if (books.size() == 1) return {};
   return BookOnShelf(books, index) + ": ";
 }
 
-// The name table: empty, or its CRC-32 and one name per book, exactly filling it.
+bool StartsWithUtf8Mark(std::span<const uint8_t> bytes) {
+  return bytes.size() >= kUtf8Mark.size() &&
+         std::equal(kUtf8Mark.begin(), kUtf8Mark.end(), bytes.begin());
+}
+
+// The name table: empty, or its CRC-32, the UTF-8 mark or none, and one name per book, exactly
+// filling it.
 std::optional<std::string> ReadNames(std::span<const uint8_t> table,
                                      std::vector<AttachedBook>& books) {
   if (table.empty()) return std::nullopt;
   if (table.size() < 4) return "name table is " + std::to_string(table.size()) + " bytes";
   if (Crc32(table.subspan(4)) != Le32(table)) return "name table checksum differs";
-  size_t at = 4;
+  const bool utf8 = StartsWithUtf8Mark(table.subspan(4));
+  size_t at = utf8 ? 4 + kUtf8Mark.size() : 4;
   for (size_t i = 0; i < books.size(); ++i) {
+    books[i].utf8Name = utf8;
     const size_t length = at < table.size() ? table[at] : 0;
     if (at >= table.size() || length > kNameLength || table.size() - at - 1 < length)
       return "name " + std::to_string(i + 1) + " does not fit the name table";
@@ -90,6 +117,30 @@ std::optional<std::string> ReadNames(std::span<const uint8_t> table,
   }
   if (at != table.size())
     return "name table has " + std::to_string(table.size() - at) + " bytes too many";
+  return std::nullopt;
+}
+
+// The record table after the images: every book's record, exactly filling it. Bytes there that
+// do not begin with its magic are bytes too many.
+std::optional<std::string> ReadRecordTable(const ByteSource& file, uint64_t offset, uint64_t size,
+                                           std::vector<AttachedBook>& books) {
+  std::vector<uint8_t> table(size);
+  if (!file.ReadAt(offset, table)) return "cannot read the book section";
+  if (size < kRecordTableHead ||
+      !std::equal(kRecordMagic.begin(), kRecordMagic.end(), table.begin()))
+    return "book section has " + std::to_string(size) + " bytes too many";
+  const std::span<const uint8_t> records = std::span(table).subspan(kRecordTableHead);
+  if (Crc32(records) != Le32(std::span(table).subspan(8, 4)))
+    return "book section's record table checksum differs";
+  size_t at = 0;
+  for (size_t i = 0; i < books.size(); ++i) {
+    BookRecord record;
+    if (auto fault = ReadRecord(records, at, record)) return WhichBook(books, i) + *fault;
+    if (record != BookRecord{}) books[i].record = std::move(record);
+  }
+  if (at != records.size())
+    return "book section's record table has " + std::to_string(records.size() - at) +
+           " bytes too many";
   return std::nullopt;
 }
 
@@ -125,11 +176,17 @@ Attachment ReadSection(const ByteSource& file, FileRange section) {
   const uint64_t available = section.size - kSectionHeadSize - tablesSize;
   const uint64_t wanted = uint64_t{count} * kImageSize;
   if (available < wanted) return Damaged(CutShort(available, wanted));
-  if (available > wanted)
-    return Damaged("book section has " + std::to_string(available - wanted) + " bytes too many");
   const uint64_t first = section.offset + kSectionHeadSize + tablesSize;
+  if (available > wanted) {
+    if (auto fault = ReadRecordTable(file, first + wanted, available - wanted, found.books))
+      return Damaged(*fault);
+  }
   for (size_t i = 0; i < count; ++i) {
     if (auto fault = ReadImage(file, first + i * kImageSize, entry(i, 4), found.books[i].image))
+      return Damaged(WhichBook(found.books, i) + *fault);
+    const std::optional<BookRecord>& record = found.books[i].record;
+    if (auto fault =
+            record ? ValidateRecord(*record, BookImage(found.books[i].image)) : std::nullopt)
       return Damaged(WhichBook(found.books, i) + *fault);
   }
   return found;
@@ -177,6 +234,7 @@ std::string BookOnShelf(const std::vector<AttachedBook>& books, size_t index) {
   std::string which = "book " + std::to_string(index + 1) + " of " + std::to_string(books.size());
   if (books[index].name.empty()) return which;
   which += " (";
+  if (books[index].utf8Name) return which + ShownInMessage(books[index].name) + ")";
   for (const char c : books[index].name)
     AppendUtf8(which, Cp437Glyph(static_cast<uint8_t>(c)));
   return which + ")";
@@ -211,11 +269,13 @@ Attachment ReadOwnAttachment() {
 std::vector<uint8_t> BookSection(std::span<const AttachedBook> books) {
   std::vector<uint8_t> names;
   if (books.size() >= 2) {
+    const bool utf8 = std::any_of(books.begin(), books.end(),
+                                  [](const AttachedBook& book) { return book.utf8Name; });
+    if (utf8) names.assign(kUtf8Mark.begin(), kUtf8Mark.end());
     for (const AttachedBook& book : books) {
-      const size_t length = std::min(book.name.size(), kNameLength);
-      names.push_back(static_cast<uint8_t>(length));
-      names.insert(names.end(), book.name.begin(),
-                   book.name.begin() + static_cast<std::ptrdiff_t>(length));
+      const std::string name = utf8 ? Utf8Name(book) : book.name.substr(0, kNameLength);
+      names.push_back(static_cast<uint8_t>(name.size()));
+      names.insert(names.end(), name.begin(), name.end());
     }
     std::vector<uint8_t> crc;
     PutLe32(crc, Crc32(names));
@@ -231,6 +291,14 @@ std::vector<uint8_t> BookSection(std::span<const AttachedBook> books) {
   section.insert(section.end(), names.begin(), names.end());
   for (const AttachedBook& book : books)
     section.insert(section.end(), book.image.begin(), book.image.end());
+  if (std::any_of(books.begin(), books.end(), [](const AttachedBook& b) { return b.record; })) {
+    std::vector<uint8_t> records;
+    for (const AttachedBook& book : books)
+      AppendRecord(records, book.record.value_or(BookRecord{}));
+    section.insert(section.end(), kRecordMagic.begin(), kRecordMagic.end());
+    PutLe32(section, Crc32(records));
+    section.insert(section.end(), records.begin(), records.end());
+  }
   return section;
 }
 

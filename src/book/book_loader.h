@@ -6,7 +6,12 @@
 // each), then the name table, then the n images in the order of their entries, each right after
 // the one before it. The name table is empty (size 0) or holds the CRC-32 of the rest of it, then
 // n names, each a length byte and at most 40 code page 437 bytes: the names of the files the books
-// were made from. A section of several images is a shelf; one of one image has no name table.
+// were made from. Right after the CRC-32 the table of UTF-8 names has the mark 'U' '8' 01h 00h
+// (never a name's length byte, which is at most 40), and its names are UTF-8 bytes. A section of
+// several images is a shelf; one of one image has no name table.
+// When a book has a record (book_record.h), the record table follows the images: the magic
+// "QUIRERCD", the CRC-32 of the rest of the table, then one record per image in their order (a
+// book without one has a record of zeros: in no set, no headings).
 //
 // The trailer (read only, for book executables made before the section): the program's bytes, the
 // 165,984 image bytes, then 16 bytes: the magic "QUIREBK1", the image size and its CRC-32.
@@ -17,10 +22,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "book/book_record.h"
 #include "book/byte_source.h"
 #include "book/crc32.h"
 #include "book/image_bytes.h"
@@ -35,10 +42,12 @@ inline constexpr size_t kNameLength = 40;
 // The most books a shelf holds: as many as its list shows at once.
 inline constexpr size_t kMostShelfBooks = 56;
 
-// One book of an attachment: its image and the name of the file it was made from.
+// One book of an attachment: its image, the name of the file it was made from, and its record.
 struct AttachedBook {
   ImageBytes image;
-  std::string name;  // code page 437, at most kNameLength bytes; empty when none is recorded
+  std::string name;       // code page 437, at most kNameLength bytes; empty when none is recorded
+  bool utf8Name = false;  // the name is UTF-8 rather than code page 437
+  std::optional<BookRecord> record = std::nullopt;
 };
 
 struct Attachment {
@@ -67,7 +76,9 @@ Attachment ReadAttachmentFile(const std::string& path);
 Attachment ReadOwnAttachment();
 
 // The contents of a book section that holds these books; names are cut to kNameLength bytes and
-// recorded only when there are two or more books.
+// recorded only when there are two or more books. When one name is UTF-8 the table is of UTF-8
+// names: those in code page 437 are written as the UTF-8 of their glyphs, and every cut falls
+// between two characters. Records are written only when a book has one.
 std::vector<uint8_t> BookSection(std::span<const AttachedBook> books);
 
 // A stripped copy of the viewer (any earlier attachment, of either form, left out) that carries
@@ -76,7 +87,8 @@ std::vector<uint8_t> AttachBooks(std::span<const uint8_t> viewer,
                                  std::span<const AttachedBook> books);
 
 // "book 2 of 3 (name.qb)", for messages about one book of a shelf: UTF-8, the name's bytes shown
-// as their code page 437 glyphs (so no control byte of a file reaches the terminal).
+// as their code page 437 glyphs, or a UTF-8 name as it is; either way no control byte of a file
+// reaches the terminal.
 std::string BookOnShelf(const std::vector<AttachedBook>& books, size_t index);
 
 }  // namespace quire

@@ -3,7 +3,8 @@
 // starts ascending inside the book. A sound image can then be read by the viewer without any
 // further check; the first fault found is reported by field name and value. The message of a
 // check is put together only when that check fails. SchemeNumber has no limit: a number above
-// the last scheme selects the last scheme.
+// the last scheme selects the last scheme. The encoding mark is zero or the UTF-8 mark, and a
+// UTF-8 book's page-break character is ASCII, so that it never marks a byte of a character.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -27,6 +28,7 @@ class Validator {
     if (image_.size() != kImageSize) {
       return "image is " + std::to_string(image_.size()) + " bytes, not 165984";
     }
+    if (auto fault = CheckEncoding()) return fault;
     if (auto fault = CheckCounts()) return fault;
     if (auto fault = CheckStrings()) return fault;
     if (auto fault = CheckLines()) return fault;
@@ -41,6 +43,28 @@ class Validator {
 
   static std::string Exceeds(const std::string& field, int value, int limit) {
     return field + " = " + std::to_string(value) + " exceeds " + std::to_string(limit);
+  }
+
+  std::optional<std::string> CheckEncoding() const {
+    const auto mark = image_.subspan(kHeaderStart + header::kEncodingMark, kUtf8Mark.size());
+    const bool zero = std::all_of(mark.begin(), mark.end(), [](uint8_t b) { return b == 0; });
+    const bool utf8 = std::equal(mark.begin(), mark.end(), kUtf8Mark.begin());
+    if (!zero && !utf8) {
+      std::string shown;
+      for (const uint8_t b : mark)
+        shown += Hex(b) + " ";
+      return "encoding mark " + shown + "is neither zero nor the UTF-8 mark 55 38 01 00";
+    }
+    if (utf8 && Byte(header::kPageBreakChar) >= 0x80) {
+      return "PageBreakChar = " + Hex(Byte(header::kPageBreakChar)) +
+             "h is not ASCII in a UTF-8 book";
+    }
+    return std::nullopt;
+  }
+
+  static std::string Hex(uint8_t b) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[b >> 4], kDigits[b & 0xF]};
   }
 
   std::optional<std::string> CheckCounts() const {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "book/fragment_table.h"
+#include "codec/cp437.h"
 
 namespace quire {
 
@@ -108,6 +109,21 @@ PictureRun TextDecoder::ReadRun(size_t& pos, bool colours, uint8_t normalAttribu
   return run;
 }
 
+// The runs of a picture line in a UTF-8 book: each character as the UTF-8 of its code page 437
+// glyph (below 20h a blank), at most kMaxLineText of them.
+std::string TextDecoder::PictureGlyphs(size_t pos, bool colours) const {
+  const auto block = CurrentBlock();
+  std::string text;
+  for (size_t shown = 0; shown < kMaxLineText && ByteAt(block, pos) != code::kLineEnd;) {
+    const PictureRun run = ReadRun(pos, colours);
+    std::string glyph;
+    AppendUtf8(glyph, run.character < 0x20 ? U' ' : Cp437Glyph(run.character));
+    for (size_t k = 0; k < run.count && shown < kMaxLineText; ++k, ++shown)
+      text += glyph;
+  }
+  return text;
+}
+
 DecodedLine TextDecoder::LineText(uint16_t line, bool keepCodes) {
   if (line < 1 || line > book_.LineCount()) return {};
   size_t pos = LineStart(line);
@@ -118,6 +134,7 @@ DecodedLine TextDecoder::LineText(uint16_t line, bool keepCodes) {
   size_t length = 0;
   if (head.kind == LineKind::Picture && !head.literal) {
     pos += head.markers;
+    if (book_.IsUtf8()) return {PictureGlyphs(pos, head.colours), LineKind::Picture};
     while (length < kMaxLineText && ByteAt(block, pos) != code::kLineEnd) {
       const PictureRun run = ReadRun(pos, head.colours);
       const char shown = run.character < 0x20 ? ' ' : static_cast<char>(run.character);

@@ -55,12 +55,15 @@ class TextDecoder {
 
   // The decoded text of line L and its kind. The picture marker is looked for only at the
   // line's first byte, so a literal marker followed by a picture marker gives a literal text
-  // line here, while the page view draws that line as a picture.
+  // line here, while the page view draws that line as a picture. In a UTF-8 book the text is
+  // UTF-8: a literal line's bytes as they are, a picture's characters as their glyphs.
   DecodedLine LineText(uint16_t line, bool keepCodes);
 
   const BookImage& book() const { return book_; }
 
  private:
+  std::string PictureGlyphs(size_t pos, bool colours) const;
+
   const BookImage& book_;
   int block_ = 1;
 };

@@ -23,6 +23,12 @@ constexpr bool IsAttributeCode(uint8_t b) {
   return b == code::kBoldOn || b == code::kBoldOff || b == code::kItalicOn ||
          b == code::kItalicOff || b == code::kUnderlineOn || b == code::kUnderlineOff;
 }
+// The code that closes emphasis opened by the code `on`.
+constexpr uint8_t OffCode(uint8_t on) {
+  return on == code::kBoldOn     ? code::kBoldOff
+         : on == code::kItalicOn ? code::kItalicOff
+                                 : code::kUnderlineOff;
+}
 
 // What a line is. A text line that begins with "-C-" is a screen-only line: shown without these
 // three characters, left out of printing and sending. One that begins with "[X" is a program

@@ -197,4 +197,54 @@ std::string FoldCase(std::string_view text) {
       text, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD));
 }
 
+bool IsLetterOrDigit(char32_t c) {
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsOpeningPunctuation(char32_t c) {
+  const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  return category == UTF8PROC_CATEGORY_PS || category == UTF8PROC_CATEGORY_PI;
+}
+
+bool IsClosingPunctuation(char32_t c) {
+  const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  return category == UTF8PROC_CATEGORY_PE || category == UTF8PROC_CATEGORY_PF ||
+         category == UTF8PROC_CATEGORY_PO;
+}
+
+int TextWidth(std::string_view text, AmbiguousWidth ambiguous) {
+  int width = 0;
+  while (!text.empty()) {
+    const size_t length = ClusterLength(text);
+    width += ClusterWidth(text.substr(0, length), ambiguous);
+    text.remove_prefix(length);
+  }
+  return width;
+}
+
+size_t WholeClusters(std::string_view text, size_t maxBytes, int maxColumns,
+                     AmbiguousWidth ambiguous) {
+  size_t end = 0;
+  int columns = 0;
+  while (end < text.size()) {
+    const size_t length = ClusterLength(text.substr(end));
+    const int width = ClusterWidth(text.substr(end, length), ambiguous);
+    if (end + length > maxBytes || columns + width > maxColumns) break;
+    end += length;
+    columns += width;
+  }
+  return end;
+}
+
 }  // namespace quire::unicode

@@ -38,4 +38,20 @@ std::string ComposeNfc(std::string_view text);
 // not UTF-8 stay as they are.
 std::string FoldCase(std::string_view text);
 
+// True for a letter of any script (ideographs included), a decimal digit or a letter number.
+bool IsLetterOrDigit(char32_t c);
+
+// Punctuation that opens (brackets, opening quotes) and that closes or ends (closing brackets and
+// quotes, full stops, commas): a line does not end after the one nor begin with the other.
+bool IsOpeningPunctuation(char32_t c);
+bool IsClosingPunctuation(char32_t c);
+
+// The columns of a text: the widths of its clusters added up.
+int TextWidth(std::string_view text, AmbiguousWidth ambiguous);
+
+// The length in bytes of the longest start of `text` made of whole clusters that is at most
+// `maxBytes` long and takes at most `maxColumns` columns.
+size_t WholeClusters(std::string_view text, size_t maxBytes, int maxColumns,
+                     AmbiguousWidth ambiguous);
+
 }  // namespace quire::unicode

@@ -24,6 +24,7 @@ class BookDocument final : public Document {
   BookDocument(const BookDocument&) = delete;
   BookDocument& operator=(const BookDocument&) = delete;
 
+  bool IsUtf8() const override { return image_.IsUtf8(); }
   std::string BookTitle() const override { return image_.BookTitle(); }
   int Margin() const override { return image_.Margin(); }
   uint8_t SchemeNumber() const override { return image_.SchemeNumber(); }
@@ -42,6 +43,7 @@ class BookDocument final : public Document {
   }
   int StartCount() const override { return image_.StartCount(); }
   LineNumber SectionStarts(int i) const override { return image_.SectionStarts(i); }
+  const HeadingTree& SectionTree() const override { return noTree_; }
   int InfoCount() const override { return image_.InfoCount(); }
   std::string InfoLines(int i) const override { return image_.InfoLines(i); }
   uint8_t PrintPermission() const override { return image_.PrintPermission(); }
@@ -68,6 +70,7 @@ class BookDocument final : public Document {
   BookImage& image_;
   TextDecoder decoder_;
   mutable std::optional<uint64_t> placeKey_;
+  HeadingTree noTree_;
 };
 
 }  // namespace quire

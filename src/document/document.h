@@ -13,6 +13,7 @@
 #include <string>
 
 #include "codec/line_codes.h"
+#include "document/heading_tree.h"
 
 namespace quire {
 
@@ -38,6 +39,10 @@ class Document {
  public:
   virtual ~Document() = default;
 
+  // True when the document's text (its lines, titles, headings and info lines) is UTF-8; false
+  // when every byte is a code page 437 character.
+  virtual bool IsUtf8() const = 0;
+
   virtual std::string BookTitle() const = 0;
   // Blank columns in front of every text line: on screen, in printing and in sent files.
   virtual int Margin() const = 0;
@@ -62,6 +67,9 @@ class Document {
   virtual void SetSectionTitle(int i, const std::string& title) = 0;
   virtual int StartCount() const = 0;
   virtual LineNumber SectionStarts(int i) const = 0;
+  // The sections as a tree of headings, where the document knows their levels; empty where it
+  // does not (a book read through its header alone).
+  virtual const HeadingTree& SectionTree() const = 0;
 
   // The info screen's lines, 1 to InfoCount().
   virtual int InfoCount() const = 0;

@@ -14,6 +14,10 @@ namespace quire {
 
 // Titles in three columns are cut to this width so that the columns do not touch.
 inline constexpr int kThreeColumnTitleWidth = 22;
+// The widest title one or two columns show.
+inline constexpr int kTitleWidth = 40;
+// The most titles one list shows: as many sections as a book's header holds.
+inline constexpr int kMostPickItems = 56;
 
 struct PickLayout {
   int count = 0;           // N, the number of items

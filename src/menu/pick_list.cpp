@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kHelpLine =
     " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ";
+constexpr std::string_view kSubMenuHelpLine =
+    " Select with arrow keys, Enter to accept, <C> or Escape: back, \"Q\" to quit ";
 constexpr std::string_view kQuitQuestion = "Quit ? (Y/N)";
 constexpr uint8_t kUpperHalfBlock = 223, kLowerHalfBlock = 220;
 constexpr int kPanelMiddle = 41;
@@ -38,7 +40,7 @@ PickLayout PickList::DrawMenu(const MenuColours& colours, int selected) {
   } else {
     DrawFrameAndPanel(colours);
   }
-  PickLayout layout = ComputePickLayout(core_.document.SectionCount(), core_.TitleWidth());
+  PickLayout layout = ComputePickLayout(static_cast<int>(items_->titles.size()), items_->width);
   if (!core_.document.HasBackdrop())
     layout = FitToScreen(layout, core_.ScreenRows(), TopRow(core_.document.HeadingCount()));
   DrawItems(layout, colours, selected);
@@ -88,14 +90,15 @@ void PickList::DrawItems(const PickLayout& layout, const MenuColours& colours, i
   core_.screen.console.ConsoleAttribute = normal;
   // Titles on the bottom row leave no room for the help line.
   if (!core_.document.HasBackdrop() && LastItemRow(layout) < core_.ScreenRows()) {
-    core_.status.CentreAt(1, kScreenColumns, core_.ScreenRows(), normal, kHelpLine);
+    core_.status.CentreAt(1, kScreenColumns, core_.ScreenRows(), normal,
+                          items_->subMenu ? kSubMenuHelpLine : kHelpLine);
   }
 }
 
 void PickList::DrawItem(const PickLayout& layout, int item, uint8_t attribute) {
   const ItemPlace place = ItemPosition(layout, item);
   core_.screen.output.PutText(place.column, place.row, attribute,
-                              core_.document.SectionTitles(item));
+                              items_->titles[static_cast<size_t>(item - 1)]);
 }
 
 // Extended scan codes are raised like characters, as every key of the viewer is.
@@ -106,7 +109,7 @@ uint8_t PickList::ReadUpperKey() {
 int PickList::ItemAt(const PickLayout& layout, const PointerClick& click) const {
   for (int item = 1; item <= layout.count; ++item) {
     const ItemPlace place = ItemPosition(layout, item);
-    const int width = static_cast<int>(core_.document.SectionTitles(item).size());
+    const int width = static_cast<int>(items_->titles[static_cast<size_t>(item - 1)].size());
     if (click.row == place.row && click.column >= place.column &&
         click.column < place.column + width) {
       return item;
@@ -139,15 +142,23 @@ void PickList::QuitBox(const MenuColours& colours, int selected) {
 }
 
 void PickList::RunPickList(const MenuColours& colours, int& selected) {
+  CutTitlesForThreeColumns();
+  PickItems items{{}, core_.TitleWidth(), false};
+  for (int i = 1; i <= core_.document.SectionCount(); ++i)
+    items.titles.push_back(core_.document.SectionTitles(i));
+  RunPickList(colours, items, selected);
+}
+
+void PickList::RunPickList(const MenuColours& colours, const PickItems& items, int& selected) {
   Keyboard& keyboard = core_.screen.keyboard;
-  const int n = core_.document.SectionCount();
+  const int n = static_cast<int>(items.titles.size());
   // A book without sections offers nothing to choose: the list counts as cancelled.
   if (n == 0) {
     keyboard.PromptKey = kEsc;
     return;
   }
+  items_ = &items;
   selected = std::clamp(selected, 1, n);
-  CutTitlesForThreeColumns();
   PickLayout layout = DrawMenu(colours, selected);
   ResizeRedraw onResize(core_, [&] { layout = RedrawMenu(colours, selected); });
   const uint8_t normal = MakeAttribute(colours.fg, colours.bg);
@@ -174,16 +185,19 @@ void PickList::RunPickList(const MenuColours& colours, int& selected) {
         keyboard.PromptKey = 0;
         core_.screen.popups.HideCursor();
         return;
+      case kEsc:
+        if (!items.subMenu) {
+          QuitBox(colours, selected);
+          layout = DrawMenu(colours, selected);
+          break;
+        }
+        [[fallthrough]];
       case 'C':
         keyboard.PromptKey = kEsc;
         core_.screen.popups.HideCursor();
         return;
       case 'Q':
         core_.EndProgram(0);
-      case kEsc:
-        QuitBox(colours, selected);
-        layout = DrawMenu(colours, selected);
-        break;
       default:
         break;
     }

@@ -2,6 +2,7 @@
 #include "menu/section_menu.h"
 
 #include <array>
+#include <optional>
 
 #include "viewer/viewer_context.h"
 
@@ -44,13 +45,17 @@ MenuColours SectionMenu::ChooseColours() {
 void SectionMenu::OpenSectionMenu() {
   core_.screen.output.EnableBrightBackground();
   const MenuColours colours = ChooseColours();
-  core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows(), colours.fg, colours.bg,
-                               ' ');
-  pickList_.RunPickList(colours, SelectedSection);
-  const bool chosen = core_.screen.keyboard.PromptKey != kCancelled;
+  std::optional<int> chosen;
+  if (core_.document.SectionCount() > kMostPickItems) {
+    chosen = headingMenu_.Choose(colours);
+  } else {
+    core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows(), colours.fg, colours.bg,
+                                 ' ');
+    pickList_.RunPickList(colours, SelectedSection);
+    if (core_.screen.keyboard.PromptKey != kCancelled) chosen = SelectedSection;
+  }
   PageView& page = core_.page;
-  page.MoveTo(chosen ? core_.document.SectionStarts(SelectedSection) : page.TopLine(),
-              BlockMove::kFollows);
+  page.MoveTo(chosen ? core_.document.SectionStarts(*chosen) : page.TopLine(), BlockMove::kFollows);
   core_.DrawStatusRows();
   page.RedrawPage();
 }

@@ -30,7 +30,36 @@ char SentChar(uint8_t ch) {
   }
 }
 
+// The characters one by one, none after the first failed write, then the line end.
+bool WriteSentLine(TextFile& file, const Document& document, const std::string& text) {
+  for (char ch : SentLine(document, text)) {
+    if (!file.Write(std::string_view(&ch, 1))) return false;
+  }
+  return file.WriteLineEnd();
+}
+
 }  // namespace
+
+std::string SentLine(const Document& document, const std::string& text) {
+  const std::optional<uint8_t> pageBreak = document.PageBreakChar();
+  const std::string margin(static_cast<size_t>(document.Margin()), ' ');
+  std::string line;
+  for (char ch : (margin + text).substr(0, 255)) {
+    char sent = SentChar(static_cast<uint8_t>(ch));
+    if (!pageBreak || sent != static_cast<char>(*pageBreak)) line += sent;
+  }
+  return line;
+}
+
+bool SendWholeDocument(Document& document, TextFile& file) {
+  if (!file.WriteLineEnd() || !file.WriteLineEnd()) return false;
+  for (LineNumber n = 1; n <= document.LineCount(); ++n) {
+    const DecodedLine decoded = document.LineText(n, true);
+    if (decoded.kind != LineKind::ScreenOnly && !WriteSentLine(file, document, decoded.text))
+      return false;
+  }
+  return true;
+}
 
 void FileSender::SendToFile() {
   if (!AskRangeAndName()) return;
@@ -74,7 +103,7 @@ FileSender::Outcome FileSender::WriteLines(TextFile& file) {
   for (LineNumber n = lines_.OutputFirstLine; n <= lines_.OutputLastLine; ++n) {
     const DecodedLine decoded = core_.document.LineText(n, true);
     if (decoded.kind == LineKind::ScreenOnly) continue;
-    bool written = WriteLine(file, decoded.text);
+    bool written = WriteSentLine(file, core_.document, decoded.text);
     if (core_.screen.console.KeyWaiting() && keyboard.ReadKeyCode() == kEsc &&
         !keyboard.ExtendedKey) {
       return Outcome::kCancelled;
@@ -82,14 +111,6 @@ FileSender::Outcome FileSender::WriteLines(TextFile& file) {
     if (!written) return Outcome::kFailed;
   }
   return Outcome::kWritten;
-}
-
-// The characters one by one, none after the first failed write, then the line end.
-bool FileSender::WriteLine(TextFile& file, const std::string& text) {
-  for (char ch : FileLine(text)) {
-    if (!file.Write(std::string_view(&ch, 1))) return false;
-  }
-  return file.WriteLineEnd();
 }
 
 void FileSender::Finish(TextFile& file) {
@@ -122,16 +143,6 @@ char FileSender::AskExistsChoice() {
 
 std::unique_ptr<TextFile> FileSender::OpenFile(char choice) {
   return choice == 'A' ? files_.Append(SendFileName) : files_.Create(SendFileName);
-}
-
-std::string FileSender::FileLine(const std::string& text) const {
-  const std::optional<uint8_t> pageBreak = core_.document.PageBreakChar();
-  std::string line;
-  for (char ch : (core_.MarginText() + text).substr(0, 255)) {
-    char sent = SentChar(static_cast<uint8_t>(ch));
-    if (!pageBreak || sent != static_cast<char>(*pageBreak)) line += sent;
-  }
-  return line;
 }
 
 void FileSender::WriteError(TextFile& file) {

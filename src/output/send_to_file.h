@@ -5,12 +5,22 @@
 #include <memory>
 #include <string>
 
+#include "document/document.h"
+
 namespace quire {
 
 class OutputLines;
 class TextFile;
 class TextFileSystem;
 class ViewerContext;
+
+// A line as it goes to the file: the margin in front, the attribute codes as "<" and ">",
+// page-break marks left out, at most 255 characters in all.
+std::string SentLine(const Document& document, const std::string& text);
+
+// The whole document as send to file writes it, without asking anything: two empty lines, then
+// every line but those shown only on the screen. False when a write failed.
+bool SendWholeDocument(Document& document, TextFile& file);
 
 class FileSender {
  public:
@@ -31,11 +41,8 @@ class FileSender {
   char AskExistsChoice();
   std::unique_ptr<TextFile> OpenFile(char choice);
   Outcome WriteLines(TextFile& file);
-  bool WriteLine(TextFile& file, const std::string& text);
   void Finish(TextFile& file);
   void Cancel(TextFile& file, char choice);
-  // The line as it goes to the file: margin, codes as "<" and ">", page-break marks left out.
-  std::string FileLine(const std::string& text) const;
   void WriteError(TextFile& file);
 
   ViewerContext& core_;

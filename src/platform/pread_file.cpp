@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/files.h"
+
 namespace quire {
 namespace {
 
@@ -37,15 +39,9 @@ std::optional<FileIdentity> PreadFile::Identity() const {
 }
 
 size_t PreadFile::ReadAt(uint64_t offset, std::span<char> into) const {
-  size_t done = 0;
-  while (fd_ >= 0 && done < into.size()) {
-    const ssize_t n =
-        ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
+  if (fd_ < 0) return 0;
+  const ptrdiff_t read = PreadAll(fd_, into.data(), into.size(), offset);
+  return read < 0 ? 0 : static_cast<size_t>(read);
 }
 
 bool PreadFile::Reopen(const std::string& path) {

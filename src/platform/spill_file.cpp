@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/files.h"
@@ -51,15 +52,10 @@ SpillFile::Written SpillFile::Append(std::span<const char> bytes) {
 }
 
 size_t SpillFile::ReadAt(uint64_t offset, std::span<char> into) const {
-  size_t done = 0;
-  while (done < into.size() && offset + done < size_) {
-    const ssize_t n =
-        ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
+  if (offset >= size_) return 0;
+  const size_t length = static_cast<size_t>(std::min<uint64_t>(into.size(), size_ - offset));
+  const ptrdiff_t read = PreadAll(fd_, into.data(), length, offset);
+  return read < 0 ? 0 : static_cast<size_t>(read);
 }
 
 }  // namespace quire

@@ -147,6 +147,12 @@ TextConvention TextConventionFromEnvironment() {
                                                                           : TextConvention::Unix;
 }
 
+std::unique_ptr<TextFile> StandardOutputText(TextConvention convention) {
+  const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  return std::make_unique<DiskTextFile>(fd, convention, 0, std::string());
+}
+
 bool DiskTextFiles::Exists(const std::string& typed) {
   const std::string name = OnDisk(typed);
   struct stat st {};

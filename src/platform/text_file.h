@@ -30,6 +30,10 @@ class TextFile {
   virtual void Restore() = 0;
 };
 
+// The text written to standard output in the convention's characters and line ends; nothing
+// when standard output is closed. Closing the file leaves standard output open.
+std::unique_ptr<TextFile> StandardOutputText(TextConvention convention);
+
 class TextFileSystem {
  public:
   virtual ~TextFileSystem() = default;

@@ -75,10 +75,23 @@ bool Search::FindText(bool repeat) {
     }
     first = SearchGlobal ? 1 : SearchFirstLine;
   }
+  ScanAndShow(first, repeat);
+  return !repeat;
+}
+
+void Search::FindGiven(const std::string& text) {
+  SearchText = text.substr(0, kMaxSearchText);
+  SearchKey = UpperCased(SearchText);
+  SearchGlobal = true;
+  TakeRange();
+  ScanAndShow(1, false);
+}
+
+void Search::ScanAndShow(LineNumber first, bool repeat) {
   const ScanResult result = Scan(first);
   switch (result.end) {
     case ScanResult::End::Stopped:
-      return !repeat;
+      return;
     case ScanResult::End::Found:
       ShowMatch(result.line, result.position);
       break;
@@ -87,7 +100,6 @@ bool Search::FindText(bool repeat) {
       break;
   }
   core_.DrawStatusRows();
-  return !repeat;
 }
 
 bool Search::AskForText() {

@@ -20,6 +20,9 @@ class Search {
   // "F" (repeat false), or "R", Ctrl-L and a repeating Enter (repeat true). True when a find
   // got its text at the prompt (Enter then repeats it); a repeat gives false.
   bool FindText(bool repeat);
+  // A global find of `text` (cut to the prompt's 80 characters) without the prompt and the
+  // scope question, from the first line; the state is left as after "F" with that answer.
+  void FindGiven(const std::string& text);
 
   // The search state; it lasts as long as the program runs.
   std::string SearchText;  // as typed, at most 80 characters
@@ -35,6 +38,8 @@ class Search {
   // The scope question; false when it was cancelled.
   bool AskScope();
   void TakeRange();
+  // The scan from `first`, its match shown or its failure told, then the status rows.
+  void ScanAndShow(LineNumber first, bool repeat);
   struct ScanResult {
     enum class End { Found, NotFound, Stopped } end;
     LineNumber line = 0;  // the matched line

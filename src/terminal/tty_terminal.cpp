@@ -34,20 +34,6 @@ constexpr uint8_t kPauseAttribute = 0x0E;  // yellow on black
   throw std::runtime_error("the terminal has gone away");
 }
 
-// The character set of the locale as its variables name it (LC_ALL, else LC_CTYPE, else LANG),
-// without loading the locale: the terminal's characters are what matters here, and they follow
-// the name even where that locale is not installed.
-bool CharactersAreUtf8() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    std::string value = EnvironmentValue(name);
-    if (value.empty()) continue;
-    std::transform(value.begin(), value.end(), value.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return value.find("utf-8") != std::string::npos || value.find("utf8") != std::string::npos;
-  }
-  return false;
-}
-
 ColourDepth DepthOf(int colours) {
   const char* noColour = std::getenv("NO_COLOR");
   if (noColour != nullptr && *noColour != '\0') return ColourDepth::kNone;
@@ -59,7 +45,28 @@ ColourDepth DepthOf(int colours) {
 
 }  // namespace
 
-TtyTerminal::TtyTerminal(int tty) {
+// The character set of the locale as its variables name it, without loading the locale: the
+// terminal's characters are what matters here, and they follow the name even where that locale
+// is not installed.
+bool LocaleCharactersAreUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    std::string value = EnvironmentValue(name);
+    if (value.empty()) continue;
+    std::transform(value.begin(), value.end(), value.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return value.find("utf-8") != std::string::npos || value.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+std::optional<WindowSize> TerminalWindowSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+    return std::nullopt;
+  return WindowSize{size.ws_row, size.ws_col};
+}
+
+TtyTerminal::TtyTerminal(int tty, TtySettings settings) : settings_(settings) {
   if (tty < 0) {
     tty_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty_ < 0) {
@@ -93,7 +100,11 @@ void TtyTerminal::OpenTerminal() {
     throw std::runtime_error("terminal type \"" + ShownInMessage(term) + "\" (TERM) " + lacking);
   }
   caps_ = std::move(*caps);
-  const bool utf8 = CharactersAreUtf8();
+  if (settings_.keepScreen) {
+    caps_.smcup.clear();
+    caps_.rmcup.clear();
+  }
+  const bool utf8 = LocaleCharactersAreUtf8();
   decoder_ = KeyDecoder(utf8);
   TakePointerSupport();
   depth_ = DepthOf(caps_.colours);
@@ -136,15 +147,14 @@ void TtyTerminal::SetGuardState() {
   leave += caps_.sgr0 + caps_.rmacs;
   leave += WithParameters(caps_.csr, 0, lines_ - 1);
   leave += WithParameters(caps_.cup, lines_ - 1, 0);
-  leave += caps_.cnorm + (caps_.ss.empty() ? std::string() : caps_.se) + caps_.rmcup;
+  leave += caps_.cnorm + (caps_.ss.empty() ? std::string() : caps_.se) + LeaveScreenBytes();
   guard_->SetProgramState(program_, leave, caps_.smcup);
 }
 
 void TtyTerminal::TakeSize() {
-  winsize size{};
-  if (ioctl(tty_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    lines_ = size.ws_row;
-    columns_ = size.ws_col;
+  if (const std::optional<WindowSize> size = TerminalWindowSize(tty_)) {
+    lines_ = size->lines;
+    columns_ = size->columns;
   } else {
     lines_ = kUnknownRows;
     columns_ = kScreenColumns;
@@ -432,7 +442,7 @@ void TtyTerminal::Restore() {
   if (entered_ && !suspended_) {
     if (shownPointer_ != PointerMode::kOff) out_ += PointerOffBytes();
     painter_->Release(out_);
-    out_ += caps_.rmcup;
+    out_ += LeaveScreenBytes();
     Send();
   }
   entered_ = false;
@@ -441,6 +451,12 @@ void TtyTerminal::Restore() {
   guard_.reset();
   if (ownTty_ && tty_ >= 0) close(tty_);
   tty_ = -1;
+}
+
+std::string TtyTerminal::LeaveScreenBytes() const {
+  if (!caps_.smcup.empty()) return caps_.rmcup;
+  return WithParameters(caps_.cup, 0, 0) + caps_.el + WithParameters(caps_.cup, lines_ - 1, 0) +
+         caps_.el;
 }
 
 }  // namespace quire

@@ -26,12 +26,29 @@
 
 namespace quire {
 
+// True when the locale's variables (LC_ALL, else LC_CTYPE, else LANG) name UTF-8 characters.
+bool LocaleCharactersAreUtf8();
+
+// The size of the terminal open on fd; nothing when it is no terminal or does not tell.
+struct WindowSize {
+  int lines = 0;
+  int columns = 0;
+};
+std::optional<WindowSize> TerminalWindowSize(int fd);
+
+// How the terminal is taken.
+struct TtySettings {
+  // The alternate screen left alone: the viewer draws on the normal screen, which keeps the
+  // text after the end, as on a terminal that has no alternate screen.
+  bool keepScreen = false;
+};
+
 class TtyTerminal : public Terminal {
  public:
   // Takes the terminal open on tty, or /dev/tty when tty is -1 (the file stays the caller's).
   // Throws std::runtime_error naming what failed before anything is sent to the terminal: no
   // terminal, a terminal that cannot show the book.
-  explicit TtyTerminal(int tty = -1);
+  explicit TtyTerminal(int tty = -1, TtySettings settings = {});
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;
@@ -70,12 +87,16 @@ class TtyTerminal : public Terminal {
   void ReadAvailable(int timeoutMs);  // waits at most timeoutMs (-1: no limit) for input
   void Send();
   void Restore();
+  // What leaves the viewer's screen at the end: the alternate screen left, or, on a terminal
+  // without one, the title and command rows cleared with the cursor at the last row's start.
+  std::string LeaveScreenBytes() const;
   void TakePointerSupport();
   void AddPointerMode();
   std::string PointerOffBytes() const;
   bool TakeDeliverable();
   void TakeEndRequest();
 
+  TtySettings settings_;
   int tty_ = -1;
   bool ownTty_ = false;
   termios original_{};

@@ -2,6 +2,8 @@
 // interface; the Viewer that owns every subsystem fills it.
 #pragma once
 
+#include <string>
+
 namespace quire {
 
 class Commands {
@@ -10,6 +12,9 @@ class Commands {
   // reader gave a text at its prompt: Enter then repeats it until another key. A repeat returns
   // false.
   virtual bool FindText(bool repeat) = 0;
+  // A find of a text given before the program started: global, from the first line, shown as
+  // the find shows its match (or its failure); Enter repeats it afterwards as after "F".
+  virtual void FindGiven(const std::string& text) = 0;
   // True when there is a search text to repeat.
   virtual bool HasSearchText() const = 0;
   virtual void PrintText() = 0;        // "P"

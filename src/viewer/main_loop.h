@@ -31,6 +31,8 @@ class MainLoop {
   bool Waiting() const { return waiting_; }
   // True while Enter repeats the find: from a find with a text given until another key.
   bool EnterRepeats() const { return enterRepeats_; }
+  // Enter repeats the find from now on, as after a find with a text given.
+  void RepeatFindOnEnter() { enterRepeats_ = true; }
 
  private:
   uint8_t ReadCommandKey();

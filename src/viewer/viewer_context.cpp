@@ -4,7 +4,15 @@
 
 #include <algorithm>
 
+#include "codec/unicode.h"
+
 namespace quire {
+
+namespace {
+
+constexpr size_t kTitleSlot = 40;  // the bytes a section title holds
+
+}  // namespace
 
 ViewerContext::ViewerContext(Terminal& terminal, Document& viewed, RowComposer& rows)
     : screen(terminal), document(viewed), page(*this, rows), status(*this) {
@@ -59,6 +67,13 @@ void ViewerContext::RestoreDosScreen() {
   screen.console.ClearConsoleWindow();
 }
 
+// The columns of a title: a byte each in code page 437, the clusters' widths in UTF-8.
+int ViewerContext::TitleColumns(std::string_view title) const {
+  if (!document.IsUtf8()) return static_cast<int>(title.size());
+  return unicode::TextWidth(title, unicode::AmbiguousWidth::kNarrow);
+}
+
+// A UTF-8 title is padded only as far as its slot's bytes go.
 void ViewerContext::PadSectionTitles() {
   std::vector<std::string> titles;
   for (int i = 1; i <= document.SectionCount(); ++i) {
@@ -66,18 +81,25 @@ void ViewerContext::PadSectionTitles() {
   }
   titleWidth_ = 0;
   for (const std::string& title : titles) {
-    titleWidth_ = std::max(titleWidth_, static_cast<int>(title.size()));
+    titleWidth_ = std::max(titleWidth_, TitleColumns(title));
   }
   for (size_t i = 0; i < titles.size(); ++i) {
-    titles[i].resize(titleWidth_, ' ');
+    const auto blanks = static_cast<size_t>(titleWidth_ - TitleColumns(titles[i]));
+    const size_t room = kTitleSlot - std::min(kTitleSlot, titles[i].size());
+    titles[i].append(std::min(blanks, room), ' ');
     document.SetSectionTitle(static_cast<int>(i) + 1, titles[i]);
   }
 }
 
+// A UTF-8 title is cut between two clusters.
 void ViewerContext::CutSectionTitles(int width) {
   for (int i = 1; i <= document.SectionCount(); ++i) {
     const std::string title = document.SectionTitles(i);
-    if (std::ssize(title) > width) document.SetSectionTitle(i, title.substr(0, width));
+    if (TitleColumns(title) <= width) continue;
+    const size_t kept = document.IsUtf8() ? unicode::WholeClusters(title, title.size(), width,
+                                                                   unicode::AmbiguousWidth::kNarrow)
+                                          : static_cast<size_t>(width);
+    document.SetSectionTitle(i, title.substr(0, kept));
   }
   titleWidth_ = std::min(titleWidth_, width);
 }

@@ -49,7 +49,7 @@ class ViewerContext : public ScreenHost {
   // ScreenRows read again from the console, the bright background set, the cursor hidden.
   void ResetTextScreen();
   void RestoreDosScreen();
-  // Cuts the stored section titles to at most `width` characters, for good.
+  // Cuts the stored section titles to at most `width` columns, for good.
   void CutSectionTitles(int width);
   // The help and info windows: white on blue, or light grey on black on monochrome.
   void WindowColours(int& fore, int& back) const;
@@ -110,6 +110,8 @@ class ViewerContext : public ScreenHost {
   // The document's margin and its section titles padded to one width.
   void TakeMargin();
   void PadSectionTitles();
+  // The columns a section title takes on the screen.
+  int TitleColumns(std::string_view title) const;
   // The HELP.DOC in use, or none.
   void UseHelpFile(std::optional<std::string> path);
   // The terminal's new height taken while a command is busy: the redraw is left to the main loop,

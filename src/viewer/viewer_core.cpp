@@ -2,6 +2,7 @@
 // tells the main loop's wait from a command's.
 #include "viewer/viewer_core.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -51,19 +52,37 @@ void ViewerCore::StartViewer() {
   if (titleShowsHelp) FindHelpFile();
   screen.output.FillRect(1, 1, kScreenColumns, ScreenRows(), 7, 0, ' ');
   screen.popups.HideCursor();
-  page.MoveTo(1, BlockMove::kStays);
+  page.MoveTo(StartTopLine(), BlockMove::kStays);
   TakeMargin();
   PadSectionTitles();
-  if (document.SectionCount() >= 2 && settings.menuAtStart && commands_ != nullptr) {
-    commands_->OpenSectionMenu();
-  } else {
+  const bool menuFirst = document.SectionCount() >= 2 && settings.menuAtStart &&
+                         !settings.HasStart() && commands_ != nullptr;
+  if (!menuFirst || !settings.notices.empty()) {
     status.DrawStatusRows();
     page.RedrawPage();
   }
+  if (!settings.startFind.empty() && commands_ != nullptr) {
+    commands_->FindGiven(settings.startFind);
+    loop.RepeatFindOnEnter();
+  }
+  for (const std::string& notice : settings.notices) {
+    screen.keyboard.ClearBottomLine();
+    status.MessageAndWait(notice);
+  }
+  if (menuFirst) commands_->OpenSectionMenu();
   if (!titleShowsHelp) {
     screen.console.Flush();
     FindHelpFile();
   }
+}
+
+// Line 1, or the start line given, no further than the top line of the last page (as End shows
+// it) when the document ends before the window does.
+LineNumber ViewerCore::StartTopLine() {
+  if (settings.startLine <= 1) return 1;
+  document.IndexTo(settings.startLine, [] { return false; });
+  const LineNumber lastTop = std::max(1, document.LineCount() - (ScreenRows() - 2) + 1);
+  return std::min(settings.startLine, lastTop);
 }
 
 void ViewerCore::ResumeViewer() {

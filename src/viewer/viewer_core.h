@@ -28,6 +28,20 @@ struct ViewerSettings {
   std::string helpDirectories;          // where HELP.DOC is searched: "." then ";" and PATH
   PlaceStore* places = nullptr;         // where the reader's place is kept between runs, if at all
   bool menuAtStart = true;              // two or more sections: start on the section menu
+
+  // Where the view starts instead of line 1 and the section menu: on line startLine (0: not
+  // given), or at the first line holding startFind, found as a find of it is (the viewer's
+  // commands do that part).
+  LineNumber startLine = 0;
+  std::string startFind{};
+  // Shown on the command row over the first screen, one after another, each until a key: what
+  // the reader must know before reading (the files that could not be opened).
+  std::vector<std::string> notices{};
+  // Long lines cut at the window's edge instead of continued; for documents whose lines are
+  // made for the window (a book's lines are made before it is shown).
+  bool chopLongLines = false;
+
+  bool HasStart() const { return startLine > 0 || !startFind.empty(); }
 };
 
 class ViewerCore : public ViewerContext {
@@ -57,6 +71,7 @@ class ViewerCore : public ViewerContext {
   void ApplyStartColours();
   void FindHelpFile();
   void TakeNewHeight();
+  LineNumber StartTopLine();
 
   Commands* commands_ = nullptr;
 };

@@ -319,24 +319,39 @@ TEST(Epub, EntitiesAreNotExpandedAndNoFileIsRead) {
   EXPECT_EQ(text.find("lollol"), std::string::npos) << text;
 }
 
-// Until UTF-8 books, letters without a code page 437 form are written as stand-ins ("?"), and
-// one warning counts them; the book is made.
-TEST(Epub, ACyrillicBookIsMade) {
+// A letter without a code page 437 form makes a UTF-8 book, its text composed to NFC (the ё here
+// is e and a combining diaeresis); with --encoding cp437 the letters are stand-ins ("?"), and one
+// warning counts them.
+TEST(Epub, ACyrillicBookIsAUtf8Book) {
   EpubSpec spec;
   spec.title = "\xD0\x92\xD0\xBE\xD0\xB9\xD0\xBD\xD0\xB0";  // Война
   spec.creators = {
       "\xD0\x9B\xD0\xB5\xD0\xB2 \xD0\xA2\xD0\xBE\xD0\xBB\xD1\x81\xD1\x82\xD0\xBE\xD0\xB9"};
-  spec.chapters = {{"one.xhtml", Xhtml("<h1>\xD0\xA7\xD0\xB0\xD1\x81\xD1\x82\xD1\x8C 1</h1>"
-                                       "<p>\xD0\x95\xD1\x89\xD1\x91 \xE2\x80\x94 text.</p>")}};
-  spec.toc = {{1, "\xD0\xA7\xD0\xB0\xD1\x81\xD1\x82\xD1\x8C 1", "one.xhtml"}};
-  const CompiledBook written = Compile(EpubBytes(spec));
-  EXPECT_EQ(testing::DecodedLines(written.image),
-            (std::vector<std::string>{"\x06????? 1\x05", "", "??? -- text."}));
-  EXPECT_EQ(BookImage(written.image).BookTitle(), "?????");
-  EXPECT_EQ(SectionTitles(written), (std::vector<std::string>{"????? 1"}));
-  ASSERT_EQ(written.warnings.size(), 1u);
-  EXPECT_NE(written.warnings[0].message.find("\xD0\x92 (U+0412) as ? once"), std::string::npos)
-      << written.warnings[0].message;
+  const std::string part = "\xD0\xA7\xD0\xB0\xD1\x81\xD1\x82\xD1\x8C 1";  // Часть 1
+  spec.chapters = {{"one.xhtml", Xhtml("<h1>" + part +
+                                       "</h1><p>\xD0\x95\xD1\x89\xD0\xB5\xCC\x88 "
+                                       "\xE2\x80\x94 text.</p><ul><li>x</li></ul>")}};
+  spec.toc = {{1, part, "one.xhtml"}};
+  const CompiledBook utf8 = Compile(EpubBytes(spec));
+  EXPECT_EQ(testing::DecodedLines(utf8.image),
+            (std::vector<std::string>{"\x06" + part + "\x05", "",
+                                      "\xD0\x95\xD1\x89\xD1\x91 \xE2\x80\x94 text.", "",
+                                      "\xE2\x80\xA2 x"}));
+  const BookImage book(utf8.image);
+  EXPECT_TRUE(book.IsUtf8());
+  EXPECT_EQ(book.BookTitle(), spec.title);
+  EXPECT_EQ(SectionTitles(utf8), (std::vector<std::string>{part}));
+  EXPECT_TRUE(utf8.warnings.empty());
+
+  AuthoringOptions options;
+  options.encoding = TextEncoding::Cp437;
+  const CompiledBook folded = CompileWith(WriteEpub, EpubBytes(spec), options).front();
+  EXPECT_EQ(testing::DecodedLines(folded.image),
+            (std::vector<std::string>{"\x06????? 1\x05", "", "??? -- text.", "", "\x07 x"}));
+  EXPECT_EQ(BookImage(folded.image).BookTitle(), "?????");
+  ASSERT_EQ(folded.warnings.size(), 1u);
+  EXPECT_NE(folded.warnings[0].message.find("\xD0\x92 (U+0412) as ? once"), std::string::npos)
+      << folded.warnings[0].message;
 }
 
 // Every error of the text is reported, as for the other sources.

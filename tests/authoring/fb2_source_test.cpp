@@ -115,12 +115,9 @@ TEST(Fb2, TheEncodingTheDeclarationNames) {
       testing::Windows1251(Fb2("<body><section><title><p>\xD0\x9C\xD0\xB8\xD1\x80</p></title><p>" +
                                    text + "</p></section></body>",
                                "windows-1251")));
-  EXPECT_EQ(testing::DecodedLines(written.image).back(), "\xAE??????\xAF -- ???.");
-  ASSERT_EQ(written.warnings.size(), 1u);
-  EXPECT_NE(written.warnings[0].message.find("\xD0\x9F (U+041F) as ? once"), std::string::npos)
-      << written.warnings[0].message;
-  EXPECT_NE(written.warnings[0].message.find("\xE2\x80\x94 (U+2014) as -- once"),
-            std::string::npos);
+  EXPECT_EQ(testing::DecodedLines(written.image).back(), text);
+  EXPECT_TRUE(BookImage(written.image).IsUtf8());
+  EXPECT_TRUE(written.warnings.empty());
 }
 
 TEST(Fb2, AZippedFb2ReadsAsTheFileItHolds) {

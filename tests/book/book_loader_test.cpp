@@ -274,6 +274,61 @@ TEST(BookLoader, ADamagedShelfNamesTheBookAndIsRefusedWhole) {
   }
 }
 
+TEST(BookLoader, RecordsFollowTheImagesOnlyWhenABookHasOne) {
+  const BookRecord first{5, 1, 2, {{1, 1, "One"}}};
+  const BookRecord second{5, 2, 2, {}};
+  const std::vector<AttachedBook> plain = {{Image("a"), "a"}, {Image("b"), "b"}};
+  std::vector<AttachedBook> volumes = plain;
+  volumes[0].record = first;
+  volumes[1].record = second;
+  EXPECT_EQ(BookSection(plain).size(),
+            kSectionHeadSize + 2 * kSectionEntrySize + 4 + 2 * 2 + 2 * kImageSize)
+      << "no record table: the section as it always was";
+  const Attachment found = FindAttachment(AttachBooks(Program(), volumes));
+  ASSERT_EQ(found.status, Attachment::Status::Found) << found.error;
+  EXPECT_EQ(found.books[0].record, first);
+  EXPECT_EQ(found.books[1].record, second);
+  volumes[1].record.reset();
+  const Attachment one = FindAttachment(AttachBooks(Program(), volumes));
+  ASSERT_EQ(one.status, Attachment::Status::Found) << one.error;
+  EXPECT_EQ(one.books[0].record, first);
+  EXPECT_FALSE(one.books[1].record) << "a record of zeros is none";
+}
+
+TEST(BookLoader, ADamagedRecordTableIsADamagedBook) {
+  std::vector<AttachedBook> books = {{Image("a"), "a.qb"}, {Image("b"), "b.qb"}};
+  books[1].record = BookRecord{0, 0, 0, {{1, 1, "One"}}};
+  const auto shelf = AttachBooks(Program(), books);
+  const FileRange section = *Section(shelf, kBookSectionName);
+  const size_t table = section.offset + section.size - 2 * 10 - 4 - 3 - 12;
+  // The record table with one byte changed, its checksum made to agree or not.
+  auto changed = [&](size_t at, uint8_t value, bool agree) {
+    auto bytes = shelf;
+    bytes[table + at] = value;
+    const uint32_t crc =
+        Crc32(std::span(bytes).subspan(table + 12, section.offset + section.size - table - 12));
+    for (int i = 0; agree && i < 4; ++i)
+      bytes[table + 8 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+    return bytes;
+  };
+  struct Case {
+    std::vector<uint8_t> bytes;
+    std::string error;
+  };
+  for (const auto& [bytes, error] : {
+           Case{changed(0, 'X', true), "book section has 39 bytes too many"},
+           Case{changed(30, 'X', false), "book section's record table checksum differs"},
+           Case{changed(12 + 4, 1, true), "record names volume 1 of 0 of set 0"},
+           Case{changed(12 + 10 + 10, 2, true),
+                "book 2 of 2 (b.qb): record heading 1 starts at line 2, past the book's 1 lines"},
+           Case{changed(12 + 10 + 8, 2, true), "book 2 of 2 (b.qb): record heading 2 is cut short"},
+       }) {
+    const Attachment found = FindAttachment(bytes);
+    EXPECT_EQ(found.status, Attachment::Status::Damaged) << error;
+    EXPECT_TRUE(found.error.ends_with(error)) << found.error;
+  }
+}
+
 TEST(BookLoader, ReadsTheAttachmentFromAFile) {
   const auto dir = std::filesystem::temp_directory_path();
   const std::string path =

@@ -71,6 +71,18 @@ TEST(BookDocument, HeaderFactsAreTheImagesFields) {
   EXPECT_EQ(document.LineCount(), 5);
 }
 
+TEST(BookDocument, ItsTextIsUtf8WhenTheImageIsMarkedSo) {
+  const std::string russian = "\xD0\x96\xD0\x96";
+  BookImage utf8 =
+      BookBuilder().Encoding(TextEncoding::Utf8).Title(russian).Line(russian).BuildImage();
+  BookDocument document(utf8);
+  EXPECT_TRUE(document.IsUtf8());
+  EXPECT_EQ(document.BookTitle(), russian);
+  EXPECT_EQ(document.LineText(1, false).text, russian);
+  BookImage cp437 = FactsBook();
+  EXPECT_FALSE(BookDocument(cp437).IsUtf8());
+}
+
 TEST(BookDocument, WhatTheViewerChangesItChangesInTheImage) {
   BookImage image = FactsBook();
   BookDocument document(image);

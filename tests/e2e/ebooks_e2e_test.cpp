@@ -1,8 +1,8 @@
 // `quire FILE` on e-books made by the test (an EPUB, an FB2, a web page): each opens on its section
-// menu and shows the same screens as the book executable quire-book builds from it, which runs
-// on its own; an EPUB is known by its content under any name; and the hostile ones (DRM, a zip
-// bomb) are refused in one line, by quire before the terminal is touched and by quire-book, which
-// writes nothing.
+// menu and shows the same screens as the book executable quire-book builds from it (but for the
+// title row, where quire in the build tree offers its help); the executable runs on its own; an
+// EPUB is known by its content under any name; and the hostile ones (DRM, a zip bomb) are refused
+// in one line, by quire before the terminal is touched and by quire-book, which writes nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,7 +51,7 @@ class Ebooks : public ::testing::Test {
   }
 
   // A program's screens: the first, then one after each key, each waited for where the screens it
-  // should show are given.
+  // should show (but for the title row) are given.
   std::vector<std::vector<std::string>> Screens(
       const SessionOptions& options, const std::vector<std::string>& keys,
       const std::vector<std::vector<std::string>>& want = {}) {
@@ -65,7 +65,8 @@ class Ebooks : public ::testing::Test {
     for (size_t i = 0; i <= keys.size(); ++i) {
       if (i > 0) session.Type(keys[i - 1]);
       if (i < want.size()) {
-        session.WaitFor([&] { return AllRows(session) == want[i]; }, 3000);
+        session.WaitFor(
+            [&] { return WithoutTitleRow(AllRows(session)) == WithoutTitleRow(want[i]); }, 3000);
       } else {
         session.WaitSettled(150);
       }
@@ -73,6 +74,17 @@ class Ebooks : public ::testing::Test {
     }
     session.Signal(SIGTERM);
     session.WaitExit();
+    return screens;
+  }
+
+  static std::vector<std::string> WithoutTitleRow(std::vector<std::string> rows) {
+    rows.erase(rows.begin());
+    return rows;
+  }
+  using ScreenList = std::vector<std::vector<std::string>>;
+  static ScreenList WithoutTitleRows(ScreenList screens) {
+    for (auto& screen : screens)
+      screen = WithoutTitleRow(std::move(screen));
     return screens;
   }
 
@@ -90,7 +102,9 @@ TEST_F(Ebooks, AnEpubOpensOnItsMenuAsTheBookBuiltFromItDoes) {
   Build("novel.epub", "novel");
   const std::vector<std::string> keys = {"<Down><Enter>", "<PgDn>", "M", "<End><Enter>"};
   const auto built = Screens(BookSession(dir_.Path("novel"), dir_.Root()), keys);
-  EXPECT_EQ(Screens(BookSession(kQuire, dir_.Root(), {"novel.epub"}), keys, built), built);
+  EXPECT_EQ(
+      WithoutTitleRows(Screens(BookSession(kQuire, dir_.Root(), {"novel.epub"}), keys, built)),
+      WithoutTitleRows(built));
   const std::string menu = Shown(built[0]);
   for (const char* title : {"Part 1", "Chapter 1.1", "Chapter 3.8"})
     EXPECT_NE(menu.find(title), std::string::npos) << title << "\n" << menu;
@@ -106,7 +120,9 @@ TEST_F(Ebooks, AnFb2AndAWebPageOpenAsTheirBuiltBooks) {
     Build(file, "built");
     const std::vector<std::string> keys = {"<Down><Enter>", "<Home>"};
     const auto built = Screens(BookSession(dir_.Path("built"), dir_.Root()), keys);
-    EXPECT_EQ(Screens(BookSession(kQuire, dir_.Root(), {file}), keys, built), built) << file;
+    EXPECT_EQ(WithoutTitleRows(Screens(BookSession(kQuire, dir_.Root(), {file}), keys, built)),
+              WithoutTitleRows(built))
+        << file;
     EXPECT_NE(Shown(built[0]).find(file == "tale.fb2" ? "Ending" : "Second"), std::string::npos)
         << Shown(built[0]);
   }
@@ -132,9 +148,12 @@ TEST_F(Ebooks, HostileEpubsAreRefusedInOneLine) {
         Case{"bomb.epub", "OEBPS/one.xhtml would unpack to " + std::to_string(zs.size()) +
                               " bytes, more than the 16 MB Quire unpacks of one entry; not "
                               "unpacked"}}) {
+    PtySession session(
+        BookSession("/bin/sh", dir_.Root(), {"-c", "exec " + kQuire + " " + c.file + " 2>errors"}));
+    EXPECT_EQ(session.WaitExit().ShellStatus(), 1) << c.file;
+    EXPECT_EQ(session.BytesReceived(), 0u) << c.file << "\n" << session.Screen().Dump();
+    EXPECT_EQ(FileBytes(dir_.Path("errors")), "quire: " + c.file + ": " + c.message + "\n");
     std::string errors;
-    EXPECT_EQ(Run(kQuire + " " + c.file + " < /dev/null", errors), 1) << c.file;
-    EXPECT_EQ(errors, "quire: " + c.file + ": " + c.message + "\n");
     EXPECT_EQ(Run(kQuireBook + " build " + c.file + " -o out", errors), 1) << c.file;
     EXPECT_EQ(errors, "quire-book: " + c.file + ": " + c.message + "\n");
     EXPECT_TRUE(dir_.EntriesStartingWith("out").empty()) << c.file;

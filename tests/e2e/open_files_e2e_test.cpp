@@ -160,17 +160,20 @@ TEST_F(OpenFiles, ABookWithoutATitleIsListedByItsFileNameAsQuireBookRecordsIt) {
   EXPECT_NE(built[0][12].find("caf\x82.qb "), std::string::npos) << built[0][12];
 }
 
-TEST_F(OpenFiles, AStandardInputTooLongForOneBookOpensItsFirstVolume) {
+TEST_F(OpenFiles, AStandardInputTooLongForOneBookOpensAsOneBookOfItsVolumes) {
   std::string text;
   for (int n = 1; n <= 20000; ++n)
     text += "Line " + std::to_string(n) + "\n";
   WriteBytes(dir_.Path("long.txt"), text);
   QuireBook("build - --from text --verbatim --volumes -o volumes < long.txt");
-  const auto built = Screens(BookSession(dir_.Path("volumes"), dir_.Root()), {"<Enter>"});
-  const auto piped = Screens(Shell("cat long.txt | exec " + kQuire), {"<End>", "Q"});
-  EXPECT_EQ(piped[0], built[1]) << "the first volume at once";
-  EXPECT_EQ(piped[2], built[0]) << "Q goes to the shelf of volumes";
-  EXPECT_NE(piped[1][23].find("Line "), std::string::npos) << piped[1][23];
+  const auto built = Screens(BookSession(dir_.Path("volumes"), dir_.Root()), {"<End>"});
+  const auto piped = Screens(Shell("cat long.txt | exec " + kQuire), {"<End>"}, built);
+  EXPECT_EQ(piped, built) << "the volumes read as one book";
+  EXPECT_NE(piped[1][23].find("Line 20000"), std::string::npos) << piped[1][23];
+  PtySession session(Shell("cat long.txt | exec " + kQuire));
+  ASSERT_TRUE(session.WaitForText(25, " L: ")) << session.Screen().Dump();
+  session.Type("Q");
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 0) << "Q leaves the book, and no shelf is left";
 }
 
 TEST_F(OpenFiles, EachFileKeepsItsOwnPlaceAndHelpStaysAtHand) {

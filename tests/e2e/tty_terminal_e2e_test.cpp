@@ -26,7 +26,7 @@ class InProcessTerminal : public ::testing::Test {
   static constexpr int kRows = 25;
 
   void SetUp() override { Open("xterm-256color"); }
-  void Open(const char* term, int columns = kScreenColumns) {
+  void Open(const char* term, int columns = kScreenColumns, TtySettings settings = {}) {
     terminal_.reset();
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
@@ -38,7 +38,7 @@ class InProcessTerminal : public ::testing::Test {
     size.ws_row = kRows;
     size.ws_col = static_cast<unsigned short>(columns);
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
-    terminal_ = std::make_unique<TtyTerminal>(slave_);
+    terminal_ = std::make_unique<TtyTerminal>(slave_, settings);
   }
   void TearDown() override {
     terminal_.reset();
@@ -53,6 +53,10 @@ class InProcessTerminal : public ::testing::Test {
     image.columns = static_cast<int>(cells.size()) / kRows;
     image.rows = kRows;
     terminal_->Present(image);
+    Drain();
+  }
+  // Reads what the terminal was sent into the screen.
+  void Drain() {
     char buffer[65536];
     pollfd fd{master_, POLLIN, 0};
     while (poll(&fd, 1, 30) > 0) {
@@ -110,6 +114,36 @@ class InProcessTerminal : public ::testing::Test {
   std::optional<VtScreen> screen_;
   std::string sent_;  // everything the terminal was sent
 };
+
+// At the end the alternate screen is left; where there is none (the terminal has none, or it
+// is left alone) the text stays and only the title and command rows are cleared, the cursor at
+// the start of the last row, where the shell writes its prompt.
+TEST_F(InProcessTerminal, WithoutAnAlternateScreenTheEndClearsOnlyTheStatusRows) {
+  const struct {
+    const char* term;
+    bool keepScreen, alternate;
+  } cases[] = {{"xterm-256color", false, true},
+               {"xterm-256color", true, false},
+               {"linux", false, false},
+               {"vt100", false, false}};
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.term) + (c.keepScreen ? " kept" : "");
+    Open(c.term, kScreenColumns, TtySettings{c.keepScreen});
+    Show(Page(0));
+    EXPECT_EQ(screen_->AltScreen(), c.alternate) << what;
+    terminal_.reset();
+    Drain();
+    EXPECT_FALSE(screen_->AltScreen()) << what;
+    for (int row = 1; row <= kRows; ++row) {
+      const bool blank = c.alternate || row == 1 || row == kRows;
+      const std::string expected(kScreenColumns, blank ? ' ' : static_cast<char>('A' + row - 1));
+      EXPECT_EQ(screen_->RowText(row), expected) << what << ", row " << row;
+    }
+    if (c.alternate) continue;  // the terminal puts back the cursor it had
+    EXPECT_EQ(screen_->CursorRow(), kRows) << what;
+    EXPECT_EQ(screen_->CursorColumn(), 1) << what;
+  }
+}
 
 TEST_F(InProcessTerminal, ScrollHintsEndInThePresentedImage) {
   struct Hint {

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (book.image.size() != quire::kImageSize || book.name.size() > quire::kNameLength)
       std::abort();
   }
-  const std::vector<quire::AttachedBook> books = {{image, "one"}, {image, "two"}};
+  // A table of UTF-8 names: the code page 437 name goes in as the UTF-8 of its glyphs.
+  const std::vector<quire::AttachedBook> books = {{image, "one\x82"}, {image, "two\xD0\x96", true}};
   std::vector<uint8_t> book;
   try {
     book = quire::AttachBooks(file, books);
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const quire::Attachment again = quire::FindAttachment(book);
   if (again.status != quire::Attachment::Status::Found || again.books.size() != 2 ||
-      again.books[1].image != image || again.books[1].name != "two")
+      again.books[1].image != image || again.books[1].name != "two\xD0\x96" ||
+      again.books[0].name != "one\xC3\xA9" || !again.books[0].utf8Name)
     std::abort();
   return 0;
 }

@@ -77,6 +77,23 @@ TEST(SendToFile, NewFileInBothConventions) {
   }
 }
 
+// The whole document written without a question (a book's text on standard output) is what
+// sending the whole book writes, in both conventions.
+TEST(SendToFile, TheWholeDocumentWithoutAQuestionIsWhatTheSendWrites) {
+  for (TextConvention convention : {TextConvention::Dos, TextConvention::Unix}) {
+    TempDir dir;
+    BookImage image(MixedBook().Build());
+    BookDocument document(image);
+    DiskTextFiles files(convention);
+    std::unique_ptr<TextFile> file = files.Create(dir.Path("whole.txt"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(SendWholeDocument(document, *file));
+    EXPECT_TRUE(file->Close());
+    EXPECT_EQ(FileBytes(dir.Path("whole.txt")),
+              convention == TextConvention::Dos ? kMixedDos : kMixedUnix);
+  }
+}
+
 TEST(SendToFile, ScreenOnlyLinesLeaveJustTheTwoEmptyLines) {
   TempDir dir;
   OutputRig rig(BookBuilder().PrintPermission(2).Line("-C-one").Line("-C-two"));

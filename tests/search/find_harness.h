@@ -20,6 +20,7 @@ class FindCommands : public Commands {
  public:
   explicit FindCommands(Search& search) : search_(search) {}
   bool FindText(bool repeat) override { return search_.FindText(repeat); }
+  void FindGiven(const std::string& text) override { search_.FindGiven(text); }
   bool HasSearchText() const override { return !search_.SearchText.empty(); }
   void PrintText() override {}
   void SendToFile() override {}

@@ -346,5 +346,40 @@ TEST(FindText, BookOfOneLine) {
   EXPECT_EQ(viewer.core.page.TopLine(), 1);
 }
 
+// A text given before the start is found as "F" with that text and a global scope finds it,
+// whatever scope and view there were, and the state it leaves is that find's.
+TEST(FindText, AGivenTextIsFoundAsAGlobalFindFromTheFirstLine) {
+  const BookBuilder book = FillerBook(60, {{5, "a Needle"}, {45, "needle again"}});
+  FindHarness typed(book);
+  typed.Find("needle<Enter><Enter>");
+  FindHarness given(book);
+  given.search.SearchGlobal = false;
+  given.core.page.MoveTo(50, BlockMove::kStays);
+  given.search.FindGiven("needle");
+  for (FindHarness* viewer : {&typed, &given}) {
+    const Search& search = viewer->search;
+    EXPECT_EQ(search.SearchText, "needle");
+    EXPECT_EQ(search.SearchKey, "NEEDLE");
+    EXPECT_TRUE(search.SearchGlobal);
+    EXPECT_EQ(search.SearchFirstLine, 1);
+    EXPECT_EQ(search.SearchLastLine, 60);
+    EXPECT_EQ(search.SearchResumeLine, 6);
+    EXPECT_EQ(viewer->core.page.TopLine(), 1);
+    EXPECT_EQ(viewer->FoundColumns(6), (std::vector<int>{3, 4, 5, 6, 7, 8}));
+  }
+  given.Repeat();
+  EXPECT_EQ(given.search.SearchResumeLine, 46);
+  EXPECT_EQ(given.core.page.TopLine(), 35);
+}
+
+TEST(FindText, AGivenTextIsCutToThePromptsLengthAndItsFailureIsTold) {
+  FindHarness viewer(FillerBook(40));
+  viewer.search.FindGiven(std::string(100, 'x'));
+  EXPECT_EQ(viewer.search.SearchText, std::string(80, 'x'));
+  EXPECT_EQ(viewer.core.page.TopLine(), 1);
+  ASSERT_EQ(viewer.terminal.delays.size(), 1u);
+  EXPECT_EQ(MessageRow(viewer), kGlobalFailed);
+}
+
 }  // namespace
 }  // namespace quire

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "menu/section_menu.h"
 #include "support/viewer_rig.h"
@@ -30,9 +31,12 @@ inline BookBuilder SectionBook(int n, int width) {
   return builder;
 }
 
-struct MenuRig {
-  explicit MenuRig(const BookBuilder& builder, int rows = 25, bool colour = true)
-      : rig(builder, rows, colour), menu(rig.core) {
+// The menu over the rig of a book (ViewerRig) or of a set (SetRig), made with these arguments.
+template <typename Rig>
+struct BasicMenuRig {
+  template <typename... Arguments>
+  explicit BasicMenuRig(Arguments&&... arguments)
+      : rig(std::forward<Arguments>(arguments)...), menu(rig.core) {
     rig.Start();
   }
 
@@ -61,8 +65,10 @@ struct MenuRig {
 
   const Console& console() const { return rig.core.screen.console; }
 
-  ViewerRig rig;
+  Rig rig;
   SectionMenu menu;
 };
+
+using MenuRig = BasicMenuRig<ViewerRig>;
 
 }  // namespace quire::testing

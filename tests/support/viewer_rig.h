@@ -3,16 +3,20 @@
 // the commands (find, menu, output, launcher, help) are this rig with their command beside it.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "book/book_builder.h"
+#include "book/book_record.h"
 #include "document/book_document.h"
+#include "document/volume_set_document.h"
 #include "support/memory_terminal.h"
 #include "viewer/book_rows.h"
 #include "viewer/viewer_core.h"
+#include "viewer/volume_set_rows.h"
 
 namespace quire::testing {
 
@@ -78,6 +82,7 @@ struct RecordingCommands : Commands {
     calls.push_back(repeat ? "repeat find" : "find");
     return !repeat && findTextGiven;
   }
+  void FindGiven(const std::string& text) override { calls.push_back("find " + text); }
   bool HasSearchText() const override { return !searchText.empty(); }
   void PrintText() override { calls.push_back("print"); }
   void SendToFile() override { calls.push_back("send"); }
@@ -129,6 +134,90 @@ struct ViewerRig {
   ViewerCore core;
   RecordingCommands commands;
 };
+
+// One volume for a rig of a set: its image and its record.
+struct RigVolume {
+  std::vector<uint8_t> image;
+  BookRecord record;
+};
+
+// The rig of ViewerRig over a set of volumes read as one document (a set of one: a single book
+// read through its record).
+struct SetRig {
+  explicit SetRig(const std::vector<RigVolume>& volumes, int rows = 25,
+                  ViewerSettings settings = {})
+      : terminal(rows, true),
+        images(Images(volumes)),
+        records(Records(volumes)),
+        document(SetVolumes(images, records)),
+        composer(document),
+        core(terminal, document, composer, settings) {
+    core.screen.Start();
+  }
+
+  static std::vector<BookImage> Images(const std::vector<RigVolume>& volumes) {
+    std::vector<BookImage> made;
+    for (const RigVolume& volume : volumes)
+      made.emplace_back(volume.image);
+    return made;
+  }
+  static std::vector<BookRecord> Records(const std::vector<RigVolume>& volumes) {
+    std::vector<BookRecord> made;
+    for (const RigVolume& volume : volumes)
+      made.push_back(volume.record);
+    return made;
+  }
+  static std::vector<SetVolume> SetVolumes(std::vector<BookImage>& images,
+                                           const std::vector<BookRecord>& records) {
+    std::vector<SetVolume> volumes;
+    for (size_t i = 0; i < images.size(); ++i)
+      volumes.push_back({&images[i], &records[i]});
+    return volumes;
+  }
+
+  void Start() { core.StartViewer(); }
+  bool Keys(std::string_view script) {
+    terminal.QueueKeys(script);
+    while (terminal.KeysLeft() > 0) {
+      if (!core.loop.Step()) return false;
+    }
+    return true;
+  }
+  Console& console() { return core.screen.console; }
+  const Console& console() const { return core.screen.console; }
+
+  RigTerminal terminal;
+  std::vector<BookImage> images;
+  std::vector<BookRecord> records;
+  VolumeSetDocument document;
+  VolumeSetRows composer;
+  ViewerCore core;
+  RecordingCommands commands;
+};
+
+// Volumes of one set (number 7) whose lines read "Line 1", "Line 2", ... counted on across the
+// set, `counts[k]` lines in volume k + 1; each line of the set named in `sections` begins a
+// section titled "S" and its number, in the volume's header and its record alike.
+inline std::vector<RigVolume> NumberedVolumes(const std::vector<int>& counts,
+                                              const std::vector<int>& sections = {}) {
+  std::vector<RigVolume> volumes;
+  int line = 0;
+  for (size_t k = 0; k < counts.size(); ++k) {
+    BookBuilder builder;
+    BookRecord record{7, static_cast<uint16_t>(k + 1), static_cast<uint16_t>(counts.size()), {}};
+    for (int i = 1; i <= counts[k]; ++i) {
+      ++line;
+      if (std::find(sections.begin(), sections.end(), line) != sections.end()) {
+        builder.Section("S" + std::to_string(line));
+        record.headings.push_back({static_cast<uint16_t>(i), 1, "S" + std::to_string(line)});
+      }
+      builder.Line("Line " + std::to_string(line));
+    }
+    builder.Title("Numbers " + std::to_string(k + 1) + "/" + std::to_string(counts.size()));
+    volumes.push_back({builder.Build(), record});
+  }
+  return volumes;
+}
 
 // A book of `count` lines reading "Line 1", "Line 2", ...
 inline BookBuilder NumberedBook(int count) {

@@ -138,6 +138,20 @@ grep -q "bytes over; --volumes splits it into several books" "$dir/err" || fail 
 "$tool" dump "$dir/long" > "$dir/long.list"
 grep -q "^Shelf of [2-9] books$" "$dir/long.list" && grep -q "^2 \"long.qb\" \"Long 2/[2-9]\"$" "$dir/long.list" || fail "volumes: $(head -4 "$dir/long.list")"
 "$tool" image "$dir/long.qb" --volumes -o "$dir/long.img" 2> /dev/null && fail "image --volumes"
+# Their records (volume k of n of one set) go beside the images extract writes, and attach takes
+# them back; without them the images are separate books, and one written for another is left out.
+grep -q "^Volume 2 of [2-9] of set [0-9A-F]\{8\}$" "$dir/long.list" || fail "volume records: $(grep '^Volume' "$dir/long.list")"
+"$tool" extract --all "$dir/long" -o "$dir/volumes" > "$dir/out" || fail "extract --all of volumes"
+[ -f "$dir/volumes/book02.rec" ] || fail "extract --all writes the records: $(ls "$dir/volumes")"
+"$tool" attach "$dir"/volumes/*.img -o "$dir/again" --viewer "$dir/viewer" || fail "attach volumes"
+"$tool" dump "$dir/again" | grep '^Volume' > "$dir/again.records"
+grep '^Volume' "$dir/long.list" | cmp -s - "$dir/again.records" || fail "records after attach: $(cat "$dir/again.records")"
+cp "$dir/volumes/book02.rec" "$dir/volumes/book01.rec"
+"$tool" attach "$dir"/volumes/*.img -o "$dir/again" --viewer "$dir/viewer" 2> "$dir/err" || fail "attach with a stray record"
+grep -q "book01.rec: warning: written for another image; left out" "$dir/err" || fail "stray record text: $(cat "$dir/err")"
+rm "$dir"/volumes/*.rec
+"$tool" attach "$dir"/volumes/*.img -o "$dir/again" --viewer "$dir/viewer" || fail "attach volumes without records"
+"$tool" dump "$dir/again" | grep -q '^Volume' && fail "records without their files"
 
 # Outputs: a symbolic link is followed to its file; a FIFO or a device is refused and stays.
 printf 'old\n' > "$dir/real.img"

@@ -122,6 +122,62 @@ TEST(StartViewer, FirstScreen) {
   EXPECT_EQ(ShownRow(two.console(), 2), kBlankRow) << "the menu draws the page";
 }
 
+ViewerSettings StartingAt(LineNumber line, std::string find = {}) {
+  ViewerSettings settings;
+  settings.startLine = line;
+  settings.startFind = std::move(find);
+  return settings;
+}
+
+// Two sections of 30 lines each: the section menu would come first.
+BookBuilder TwoLongSections() {
+  BookBuilder builder;
+  for (const char* title : {"A", "B"}) {
+    builder.Section(title);
+    for (int i = 1; i <= 30; ++i)
+      builder.Line(std::string(title) + " line " + std::to_string(i));
+  }
+  return builder;
+}
+
+TEST(StartViewer, AStartLineIsTheTopLineWithoutTheMenuAndNoFurtherThanTheLastPage) {
+  // 60 lines in a window of 23: the last page starts on line 38.
+  const struct {
+    LineNumber start;
+    LineNumber top;
+    std::string firstRow;
+  } cases[] = {{1, 1, "A line 1"},    {7, 7, "A line 7"},     {38, 38, "B line 8"},
+               {39, 38, "B line 8"}, {1000, 38, "B line 8"}};
+  for (const auto& c : cases) {
+    ViewerRig rig(TwoLongSections(), 25, true, StartingAt(c.start));
+    rig.WithCommands().Start();
+    EXPECT_EQ(rig.core.page.TopLine(), c.top) << c.start;
+    EXPECT_EQ(RowText(rig.console(), 2, 1, static_cast<int>(c.firstRow.size())), c.firstRow)
+        << c.start;
+    EXPECT_TRUE(rig.commands.calls.empty()) << c.start << ": no menu";
+  }
+}
+
+TEST(StartViewer, AStartFindIsGivenToTheFindAndEnterRepeatsIt) {
+  ViewerRig rig(TwoLongSections(), 25, true, StartingAt(0, "line 9"));
+  rig.WithCommands().Start();
+  EXPECT_EQ(rig.commands.calls, std::vector<std::string>{"find line 9"}) << "and no menu";
+  EXPECT_TRUE(rig.core.loop.EnterRepeats());
+}
+
+TEST(StartViewer, NoticesWaitForAKeyEachOverTheFirstPageBeforeTheMenu) {
+  ViewerSettings settings;
+  settings.notices = {"gone.txt: No such file or directory", "bad.qb: damaged book"};
+  ViewerRig rig(BookBuilder().Section("A").Line("a").Section("B").Line("b"), 25, true, settings);
+  rig.terminal.QueueKeys("xy");
+  rig.WithCommands().Start();
+  EXPECT_EQ(rig.terminal.KeysLeft(), 0u) << "a key for each";
+  EXPECT_TRUE(rig.terminal.Showed("  gone.txt: No such file or directory.  Press any key.", 1));
+  EXPECT_TRUE(rig.terminal.Showed("  bad.qb: damaged book.  Press any key.", 1));
+  EXPECT_EQ(RowText(rig.console(), 2, 1, 1), "a") << "over the first page";
+  EXPECT_EQ(rig.commands.calls, std::vector<std::string>{"menu"}) << "then the menu";
+}
+
 TEST(StartViewer, SectionTitlesArePadded) {
   ViewerRig rig(BookBuilder().Section("Intro   ").Line("a").Section("Longer title").Line("b"));
   rig.Start();

@@ -1,0 +1,64 @@
+// Section titles of a UTF-8 book: padded at start to the widest title in columns, as far as a
+// title's 40 bytes go, and cut for three menu columns to 22 columns between two characters.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/menu_rig.h"
+
+namespace quire::testing {
+namespace {
+
+const std::string kZhe = "\xD0\x96";        // Ж: two bytes, one column
+const std::string kZhong = "\xE4\xB8\xAD";  // 中: three bytes, two columns
+
+std::string Times(const std::string& text, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += text;
+  return out;
+}
+
+TEST(Utf8Titles, PaddingCountsColumns) {
+  ViewerRig rig(BookBuilder()
+                    .Encoding(TextEncoding::Utf8)
+                    .Section(Times(kZhe, 5))
+                    .Line("a")
+                    .Section("Longer title")
+                    .Line("b")
+                    .Section(Times(kZhong, 3))
+                    .Line("c"));
+  rig.Start();
+  EXPECT_EQ(rig.core.TitleWidth(), 12);
+  EXPECT_EQ(rig.book.SectionTitles(1), Times(kZhe, 5) + std::string(7, ' '));
+  EXPECT_EQ(rig.book.SectionTitles(2), "Longer title");
+  EXPECT_EQ(rig.book.SectionTitles(3), Times(kZhong, 3) + std::string(6, ' '));
+}
+
+TEST(Utf8Titles, PaddingStopsAtTheBytesATitleHolds) {
+  ViewerRig rig(BookBuilder()
+                    .Encoding(TextEncoding::Utf8)
+                    .Section(Times(kZhe, 19))
+                    .Line("a")
+                    .Section(std::string(30, 'w'))
+                    .Line("b"));
+  rig.Start();
+  EXPECT_EQ(rig.core.TitleWidth(), 30);
+  EXPECT_EQ(rig.book.SectionTitles(1), Times(kZhe, 19) + "  ");
+}
+
+TEST(Utf8Titles, ThreeColumnsCutTo22ColumnsBetweenCharacters) {
+  BookBuilder book;
+  book.Encoding(TextEncoding::Utf8);
+  for (int i = 0; i < 40; ++i)
+    book.Section(Times(kZhe, 10) + " abcdefghijklmnop").Line("x");
+  book.Section(Times(kZhong, 13)).Line("y");
+  MenuRig m(book);
+  m.Open("<Enter>");
+  EXPECT_EQ(m.rig.core.TitleWidth(), 22);
+  EXPECT_EQ(m.rig.book.SectionTitles(1), Times(kZhe, 10) + " abcdefghijk");
+  EXPECT_EQ(m.rig.book.SectionTitles(41), Times(kZhong, 11));
+}
+
+}  // namespace
+}  // namespace quire::testing
