@@ -134,13 +134,20 @@ TEST(Epub, ANovelWithANestedTableOfContents) {
   }
   EXPECT_EQ(titles, NovelTitles());
 
-  // Twice as many chapters are more than the menu holds: the chapters go, with a warning.
+  // Twice as many chapters are more than the menu holds: the header keeps the parts, with a
+  // warning, and the book's record every entry at its level, for the menu to nest.
   const CompiledBook parts = CompileAll(testing::GeneratedNovel(4, 15, 1).epub).front();
   EXPECT_EQ(SectionTitles(parts),
             (std::vector<std::string>{"Part 1", "Part 2", "Part 3", "Part 4"}));
   EXPECT_EQ(Messages(parts), (std::vector<std::string>{
                                  "64 sections are more than the 56 the menu holds; headings of "
                                  "level 2 start none"}));
+  ASSERT_TRUE(parts.record.has_value());
+  ASSERT_EQ(parts.record->headings.size(), 64u);
+  EXPECT_EQ(parts.record->headings[0].title, "Part 1");
+  EXPECT_EQ(parts.record->headings[0].level, 1);
+  EXPECT_EQ(parts.record->headings[63].title, "Chapter 4.15");
+  EXPECT_EQ(parts.record->headings[63].level, 2);
 }
 
 TEST(Epub, TheNcxWithoutANavAndTheHeadingsWithoutEither) {

@@ -115,6 +115,31 @@ TEST_F(Ebooks, AnEpubOpensOnItsMenuAsTheBookBuiltFromItDoes) {
   EXPECT_EQ(Screens(BookSession(kQuire, dir_.Root(), {"novel.download"}), {}, built)[0], built[0]);
 }
 
+// 4 parts of 15 chapters are more than the menu holds: the menu is the parts, each opening its
+// chapters, in quire as in the book built from the EPUB.
+TEST_F(Ebooks, ATableOfContentsPastTheMenuNestsItsEntries) {
+  WriteBytes(dir_.Path("long.epub"), testing::GeneratedNovel(4, 15, 1).epub);
+  Build("long.epub", "long");
+  for (const SessionOptions& options : {BookSession(dir_.Path("long"), dir_.Root()),
+                                        BookSession(kQuire, dir_.Root(), {"long.epub"})}) {
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText(25, "<C>ancel, Escape or")) << session.Screen().Dump();
+    const std::string menu = Shown(AllRows(session));
+    EXPECT_NE(menu.find("Part 4"), std::string::npos) << menu;
+    EXPECT_EQ(menu.find("Chapter"), std::string::npos) << menu;
+    session.Type("<Down><Enter>");
+    ASSERT_TRUE(session.WaitForText(25, "<C> or Escape: back")) << session.Screen().Dump();
+    const std::string part = Shown(AllRows(session));
+    for (const char* title : {"Part 2", "Chapter 2.1", "Chapter 2.15"})
+      EXPECT_NE(part.find(title), std::string::npos) << title << "\n" << part;
+    session.Type("<End><Enter>");
+    ASSERT_TRUE(session.WaitForText(25, " L: ")) << session.Screen().Dump();
+    EXPECT_TRUE(session.RowText(2).starts_with("Chapter 2.15 ")) << session.Screen().Dump();
+    session.Signal(SIGTERM);
+    session.WaitExit();
+  }
+}
+
 TEST_F(Ebooks, AnFb2AndAWebPageOpenAsTheirBuiltBooks) {
   for (const std::string file : {"tale.fb2", "page.html"}) {
     Build(file, "built");
