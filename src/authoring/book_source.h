@@ -23,7 +23,8 @@ struct CompiledBook {
   int sections = 0;
   size_t rawBytes = 0;     // the text as it would be stored without compression, 0Dh included
   size_t storedBytes = 0;  // the text as stored
-  // Each book line as given to the image before compression; nothing for a picture line.
+  // Each line of a book source as given to the image before compression; nothing for a picture
+  // line. Empty for the other sources, whose lines the writer does not keep twice.
   std::vector<std::optional<std::string>> texts;
   std::vector<SourceMessage> warnings;  // in the order of their places, line 0 last
   // The book's record, for a volume of a set and for a book of more headings than its menu holds.

@@ -308,8 +308,7 @@ SourceLimitError BookWriter::LimitAt(const BookLimitError& e, const std::string&
   return SourceLimitError(index == 0 ? 1 : lines_[index - 1].line, 1, e.what() + hint);
 }
 
-// The sizes and texts that quire-book reports of the book of lines [first, end), read back from
-// the image.
+// The sizes that quire-book reports of the book of lines [first, end), read back from the image.
 CompiledBook BookWriter::Result(const std::vector<uint8_t>& image, size_t first, size_t end) const {
   CompiledBook book;
   book.lines = static_cast<int>(end - first);
@@ -324,7 +323,6 @@ CompiledBook BookWriter::Result(const std::vector<uint8_t>& image, size_t first,
       ++stop;
     book.storedBytes += stop - start + 1;
     book.rawBytes += lines_[first + i].text.size() + 1;
-    book.texts.push_back(lines_[first + i].text);
   }
   book.image = image;
   return book;
