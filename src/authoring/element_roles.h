@@ -3,7 +3,10 @@
 // content inline.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+
+#include "codec/line_codes.h"
 
 namespace quire::authoring {
 
@@ -45,5 +48,16 @@ ElementRole RoleOf(Vocabulary vocabulary, std::string_view name);
 
 // True for the roles whose content flows within a paragraph.
 bool IsInline(Role role);
+
+inline bool IsEmphasis(Role role) {
+  return role == Role::Italic || role == Role::Bold || role == Role::Underline;
+}
+
+// The code that turns an emphasis role's emphasis on.
+inline uint8_t EmphasisOf(Role role) {
+  return role == Role::Italic ? code::kItalicOn
+         : role == Role::Bold ? code::kBoldOn
+                              : code::kUnderlineOn;
+}
 
 }  // namespace quire::authoring

@@ -55,6 +55,7 @@ class XhtmlRenderer {
   std::vector<SectionMark> Unplaced() { return std::move(pending_); }
 
  private:
+  static constexpr int kDeepest = 100;  // elements nested deeper are left out
   struct Rendered {
     bool pageBreak = false;
     bool blockStart = false;  // the first line of a block: a volume may begin with it
