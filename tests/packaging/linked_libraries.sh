@@ -1,7 +1,8 @@
 #!/bin/sh
 # The shared libraries each program needs: quire-viewer, which every book executable is a copy
 # of, only the C library; quire and quire-book libxml2 and libzip besides, shared (linked in,
-# libxml2 would carry ICU's data).
+# libxml2 would carry ICU's data), quire with the shared C++ runtime that ICU loads rather than
+# one of its own (which would export its symbols to ICU).
 # Usage: linked_libraries.sh QUIRE QUIRE_BOOK QUIRE_VIEWER
 set -u
 fail() { echo "FAIL: $*"; exit 1; }
@@ -15,4 +16,5 @@ for program in "$1" "$2"; do
   nm -D --undefined-only "$program" | grep -q ' xmlReadMemory@' ||
     fail "$program does not take libxml2 from its shared library"
 done
+needed "$1" | grep -q 'libstdc++.so' || fail "quire carries a C++ runtime of its own"
 echo "linked libraries: ok"
