@@ -141,7 +141,9 @@ OpenedFile OpenFile(const std::string& path) {
     throw OpenFailure(Line(e.what()));
   }
   if (path == "-") {
-    return {Compiled(kStandardInput, Text(bytes), authoring::WriteShownText, {}, "-"), true};
+    const authoring::SourceWriter write = WriterOf(path, Text(bytes));
+    return {Compiled(kStandardInput, Text(bytes), write, {}, "-"),
+            write == authoring::WriteShownText};
   }
   if (std::vector<AttachedBook> books = BooksIn(path, bytes); !books.empty())
     return {std::move(books), false};

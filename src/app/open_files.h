@@ -3,8 +3,9 @@
 // terminal is touched. A book executable (a shelf too) or a raw image is read as it is; a book
 // source (.qb), a Markdown file (.md, .markdown) and an e-book (.epub or a zip that says it is an
 // EPUB, .fb2, .fb2.zip, .html, .htm, .xhtml) are compiled as quire-book compiles them; anything
-// else is a plain text shown as a terminal shows it (shown_text.h), which never fails
-// for its content. A source too long for one book becomes volumes; several files, a shelf.
+// else (standard input too, unless it is an EPUB) is a plain text shown as a terminal shows it
+// (shown_text.h), which never fails for its content. A source too long for one book becomes
+// volumes; several files, a shelf.
 #pragma once
 
 #include <cstdint>

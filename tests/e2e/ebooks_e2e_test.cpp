@@ -1,7 +1,8 @@
 // `quire FILE` on e-books made by the test (an EPUB, an FB2, a web page): each opens on its section
 // menu and shows the same screens as the book executable quire-book builds from it (but for the
 // title row, where quire in the build tree offers its help); the executable runs on its own; an
-// EPUB is known by its content under any name; and the hostile ones (DRM, a zip bomb) are refused
+// EPUB is known by its content under any name and from a pipe; a table of contents past the menu
+// nests; and the hostile ones (DRM, a zip bomb) are refused
 // in one line, by quire before the terminal is touched and by quire-book, which writes nothing.
 #include <gtest/gtest.h>
 
@@ -113,6 +114,10 @@ TEST_F(Ebooks, AnEpubOpensOnItsMenuAsTheBookBuiltFromItDoes) {
   // Under another name the content says it is an EPUB.
   WriteBytes(dir_.Path("novel.download"), FileBytes(dir_.Path("novel.epub")));
   EXPECT_EQ(Screens(BookSession(kQuire, dir_.Root(), {"novel.download"}), {}, built)[0], built[0]);
+  // And from a pipe.
+  const SessionOptions piped =
+      BookSession("/bin/sh", dir_.Root(), {"-c", "cat novel.epub | exec " + kQuire});
+  EXPECT_EQ(Screens(piped, {}, built)[0], built[0]);
 }
 
 // 4 parts of 15 chapters are more than the menu holds: the menu is the parts, each opening its
