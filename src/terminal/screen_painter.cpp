@@ -53,7 +53,7 @@ void ScreenPainter::MakeStyles(bool blink) {
 
 void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
   area_ = area;
-  grid_.assign(static_cast<size_t>(area.width) * area.rows, kUnknown);
+  grid_.assign(static_cast<size_t>(area.width) * area.rows, kUnknownCell);
   rowBytes_.resize(static_cast<size_t>(area.width) * sizeof(Glyph::bytes));
   out += caps_.sgr0;
   pen_ = Pen{};
@@ -96,8 +96,9 @@ void ScreenPainter::Paint(const ScreenImage& image, std::string& out) {
   if (image.columns != area_.width || area_.width < 1) return;
   if (!stylesMade_ || image.blink != stylesBlink_) {
     MakeStyles(image.blink);
-    std::fill(grid_.begin(), grid_.end(), kUnknown);
+    std::fill(grid_.begin(), grid_.end(), kUnknownCell);
   }
+  TakeClusters(image);
   if (clearPending_) ClearScreen(&image, out);
   ScrollToMatch(image, out);
   const int rows =
@@ -161,11 +162,50 @@ int ScreenPainter::CommonestBlank(std::span<const ScreenCell> cells) const {
 bool ScreenPainter::Shows(int row, std::span<const ScreenCell> cells) const {
   const auto shown = grid_.begin() + static_cast<ptrdiff_t>(row) * area_.width;
   return std::equal(cells.begin(), cells.end(), shown,
-                    [](ScreenCell cell, int packed) { return Packed(cell) == packed; });
+                    [](ScreenCell cell, uint64_t packed) { return Packed(cell) == packed; });
+}
+
+// The grid's cluster glyphs stand for the clusters of the images painted before: where the
+// image numbers them afresh (another table, or the same one compacted) they are not known.
+void ScreenPainter::TakeClusters(const ScreenImage& image) {
+  const uint32_t generation = image.clusters ? image.clusters->Generation() : 0;
+  if (image.clusters == clusters_ && generation == clusterGeneration_) return;
+  for (uint64_t& shown : grid_) {
+    if (shown != kUnknownCell && (std::bit_cast<ScreenCell>(shown).glyph & kClusterGlyph) != 0)
+      shown = kUnknownCell;
+  }
+  clusters_ = image.clusters;
+  clusterGeneration_ = generation;
+}
+
+// Before a row is drawn in UTF-8: a changed cell is drawn with the whole character it is part
+// of, from its lead, and a wide character the terminal shows that this drawing cuts at an edge
+// is drawn again (the terminal blanks the half left standing). A cell is forgotten only when
+// its partner on the terminal is drawn anyway, so nothing that is still needed is lost; a cell
+// forgotten left of the one looked at is looked at again.
+void ScreenPainter::MendPairs(int row, std::span<const ScreenCell> cells) {
+  for (bool again = true; again;) {
+    again = false;
+    for (int c = 0; c < area_.width; ++c) {
+      if (Shown(row, c) == Packed(cells[c])) continue;
+      const int lead = c > 0 && cells[c].width == 0 && Columns(cells, c - 1) == 2 ? c - 1 : c;
+      const int last = lead + Columns(cells, lead) - 1;
+      if (ShownWidth(Shown(row, lead)) == 0 && lead > 0) again = Forget(row, lead - 1) || again;
+      if (ShownWidth(Shown(row, last)) == 2 && last + 1 < area_.width) Forget(row, last + 1);
+      if (lead < c) again = Forget(row, lead) || again;
+    }
+  }
+}
+
+bool ScreenPainter::Forget(int row, int column) {
+  if (Shown(row, column) == kUnknownCell) return false;
+  Shown(row, column) = kUnknownCell;
+  return true;
 }
 
 void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::string& out) {
   if (Shows(row, cells)) return;
+  if (utf8_) MendPairs(row, cells);
   for (int column = 0; column < area_.width;) {
     if (Shown(row, column) == Packed(cells[column])) {
       ++column;
@@ -180,16 +220,16 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
     // The changed cells that follow go out as they are, up to a blank that might start a run
     // worth erasing.
     do {
-      DrawCell(row, column, cells, out);
-      column = DrawSameLook(row, column + 1, cells, out);
+      column = DrawSameLook(row, DrawCell(row, column, cells, out), cells, out);
     } while (column < area_.width && Shown(row, column) != Packed(cells[column]) &&
              !MayStartErase(column, cells) && !wrapPending_ && line_ == row);
   }
 }
 
 // After DrawCell, the changed cells that follow in the look just set, written straight out: up
-// to the terminal's last column (DrawCell minds its wrap), a blank that might start an erase or
-// a glyph of the other character set. Returns the column after them.
+// to the terminal's last column (DrawCell minds its wrap), a blank that might start an erase, a
+// glyph of the other character set or, in UTF-8, a cell with a glyph of its own. Returns the
+// column after them.
 int ScreenPainter::DrawSameLook(int row, int column, std::span<const ScreenCell> cells,
                                 std::string& out) {
   if (wrapPending_ || line_ != row) return column;
@@ -199,7 +239,7 @@ int ScreenPainter::DrawSameLook(int row, int column, std::span<const ScreenCell>
   int c = column;
   for (; c < end; ++c) {
     const ScreenCell cell = cells[c];
-    if (cell.attr != penAttr_ || Shown(row, c) == Packed(cell)) break;
+    if (cell.attr != penAttr_ || Shown(row, c) == Packed(cell) || (utf8_ && !Plain(cell))) break;
     const Glyph& glyph = hidden_[cell.attr] ? glyphs_[' '] : glyphs_[cell.ch];
     if (glyph.acs != acs_ || MayStartErase(c, cells)) break;
     std::copy_n(glyph.bytes, sizeof glyph.bytes, bytes + used);
@@ -227,7 +267,7 @@ ScreenPainter::Erase ScreenPainter::PlanErase(int row, int column,
   constexpr int kMoveAfter = 4;  // about what a move past the erased cells costs
   Erase plan;
   if (!MayStartErase(column, cells)) return plan;
-  const int blank = Packed(cells[column]);
+  const uint64_t blank = Packed(cells[column]);
   int end = column + kShortestErase;
   while (end < area_.width && Packed(cells[end]) == blank)
     ++end;
@@ -309,30 +349,42 @@ const ScreenPainter::Pen& ScreenPainter::DrawingPen(int row, int column,
   return plain - gain < exchanged - std::max(0, gain - later) ? style.pen : *style.exchanged;
 }
 
-void ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> cells,
-                             std::string& out) {
+// Draws the character at `column`, a wide one with its right half; returns the column after it.
+int ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> cells,
+                            std::string& out) {
   const ScreenCell cell = cells[column];
+  const int columns = Columns(cells, column);
   Shown(row, column) = Packed(cell);
-  const Glyph& glyph = hidden_[cell.attr] ? glyphs_[' '] : glyphs_[cell.ch];
+  if (columns == 2) Shown(row, column + 1) = Packed(cells[column + 1]);
+  const bool hidden = hidden_[cell.attr];
+  const Glyph& glyph = hidden ? glyphs_[' '] : glyphs_[cell.ch];
   const int terminalColumn = area_.left + column;
-  const bool lastCell = row == area_.lines - 1 && terminalColumn == area_.columns - 1;
+  const bool lastCell = row == area_.lines - 1 && terminalColumn + columns == area_.columns;
   // On a terminal that wraps at once, the last cell of the screen would scroll it.
   const bool wrapsAtOnce = lastCell && caps_.am && !caps_.xenl;
-  if (wrapsAtOnce && (caps_.rmam.empty() || caps_.smam.empty())) return;
+  if (wrapsAtOnce && (caps_.rmam.empty() || caps_.smam.empty())) return column + columns;
   // Most cells have the attribute of the one before: then nothing of the pen can differ.
   if (cell.attr != penAttr_ || glyph.acs != acs_) {
     SetPen(DrawingPen(row, column, cells), glyph.acs, out);
     penAttr_ = cell.attr;
   }
   if (wrapsAtOnce) out += caps_.rmam;
-  if (glyph.length == 1) {
+  const bool own = !hidden && cell.glyph != 0 && AppendGlyph(cell, columns, out);
+  if (!own && columns == 1 && glyph.length == 1) {
     out.push_back(glyph.bytes[0]);
-  } else {
-    out.append(glyph.bytes, glyph.length);
+  } else if (!own) {
+    // A wide character without its own glyph (or hidden): a code page 437 glyph per column.
+    for (int c = column; c < column + columns; ++c) {
+      const Glyph& each = hidden ? glyphs_[' '] : glyphs_[cells[c].ch];
+      out.append(each.bytes, each.length);
+    }
   }
   if (wrapsAtOnce) out += caps_.smam;
-  column_ = terminalColumn + 1;
-  if (column_ >= area_.columns) {
+  column_ = terminalColumn + columns;
+  if (own && cell.uncertain) {
+    // Where the terminal leaves the cursor now is not known for sure.
+    line_ = column_ = kUnknown;
+  } else if (column_ >= area_.columns) {
     // Past the last column the cursor waits to wrap; a carriage return then brings it back.
     if (caps_.xenl && !wrapsAtOnce) {
       column_ = area_.columns - 1;
@@ -341,6 +393,19 @@ void ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> ce
       line_ = column_ = kUnknown;
     }
   }
+  return column + columns;
+}
+
+// The cell's own glyph in UTF-8, where it has one that fills the columns it is drawn in.
+bool ScreenPainter::AppendGlyph(ScreenCell cell, int columns, std::string& out) const {
+  if (!utf8_ || cell.width != columns) return false;
+  if ((cell.glyph & kClusterGlyph) == 0) {
+    AppendUtf8(out, cell.glyph);
+    return true;
+  }
+  const std::string_view text = clusters_ ? clusters_->Text(cell.glyph) : std::string_view();
+  out.append(text);
+  return !text.empty();
 }
 
 void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out, int fillAttr) {
@@ -374,7 +439,7 @@ void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out, int fi
   out += multiple.empty() ? Repeated(step, std::abs(by)) : multiple;
 
   auto row = [this](int r) { return grid_.begin() + static_cast<ptrdiff_t>(r) * area_.width; };
-  const int opened = filled ? Packed(fill) : kUnknown;
+  const uint64_t opened = filled ? Packed(fill) : kUnknownCell;
   if (by > 0) {
     std::copy(row(first + by), row(last + 1), row(first));
     std::fill(row(last + 1 - by), row(last + 1), opened);
@@ -409,7 +474,7 @@ void ScreenPainter::Release(std::string& out) {
   wrapPending_ = false;
   regionTop_ = regionBottom_ = kUnknown;
   cursorShown_ = -1;
-  std::fill(grid_.begin(), grid_.end(), kUnknown);
+  std::fill(grid_.begin(), grid_.end(), kUnknownCell);
 }
 
 void ScreenPainter::WriteText(int row, int column, uint8_t attr, std::string_view text,

@@ -3,7 +3,11 @@
 // attributes, the character set and the scroll region, and for each presented image sends only
 // the cells that differ, each run reached with the cheapest cursor move and each change of
 // attributes as one sequence where the terminal's strings allow it. Everything it writes goes
-// to a string that the terminal sends in one write.
+// to a string that the terminal sends in one write. In UTF-8 a wide character is drawn whole from
+// its lead, never as its right half alone; a wide character the terminal shows that a change
+// cuts in half is drawn again; after a glyph whose width terminals disagree on, the next run
+// is reached by addressing the cursor. Without UTF-8 every cell is drawn as its code page 437
+// byte.
 #pragma once
 
 #include <array>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "codec/terminal_colours.h"
+#include "terminal/screen_clusters.h"
 #include "terminal/scroll_match.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_capabilities.h"
@@ -86,7 +91,10 @@ class ScreenPainter {
   };
 
   static constexpr int kUnknown = -1;
-  static int Packed(ScreenCell cell) { return cell.ch | cell.attr << 8; }
+  // What the grid holds where it does not know the cell: no image has a cell of width FFh.
+  static constexpr uint64_t kUnknownCell = ScreenCell{0, 0, 0xFF, false, 0xFFFFFFFF}.Bits();
+  static uint64_t Packed(ScreenCell cell) { return cell.Bits(); }
+  static int ShownWidth(uint64_t shown) { return std::bit_cast<ScreenCell>(shown).width; }
   static std::string Repeated(const std::string& text, int count);
   void MakeGlyphs();
   void ClearScreen(const ScreenImage* image, std::string& out);
@@ -96,6 +104,22 @@ class ScreenPainter {
   // Whether the terminal shows the row as the cells have it.
   bool Shows(int row, std::span<const ScreenCell> cells) const;
   void PaintRow(int row, std::span<const ScreenCell> cells, std::string& out);
+  void TakeClusters(const ScreenImage& image);
+  // The columns the cell takes on the terminal: 2 for the lead of a wide character whose right
+  // half follows (in UTF-8 only), else 1.
+  int Columns(std::span<const ScreenCell> cells, int column) const {
+    return utf8_ && cells[column].width == 2 && column + 1 < area_.width &&
+                   cells[column + 1].width == 0
+               ? 2
+               : 1;
+  }
+  // A cell of code page 437 alone, as every cell of a code page 437 book is.
+  static bool Plain(ScreenCell cell) {
+    return cell.width == 1 && !cell.uncertain && cell.glyph == 0;
+  }
+  void MendPairs(int row, std::span<const ScreenCell> cells);
+  bool Forget(int row, int column);
+  bool AppendGlyph(ScreenCell cell, int columns, std::string& out) const;
   void ReachCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   Erase PlanErase(int row, int column, std::span<const ScreenCell> cells);
   bool EraseRun(int row, int column, std::span<const ScreenCell> cells, std::string& out);
@@ -109,7 +133,7 @@ class ScreenPainter {
   static constexpr int kShortestErase = 4;  // an erase costs three bytes at the least
   bool MayStartErase(int column, std::span<const ScreenCell> cells) const;
   const Pen& DrawingPen(int row, int column, std::span<const ScreenCell> cells);
-  void DrawCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
+  int DrawCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   int DrawSameLook(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   bool GapDrawable(int row, int from, int to, std::span<const ScreenCell> cells,
                    size_t& bytes) const;
@@ -142,7 +166,9 @@ class ScreenPainter {
   std::string SgrBetween(const Pen& from, bool fromKnown, const Pen& to) const;
   void SetModesApart(const Pen& pen, std::string& out);
   void ShowCursor(bool shown, std::string& out);
-  int& Shown(int row, int column) { return grid_[static_cast<size_t>(row) * area_.width + column]; }
+  uint64_t& Shown(int row, int column) {
+    return grid_[static_cast<size_t>(row) * area_.width + column];
+  }
 
   const TerminalCapabilities& caps_;
   bool utf8_;
@@ -161,7 +187,10 @@ class ScreenPainter {
 
   PaintArea area_;
   ScrollFinder scrollFinder_;
-  std::vector<int> grid_;       // ch | attr << 8 of each cell, or -1 where it is not known
+  std::vector<uint64_t> grid_;  // the Bits() of each cell, or kUnknownCell
+  // The clusters that the grid's cluster glyphs number, and their generation.
+  std::shared_ptr<const ScreenClusters> clusters_;
+  uint32_t clusterGeneration_ = 0;
   std::vector<char> rowBytes_;  // the glyphs of a run of cells, as DrawSameLook gathers them
   Pen pen_;
   bool penKnown_ = false;

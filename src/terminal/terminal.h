@@ -4,28 +4,48 @@
 // the tests both implement it; nothing above the platform layer knows which one it runs on.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
 #include "codec/key_events.h"
+#include "codec/unicode.h"
 
 namespace quire {
 
-// One character cell of the PC text screen: a code page 437 byte and an attribute byte.
+// One character cell of the PC text screen: a code page 437 byte and an attribute byte, the
+// authority for everything that reads the screen, and what the terminal shows beyond code page
+// 437. Every write of a code page 437 byte makes a cell of width 1 without a glyph.
 struct ScreenCell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
-  bool operator==(const ScreenCell&) const = default;
+  // 1; 2 for the lead of a wide character, 0 for its right half (which repeats the lead's glyph).
+  uint8_t width = 1;
+  // The glyph's width is one that terminals disagree on (emoji, flags, joined sequences).
+  bool uncertain = false;
+  // 0: the glyph of ch; else a code point, or kClusterGlyph | an index into ScreenClusters.
+  uint32_t glyph = 0;
+
+  constexpr uint64_t Bits() const { return std::bit_cast<uint64_t>(*this); }
+  constexpr bool operator==(const ScreenCell& other) const { return Bits() == other.Bits(); }
 };
+static_assert(sizeof(ScreenCell) == sizeof(uint64_t));
+
+// The glyphs of several code points (e + U+0301, flags, ZWJ sequences) are numbered.
+inline constexpr uint32_t kClusterGlyph = 0x80000000;
+
+class ScreenClusters;
 
 // The columns of a book's screen.
 inline constexpr int kScreenColumns = 80;
 
 // What the terminal is asked to show: the cells row by row (columns × rows), the cursor (1-based,
-// absolute) and how bit 7 of an attribute is meant.
+// absolute), how bit 7 of an attribute is meant, and the clusters its glyphs number.
 struct ScreenImage {
   std::span<const ScreenCell> cells;
+  std::shared_ptr<const ScreenClusters> clusters;
   int columns = kScreenColumns;
   int rows = 25;
   int cursorColumn = 1;
@@ -47,6 +67,8 @@ class Terminal {
   virtual int Rows() const = 0;
   // False on a terminal without colours or when NO_COLOR is set: the display is monochrome.
   virtual bool HasColour() const = 0;
+  // The columns of East Asian ambiguous characters, as the locale has them.
+  virtual unicode::AmbiguousWidth Ambiguous() const = 0;
 
   // Makes the terminal show the image; sends only what changed since the last call.
   virtual void Present(const ScreenImage& image) = 0;

@@ -34,18 +34,21 @@ constexpr uint8_t kPauseAttribute = 0x0E;  // yellow on black
   throw std::runtime_error("the terminal has gone away");
 }
 
-// The character set of the locale as its variables name it (LC_ALL, else LC_CTYPE, else LANG),
-// without loading the locale: the terminal's characters are what matters here, and they follow
-// the name even where that locale is not installed.
-bool CharactersAreUtf8() {
+// The locale of the terminal's characters as its variables name it (LC_ALL, else LC_CTYPE, else
+// LANG), without loading it: the terminal's characters follow the name even where that locale
+// is not installed.
+std::string LocaleName() {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     std::string value = EnvironmentValue(name);
-    if (value.empty()) continue;
-    std::transform(value.begin(), value.end(), value.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return value.find("utf-8") != std::string::npos || value.find("utf8") != std::string::npos;
+    if (!value.empty()) return value;
   }
-  return false;
+  return {};
+}
+
+bool NamesUtf8(std::string locale) {
+  std::transform(locale.begin(), locale.end(), locale.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return locale.find("utf-8") != std::string::npos || locale.find("utf8") != std::string::npos;
 }
 
 ColourDepth DepthOf(int colours) {
@@ -93,7 +96,9 @@ void TtyTerminal::OpenTerminal() {
     throw std::runtime_error("terminal type \"" + ShownInMessage(term) + "\" (TERM) " + lacking);
   }
   caps_ = std::move(*caps);
-  const bool utf8 = CharactersAreUtf8();
+  const std::string locale = LocaleName();
+  const bool utf8 = NamesUtf8(locale);
+  ambiguous_ = unicode::AmbiguousWidthOfLocale(locale);
   decoder_ = KeyDecoder(utf8);
   TakePointerSupport();
   depth_ = DepthOf(caps_.colours);
