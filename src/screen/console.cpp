@@ -43,6 +43,7 @@ void Console::PutCell(int column, int row, ScreenCell cell) {
   ScreenCell& target = At(column, row);
   const bool narrow = target.width == 1 && cell.width == 1;
   target = cell;
+  mayHoldGlyphs_ = mayHoldGlyphs_ || !cell.Plain();
   if (!narrow) MendPairs(row, column - 1, column + 1);
 }
 
@@ -51,8 +52,10 @@ void Console::PutCells(int column, int row, std::span<const ScreenCell> cells) {
   const long first = std::max(column, 1);
   const long end = std::min(column + static_cast<long>(cells.size()), columns_ + 1L);
   if (first >= end) return;
-  std::copy(cells.begin() + (first - column), cells.begin() + (end - column),
-            cells_.begin() + static_cast<long>(row - 1) * columns_ + (first - 1));
+  const auto from = cells.begin() + (first - column), to = cells.begin() + (end - column);
+  std::copy(from, to, cells_.begin() + static_cast<long>(row - 1) * columns_ + (first - 1));
+  mayHoldGlyphs_ =
+      mayHoldGlyphs_ || std::any_of(from, to, [](ScreenCell cell) { return !cell.Plain(); });
   MendPairs(row, static_cast<int>(first) - 1, static_cast<int>(end));
 }
 
@@ -259,6 +262,10 @@ void Console::DelayMs(int ms) {
 // The clusters are compacted only here, where the terminal takes the renumbered cells with them.
 void Console::Flush() {
   if (clusters_->Size() > kCompactAbove) clusters_->Compact(cells_);
+  if (mayHoldGlyphs_) {
+    mayHoldGlyphs_ =
+        std::any_of(cells_.begin(), cells_.end(), [](ScreenCell cell) { return !cell.Plain(); });
+  }
   ScreenImage image;
   image.cells = cells_;
   image.clusters = clusters_;
@@ -268,6 +275,7 @@ void Console::Flush() {
   image.cursorRow = cursorRow_;
   image.cursorVisible = !(cursorTop_ == 0 && cursorBottom_ == 0);
   image.blink = blink_;
+  image.plain = !mayHoldGlyphs_;
   terminal_.Present(image);
 }
 

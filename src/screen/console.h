@@ -98,6 +98,7 @@ class Console {
   std::vector<ScreenCell> cells_;
   std::shared_ptr<ScreenClusters> clusters_;
   unicode::AmbiguousWidth ambiguous_;
+  bool mayHoldGlyphs_ = false;  // a cell that is not Plain() was written since the last look
   int columns_;
   int rows_;
   int windowX1_ = 1, windowY1_ = 1, windowX2_, windowY2_;

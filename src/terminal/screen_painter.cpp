@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "codec/cp437.h"
 
@@ -54,6 +55,7 @@ void ScreenPainter::MakeStyles(bool blink) {
 void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
   area_ = area;
   grid_.assign(static_cast<size_t>(area.width) * area.rows, kUnknownCell);
+  gridPlain_ = true;
   rowBytes_.resize(static_cast<size_t>(area.width) * sizeof(Glyph::bytes));
   out += caps_.sgr0;
   pen_ = Pen{};
@@ -99,12 +101,15 @@ void ScreenPainter::Paint(const ScreenImage& image, std::string& out) {
     std::fill(grid_.begin(), grid_.end(), kUnknownCell);
   }
   TakeClusters(image);
+  pairs_ = utf8_ && !(image.plain && gridPlain_);
   if (clearPending_) ClearScreen(&image, out);
   ScrollToMatch(image, out);
   const int rows =
       std::min({image.rows, area_.rows, static_cast<int>(image.cells.size() / area_.width)});
   for (int row = 0; row < rows; ++row)
     PaintRow(row, image.cells.subspan(static_cast<size_t>(row) * area_.width, area_.width), out);
+  // Every row painted holds the image's cells now.
+  if (rows == area_.rows && image.plain) gridPlain_ = true;
   bool visible = image.cursorVisible && image.cursorColumn >= 1 &&
                  image.cursorColumn <= area_.width && image.cursorRow >= 1 &&
                  image.cursorRow <= rows;
@@ -160,9 +165,9 @@ int ScreenPainter::CommonestBlank(std::span<const ScreenCell> cells) const {
 }
 
 bool ScreenPainter::Shows(int row, std::span<const ScreenCell> cells) const {
-  const auto shown = grid_.begin() + static_cast<ptrdiff_t>(row) * area_.width;
-  return std::equal(cells.begin(), cells.end(), shown,
-                    [](ScreenCell cell, uint64_t packed) { return Packed(cell) == packed; });
+  // The grid holds each cell's bytes as they are: a row is compared as one block.
+  return std::memcmp(cells.data(), &grid_[static_cast<size_t>(row) * area_.width],
+                     cells.size_bytes()) == 0;
 }
 
 // The grid's cluster glyphs stand for the clusters of the images painted before: where the
@@ -178,39 +183,25 @@ void ScreenPainter::TakeClusters(const ScreenImage& image) {
   clusterGeneration_ = generation;
 }
 
-// Before a row is drawn in UTF-8: a changed cell is drawn with the whole character it is part
-// of, from its lead, and a wide character the terminal shows that this drawing cuts at an edge
-// is drawn again (the terminal blanks the half left standing). A cell is forgotten only when
-// its partner on the terminal is drawn anyway, so nothing that is still needed is lost; a cell
-// forgotten left of the one looked at is looked at again.
-void ScreenPainter::MendPairs(int row, std::span<const ScreenCell> cells) {
-  for (bool again = true; again;) {
-    again = false;
-    for (int c = 0; c < area_.width; ++c) {
-      if (Shown(row, c) == Packed(cells[c])) continue;
-      const int lead = c > 0 && cells[c].width == 0 && Columns(cells, c - 1) == 2 ? c - 1 : c;
-      const int last = lead + Columns(cells, lead) - 1;
-      if (ShownWidth(Shown(row, lead)) == 0 && lead > 0) again = Forget(row, lead - 1) || again;
-      if (ShownWidth(Shown(row, last)) == 2 && last + 1 < area_.width) Forget(row, last + 1);
-      if (lead < c) again = Forget(row, lead) || again;
-    }
-  }
-}
-
-bool ScreenPainter::Forget(int row, int column) {
-  if (Shown(row, column) == kUnknownCell) return false;
-  Shown(row, column) = kUnknownCell;
-  return true;
+// A run starts at the lead of the half it would start at, or further left where that is such a
+// half too; the cells it goes back over are drawn again.
+int ScreenPainter::RunStart(int row, int column, std::span<const ScreenCell> cells) {
+  int start = column;
+  while (StartsBehind(row, start, cells))
+    --start;
+  for (int c = start; c < column; ++c)
+    Shown(row, c) = kUnknownCell;
+  return start;
 }
 
 void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::string& out) {
   if (Shows(row, cells)) return;
-  if (utf8_) MendPairs(row, cells);
   for (int column = 0; column < area_.width;) {
     if (Shown(row, column) == Packed(cells[column])) {
       ++column;
       continue;
     }
+    column = RunStart(row, column, cells);
     if (EraseRun(row, column, cells, out)) {
       while (column < area_.width && Shown(row, column) == Packed(cells[column]))
         ++column;
@@ -222,24 +213,29 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
     do {
       column = DrawSameLook(row, DrawCell(row, column, cells, out), cells, out);
     } while (column < area_.width && Shown(row, column) != Packed(cells[column]) &&
-             !MayStartErase(column, cells) && !wrapPending_ && line_ == row);
+             !MayStartErase(column, cells) && !wrapPending_ && line_ == row &&
+             !StartsBehind(row, column, cells));
   }
 }
 
 // After DrawCell, the changed cells that follow in the look just set, written straight out: up
 // to the terminal's last column (DrawCell minds its wrap), a blank that might start an erase, a
-// glyph of the other character set or, in UTF-8, a cell with a glyph of its own. Returns the
-// column after them.
+// glyph of the other character set or, in UTF-8, a cell with a glyph of its own or one over half
+// of a wide character shown. Returns the column after them.
 int ScreenPainter::DrawSameLook(int row, int column, std::span<const ScreenCell> cells,
                                 std::string& out) {
   if (wrapPending_ || line_ != row) return column;
   const int end = std::min(area_.width, area_.columns - 1 - area_.left);
   char* const bytes = rowBytes_.data();
+  const bool pairs = pairs_;
   size_t used = 0;
   int c = column;
   for (; c < end; ++c) {
-    const ScreenCell cell = cells[c];
-    if (cell.attr != penAttr_ || Shown(row, c) == Packed(cell) || (utf8_ && !Plain(cell))) break;
+    const ScreenCell& cell = cells[c];
+    const uint64_t shown = Shown(row, c);
+    if (cell.attr != penAttr_ || shown == Packed(cell)) break;
+    // Half of a wide character shown, or a cell of its own: DrawCell minds the halves.
+    if (pairs && ((ShownWidth(shown) & ~2) == 0 || !cell.Plain())) break;
     const Glyph& glyph = hidden_[cell.attr] ? glyphs_[' '] : glyphs_[cell.ch];
     if (glyph.acs != acs_ || MayStartErase(c, cells)) break;
     std::copy_n(glyph.bytes, sizeof glyph.bytes, bytes + used);
@@ -307,8 +303,10 @@ bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> ce
   MoveTo(row, area_.left + column, out);
   SetPen(style.pen, acs_, out);
   out += plan.bytes;
+  const uint64_t shownLast = Shown(row, plan.end - 1);
   for (int c = column; c < plan.end; ++c)
     Shown(row, c) = Packed(cells[column]);
+  ForgetCutHalf(row, plan.end - 1, shownLast);
   return true;
 }
 
@@ -353,9 +351,9 @@ const ScreenPainter::Pen& ScreenPainter::DrawingPen(int row, int column,
 int ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> cells,
                             std::string& out) {
   const ScreenCell cell = cells[column];
-  const int columns = Columns(cells, column);
+  const int columns = pairs_ && WideLead(cells, column) ? 2 : 1;
+  if (pairs_) TakeDrawn(row, column, column + columns - 1, cells);
   Shown(row, column) = Packed(cell);
-  if (columns == 2) Shown(row, column + 1) = Packed(cells[column + 1]);
   const bool hidden = hidden_[cell.attr];
   const Glyph& glyph = hidden ? glyphs_[' '] : glyphs_[cell.ch];
   const int terminalColumn = area_.left + column;
@@ -394,6 +392,14 @@ int ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> cel
     }
   }
   return column + columns;
+}
+
+// In UTF-8, the grid takes the last cell of a character drawn, the half of a wide character it
+// cuts on the terminal is forgotten, and whether the grid holds cells of their own is kept.
+void ScreenPainter::TakeDrawn(int row, int column, int last, std::span<const ScreenCell> cells) {
+  ForgetCutHalf(row, last, Shown(row, last));
+  Shown(row, last) = Packed(cells[last]);
+  gridPlain_ = gridPlain_ && cells[column].Plain() && cells[last].Plain();
 }
 
 // The cell's own glyph in UTF-8, where it has one that fills the columns it is drawn in.
@@ -475,6 +481,7 @@ void ScreenPainter::Release(std::string& out) {
   regionTop_ = regionBottom_ = kUnknown;
   cursorShown_ = -1;
   std::fill(grid_.begin(), grid_.end(), kUnknownCell);
+  gridPlain_ = true;
 }
 
 void ScreenPainter::WriteText(int row, int column, uint8_t attr, std::string_view text,

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <span>
@@ -92,9 +94,14 @@ class ScreenPainter {
 
   static constexpr int kUnknown = -1;
   // What the grid holds where it does not know the cell: no image has a cell of width FFh.
-  static constexpr uint64_t kUnknownCell = ScreenCell{0, 0, 0xFF, false, 0xFFFFFFFF}.Bits();
+  static constexpr uint64_t kUnknownCell = ~uint64_t{0};
   static uint64_t Packed(ScreenCell cell) { return cell.Bits(); }
-  static int ShownWidth(uint64_t shown) { return std::bit_cast<ScreenCell>(shown).width; }
+  // The width of a cell the grid holds, as the cell has it in memory.
+  static int ShownWidth(uint64_t shown) {
+    uint8_t width = 0;
+    std::memcpy(&width, reinterpret_cast<const char*>(&shown) + offsetof(ScreenCell, width), 1);
+    return width;
+  }
   static std::string Repeated(const std::string& text, int count);
   void MakeGlyphs();
   void ClearScreen(const ScreenImage* image, std::string& out);
@@ -105,20 +112,27 @@ class ScreenPainter {
   bool Shows(int row, std::span<const ScreenCell> cells) const;
   void PaintRow(int row, std::span<const ScreenCell> cells, std::string& out);
   void TakeClusters(const ScreenImage& image);
-  // The columns the cell takes on the terminal: 2 for the lead of a wide character whose right
-  // half follows (in UTF-8 only), else 1.
-  int Columns(std::span<const ScreenCell> cells, int column) const {
-    return utf8_ && cells[column].width == 2 && column + 1 < area_.width &&
-                   cells[column + 1].width == 0
-               ? 2
-               : 1;
+  // The lead of a wide character whose right half follows: in UTF-8 it takes two columns on the
+  // terminal, any other cell one.
+  bool WideLead(std::span<const ScreenCell> cells, int column) const {
+    return cells[column].width == 2 && column + 1 < area_.width && cells[column + 1].width == 0;
   }
-  // A cell of code page 437 alone, as every cell of a code page 437 book is.
-  static bool Plain(ScreenCell cell) {
-    return cell.width == 1 && !cell.uncertain && cell.glyph == 0;
+  // In UTF-8, a run of drawing never starts at the right half of a wide character: neither of
+  // one the image has (it is drawn whole from its lead) nor of one the terminal shows (writing
+  // there would blank its lead).
+  bool StartsBehind(int row, int column, std::span<const ScreenCell> cells) {
+    return pairs_ && column > 0 &&
+           ((cells[column].width == 0 && WideLead(cells, column - 1)) ||
+            ShownWidth(Shown(row, column)) == 0);
   }
-  void MendPairs(int row, std::span<const ScreenCell> cells);
-  bool Forget(int row, int column);
+  int RunStart(int row, int column, std::span<const ScreenCell> cells);
+  // Drawing up to `last` over the lead of a wide character the terminal shows blanks its right
+  // half, which is then drawn again.
+  void ForgetCutHalf(int row, int last, uint64_t shownLast) {
+    if (pairs_ && ShownWidth(shownLast) == 2 && last + 1 < area_.width)
+      Shown(row, last + 1) = kUnknownCell;
+  }
+  void TakeDrawn(int row, int column, int last, std::span<const ScreenCell> cells);
   bool AppendGlyph(ScreenCell cell, int columns, std::string& out) const;
   void ReachCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   Erase PlanErase(int row, int column, std::span<const ScreenCell> cells);
@@ -172,6 +186,10 @@ class ScreenPainter {
 
   const TerminalCapabilities& caps_;
   bool utf8_;
+  // Wide characters may be in the image or on the terminal: in UTF-8, where the image is not
+  // known to be Plain() or the grid may hold others. Only then does WideLead count.
+  bool pairs_ = false;
+  bool gridPlain_ = true;
   ColourDepth depth_;
   std::array<Glyph, 256> glyphs_{};
   std::array<Style, 256> styles_{};

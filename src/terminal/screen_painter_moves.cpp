@@ -65,7 +65,7 @@ bool ScreenPainter::GapDrawable(int row, int from, int to, std::span<const Scree
     const Style& style = styles_[cells[c].attr];
     const uint64_t shown = grid_[static_cast<size_t>(row) * area_.width + c];
     if (shown != Packed(cells[c]) || !penKnown_ || !style.Draws(pen_) || glyph.acs != acs_ ||
-        hidden_[cells[c].attr] || (utf8_ && !Plain(cells[c]))) {
+        hidden_[cells[c].attr] || (pairs_ && !cells[c].Plain())) {
       return false;
     }
     bytes += glyph.length;

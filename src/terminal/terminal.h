@@ -6,9 +6,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "codec/key_events.h"
 #include "codec/unicode.h"
@@ -28,8 +30,16 @@ struct ScreenCell {
   // 0: the glyph of ch; else a code point, or kClusterGlyph | an index into ScreenClusters.
   uint32_t glyph = 0;
 
-  constexpr uint64_t Bits() const { return std::bit_cast<uint64_t>(*this); }
+  // The cell as one number, copied whole rather than member by member.
+  constexpr uint64_t Bits() const {
+    if (std::is_constant_evaluated()) return std::bit_cast<uint64_t>(*this);
+    uint64_t bits = 0;
+    std::memcpy(&bits, this, sizeof bits);
+    return bits;
+  }
   constexpr bool operator==(const ScreenCell& other) const { return Bits() == other.Bits(); }
+  // A code page 437 cell alone, as every cell of a code page 437 book is.
+  constexpr bool Plain() const { return width == 1 && !uncertain && glyph == 0; }
 };
 static_assert(sizeof(ScreenCell) == sizeof(uint64_t));
 
@@ -52,6 +62,8 @@ struct ScreenImage {
   int cursorRow = 1;
   bool cursorVisible = false;
   bool blink = false;  // false: bit 7 is a bright background; true: bit 7 blinks
+  // Every cell is Plain(); false where that is not known.
+  bool plain = false;
 };
 
 // What the mouse does while the program waits for input. kOff: nothing here, the mouse is the
