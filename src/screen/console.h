@@ -35,6 +35,7 @@ class Console {
   void PutCells(int column, int row, std::span<const ScreenCell> cells);
   // The clusters that glyph cells number, and how wide ambiguous characters are.
   ScreenClusters& Clusters() { return *clusters_; }
+  const ScreenClusters& Clusters() const { return *clusters_; }
   unicode::AmbiguousWidth Ambiguous() const { return ambiguous_; }
 
   // Text modes: 3 (80 columns, colour) or 7 (monochrome); the terminal decides which one the

@@ -184,13 +184,16 @@ void ScreenPainter::TakeClusters(const ScreenImage& image) {
 }
 
 // A run starts at the lead of the half it would start at, or further left where that is such a
-// half too; the cells it goes back over are drawn again.
+// half too; the cells it goes back over are drawn again. The one it would have started at stops
+// counting as a right half shown, so that the run does not go back again; as a lead shown it
+// still tells of its half, which drawing the run up to it cuts.
 int ScreenPainter::RunStart(int row, int column, std::span<const ScreenCell> cells) {
   int start = column;
   while (StartsBehind(row, start, cells))
     --start;
-  for (int c = start; c < column; ++c)
-    Shown(row, c) = kUnknownCell;
+  if (start == column) return column;
+  if (ShownWidth(Shown(row, column)) == 0) Shown(row, column) = kUnknownCell;
+  std::fill(&Shown(row, start), &Shown(row, column), kUnknownCell);
   return start;
 }
 
@@ -213,8 +216,7 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
     do {
       column = DrawSameLook(row, DrawCell(row, column, cells, out), cells, out);
     } while (column < area_.width && Shown(row, column) != Packed(cells[column]) &&
-             !MayStartErase(column, cells) && !wrapPending_ && line_ == row &&
-             !StartsBehind(row, column, cells));
+             !MayStartErase(column, cells) && !wrapPending_ && line_ == row);
   }
 }
 
@@ -351,7 +353,7 @@ const ScreenPainter::Pen& ScreenPainter::DrawingPen(int row, int column,
 int ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> cells,
                             std::string& out) {
   const ScreenCell cell = cells[column];
-  const int columns = pairs_ && WideLead(cells, column) ? 2 : 1;
+  const int columns = DrawnWide(cells, column) ? 2 : 1;
   if (pairs_) TakeDrawn(row, column, column + columns - 1, cells);
   Shown(row, column) = Packed(cell);
   const bool hidden = hidden_[cell.attr];
@@ -367,15 +369,12 @@ int ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> cel
     penAttr_ = cell.attr;
   }
   if (wrapsAtOnce) out += caps_.rmam;
+  // A cell drawn wide always has a glyph of its own.
   const bool own = !hidden && cell.glyph != 0 && AppendGlyph(cell, columns, out);
-  if (!own && columns == 1 && glyph.length == 1) {
+  if (!own && glyph.length == 1) {
     out.push_back(glyph.bytes[0]);
   } else if (!own) {
-    // A wide character without its own glyph (or hidden): a code page 437 glyph per column.
-    for (int c = column; c < column + columns; ++c) {
-      const Glyph& each = hidden ? glyphs_[' '] : glyphs_[cells[c].ch];
-      out.append(each.bytes, each.length);
-    }
+    out.append(glyph.bytes, glyph.length);
   }
   if (wrapsAtOnce) out += caps_.smam;
   column_ = terminalColumn + columns;

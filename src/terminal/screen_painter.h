@@ -112,25 +112,36 @@ class ScreenPainter {
   bool Shows(int row, std::span<const ScreenCell> cells) const;
   void PaintRow(int row, std::span<const ScreenCell> cells, std::string& out);
   void TakeClusters(const ScreenImage& image);
-  // The lead of a wide character whose right half follows: in UTF-8 it takes two columns on the
-  // terminal, any other cell one.
-  bool WideLead(std::span<const ScreenCell> cells, int column) const {
-    return cells[column].width == 2 && column + 1 < area_.width && cells[column + 1].width == 0;
+  // The lead of a wide character whose right half follows, with a glyph of its own to show and
+  // not hidden: it is drawn in two columns (where wide characters may be about). Any other cell
+  // is drawn in one, as its own glyph where that is one column wide, else its byte's.
+  bool DrawnWide(std::span<const ScreenCell> cells, int column) const {
+    const ScreenCell& cell = cells[column];
+    return pairs_ && cell.width == 2 && column + 1 < area_.width && cells[column + 1].width == 0 &&
+           !hidden_[cell.attr] && HasGlyph(cell.glyph);
+  }
+  bool HasGlyph(uint32_t glyph) const {
+    return glyph != 0 &&
+           ((glyph & kClusterGlyph) == 0 || (clusters_ && !clusters_->Text(glyph).empty()));
   }
   // In UTF-8, a run of drawing never starts at the right half of a wide character: neither of
   // one the image has (it is drawn whole from its lead) nor of one the terminal shows (writing
-  // there would blank its lead).
+  // there would blank its lead). The terminal shows one where the grid holds a cell of width 2
+  // with one of width 0 after it: a lead drawn without its half takes one column, and the two
+  // are only ever drawn together.
   bool StartsBehind(int row, int column, std::span<const ScreenCell> cells) {
     return pairs_ && column > 0 &&
-           ((cells[column].width == 0 && WideLead(cells, column - 1)) ||
-            ShownWidth(Shown(row, column)) == 0);
+           ((cells[column].width == 0 && DrawnWide(cells, column - 1)) ||
+            (ShownWidth(Shown(row, column)) == 0 && ShownWidth(Shown(row, column - 1)) == 2));
   }
   int RunStart(int row, int column, std::span<const ScreenCell> cells);
   // Drawing up to `last` over the lead of a wide character the terminal shows blanks its right
   // half, which is then drawn again.
   void ForgetCutHalf(int row, int last, uint64_t shownLast) {
-    if (pairs_ && ShownWidth(shownLast) == 2 && last + 1 < area_.width)
+    if (pairs_ && ShownWidth(shownLast) == 2 && last + 1 < area_.width &&
+        ShownWidth(Shown(row, last + 1)) == 0) {
       Shown(row, last + 1) = kUnknownCell;
+    }
   }
   void TakeDrawn(int row, int column, int last, std::span<const ScreenCell> cells);
   bool AppendGlyph(ScreenCell cell, int columns, std::string& out) const;
@@ -187,7 +198,7 @@ class ScreenPainter {
   const TerminalCapabilities& caps_;
   bool utf8_;
   // Wide characters may be in the image or on the terminal: in UTF-8, where the image is not
-  // known to be Plain() or the grid may hold others. Only then does WideLead count.
+  // known to be Plain() or the grid may hold others. Only then is anything DrawnWide.
   bool pairs_ = false;
   bool gridPlain_ = true;
   ColourDepth depth_;
