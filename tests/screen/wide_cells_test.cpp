@@ -226,7 +226,7 @@ TEST_F(WideCellsTest, PopupsOverWideCharactersSaveAndRestoreWholePairs) {
   const std::vector<ScreenCell> before = console.Cells();
   ASSERT_TRUE(PairsWhole(console));
   for (const auto& [x1, x2, style] : {std::tuple{11, 30, 6}, std::tuple{12, 31, 6},
-                                     std::tuple{11, 31, 1}, std::tuple{12, 30, 7}}) {
+                                      std::tuple{11, 31, 1}, std::tuple{12, 30, 7}}) {
     SCOPED_TRACE(std::to_string(x1) + ".." + std::to_string(x2) + " style " +
                  std::to_string(style));
     ASSERT_TRUE(screen.popups.OpenPopup(x1, 5, x2, 12, 15, 1, style));
@@ -287,6 +287,17 @@ TEST_F(WideCellsTest, PresentedImagesTellPlainCellsAndKeepTheirClusters) {
   EXPECT_NE(console.Clusters().Generation(), generation);
   EXPECT_EQ(Utf8Row(console, 3, 1, 1), shown);
   EXPECT_EQ(terminal.LastImage().clusters->Text(terminal.PresentedCells()[160].glyph), shown);
+}
+
+// With the table full until the next presentation, a cluster shows its first code point in the
+// cluster's columns.
+TEST_F(WideCellsTest, AFullTableOfClustersLeavesTheFirstCodePoint) {
+  for (size_t i = console.Clusters().Size(); i < ScreenClusters::kMaxClusters; ++i)
+    console.Clusters().Intern("filler " + std::to_string(i));
+  out.PutUtf8(1, 1, "\U0001F1EB\U0001F1F7", 0x07, 80);
+  EXPECT_EQ(console.Cell(1, 1).glyph, U'\U0001F1EB');
+  EXPECT_EQ(Widths(console, 1, 1, 2), "20");
+  EXPECT_TRUE(console.Cell(1, 1).uncertain);
 }
 
 }  // namespace
