@@ -71,6 +71,7 @@ TEST_F(WideCellsTest, Utf8TextIsWrittenClusterByCluster) {
            Case{"中文", "中文", "????", "2020", "gggg"},
            Case{"a\xFF\xC3(", "a ├(", "a\xFF\xC3(", "1111", "----"},  // not UTF-8
            Case{"x\u200By", "xy", "xy", "11", "--"},  // nothing to show, no column taken
+           Case{"a\u009B2Jb\u202E", "a2Jb", "a2Jb", "1111", "----"},  // C1 and bidi controls
            Case{"\U0001F1EB\U0001F1F7!", "\U0001F1EB\U0001F1F7!", "?\?!", "201", "gg-"},
            Case{"a\u0301\u0302", "\u00E1\u0302", "\xA0", "1", "g"},  // á with a mark on it
            Case{"\t1", "○1", "\t1", "11", "--"},
