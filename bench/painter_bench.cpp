@@ -53,6 +53,7 @@ ScreenImage Image(const std::vector<ScreenCell>& cells) {
   ScreenImage image;
   image.cells = cells;
   image.rows = kRows;
+  image.plain = true;  // code page 437 cells alone, as the console tells of a book's screens
   return image;
 }
 

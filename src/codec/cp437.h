@@ -27,7 +27,7 @@ NarrowGlyph Cp437Narrow(uint8_t byte);
 // blank gives 20h, so 00h and FFh are never the answer.
 std::optional<uint8_t> Cp437FromUnicode(char32_t codePoint);
 
-// Appends the UTF-8 form of a code point of the Basic Multilingual Plane (all glyphs are there).
+// Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 // The number of bytes of a UTF-8 sequence that begins with `lead`; 0 for a byte that begins none.

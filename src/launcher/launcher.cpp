@@ -101,10 +101,8 @@ void Launcher::MoveProgramSelection(LineNumber& current, bool down) {
 void Launcher::HighlightRow(int row) {
   bool colour = core_.screen.output.IsColourDisplay();
   uint8_t attribute = colour ? MakeAttribute(0, 3) : MakeAttribute(0, 7);
-  for (int column = 1; column <= kScreenColumns; ++column) {
-    char character = static_cast<char>(core_.screen.popups.CharAt(column, row));
-    core_.screen.output.PutText(column, row, attribute, std::string_view(&character, 1));
-  }
+  for (int column = 1; column <= kScreenColumns; ++column)
+    core_.screen.output.Recolour(column, row, attribute);
 }
 
 void Launcher::RunLine(LineNumber line) {

@@ -10,12 +10,21 @@ namespace quire {
 namespace {
 
 constexpr ScreenCell kBlankCell{' ', 0x07};
+// Past this many clusters the table keeps only those the screen shows, when it is next presented.
+constexpr size_t kCompactAbove = 4096;
+
+// A wide character's lead and its right half.
+bool Pairs(ScreenCell lead, ScreenCell half) {
+  return lead.width == 2 && half.width == 0 && lead.glyph == half.glyph;
+}
 
 }  // namespace
 
 Console::Console(Terminal& terminal, int columns)
     : terminal_(terminal),
       cells_(static_cast<size_t>(columns) * terminal.Rows(), kBlankCell),
+      clusters_(std::make_shared<ScreenClusters>()),
+      ambiguous_(terminal.Ambiguous()),
       columns_(columns),
       rows_(terminal.Rows()),
       windowX2_(columns),
@@ -30,7 +39,12 @@ const ScreenCell& Console::Cell(int column, int row) const {
 }
 
 void Console::PutCell(int column, int row, ScreenCell cell) {
-  if (InScreen(column, row)) cells_[static_cast<size_t>(row - 1) * columns_ + (column - 1)] = cell;
+  if (!InScreen(column, row)) return;
+  ScreenCell& target = At(column, row);
+  const bool narrow = target.width == 1 && cell.width == 1;
+  target = cell;
+  mayHoldGlyphs_ = mayHoldGlyphs_ || !cell.Plain();
+  if (!narrow) MendPairs(row, column - 1, column + 1);
 }
 
 void Console::PutCells(int column, int row, std::span<const ScreenCell> cells) {
@@ -38,8 +52,25 @@ void Console::PutCells(int column, int row, std::span<const ScreenCell> cells) {
   const long first = std::max(column, 1);
   const long end = std::min(column + static_cast<long>(cells.size()), columns_ + 1L);
   if (first >= end) return;
-  std::copy(cells.begin() + (first - column), cells.begin() + (end - column),
-            cells_.begin() + static_cast<long>(row - 1) * columns_ + (first - 1));
+  const auto from = cells.begin() + (first - column), to = cells.begin() + (end - column);
+  std::copy(from, to, cells_.begin() + static_cast<long>(row - 1) * columns_ + (first - 1));
+  mayHoldGlyphs_ =
+      mayHoldGlyphs_ || std::any_of(from, to, [](ScreenCell cell) { return !cell.Plain(); });
+  MendPairs(row, static_cast<int>(first) - 1, static_cast<int>(end));
+}
+
+// Half of a wide character in columns first..last whose other half is not beside it becomes a
+// blank. Blanking one never leaves another unpaired: a pair is only ever broken whole.
+void Console::MendPairs(int row, int first, int last) {
+  first = std::max(first, 1);
+  last = std::min(last, columns_);
+  for (int col = first; col <= last; ++col) {
+    ScreenCell& cell = At(col, row);
+    if (cell.width == 1) continue;
+    const bool paired = cell.width == 2 ? col < columns_ && Pairs(cell, At(col + 1, row))
+                                        : col > 1 && Pairs(At(col - 1, row), cell);
+    if (!paired) cell = ScreenCell{' ', cell.attr};
+  }
 }
 
 int Console::VideoMode() const {
@@ -49,6 +80,7 @@ int Console::VideoMode() const {
 void Console::SetTextMode(int, bool) {
   rows_ = terminal_.Rows();
   cells_.assign(static_cast<size_t>(columns_) * rows_, kBlankCell);
+  clusters_->Clear();
   SetConsoleWindow(1, 1, columns_, rows_);
 }
 
@@ -227,15 +259,23 @@ void Console::DelayMs(int ms) {
   terminal_.DelayMs(ms);
 }
 
+// The clusters are compacted only here, where the terminal takes the renumbered cells with them.
 void Console::Flush() {
+  if (clusters_->Size() > kCompactAbove) clusters_->Compact(cells_);
+  if (mayHoldGlyphs_) {
+    mayHoldGlyphs_ =
+        std::any_of(cells_.begin(), cells_.end(), [](ScreenCell cell) { return !cell.Plain(); });
+  }
   ScreenImage image;
   image.cells = cells_;
+  image.clusters = clusters_;
   image.columns = columns_;
   image.rows = rows_;
   image.cursorColumn = cursorColumn_;
   image.cursorRow = cursorRow_;
   image.cursorVisible = !(cursorTop_ == 0 && cursorBottom_ == 0);
   image.blink = blink_;
+  image.plain = !mayHoldGlyphs_;
   terminal_.Present(image);
 }
 

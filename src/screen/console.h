@@ -2,7 +2,8 @@
 // direct writes and console output share, seen through a window with a cursor and a text
 // attribute, plus the keyboard and the clock. The console is the only writer of its cells. It
 // presents them to the terminal whenever the program waits (for a key, a key test that finds
-// none, a delay), never while it is busy.
+// none, a delay), never while it is busy. A wide character takes two cells, its lead and its
+// right half; a write over either half turns the other one into a blank of its attribute.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/screen_clusters.h"
 #include "terminal/terminal.h"
 
 namespace quire {
@@ -27,9 +29,14 @@ class Console {
   const ScreenCell& Cell(int column, int row) const;
   const std::vector<ScreenCell>& Cells() const { return cells_; }
   // The only writes of the cells: one cell, or cells from (column, row) on along its row. What
-  // falls outside the screen is left out.
+  // falls outside the screen is left out, and so is half of a wide character whose other half
+  // is neither written nor kept: it becomes a blank of its attribute.
   void PutCell(int column, int row, ScreenCell cell);
   void PutCells(int column, int row, std::span<const ScreenCell> cells);
+  // The clusters that glyph cells number, and how wide ambiguous characters are.
+  ScreenClusters& Clusters() { return *clusters_; }
+  const ScreenClusters& Clusters() const { return *clusters_; }
+  unicode::AmbiguousWidth Ambiguous() const { return ambiguous_; }
 
   // Text modes: 3 (80 columns, colour) or 7 (monochrome); the terminal decides which one the
   // screen is in. SetTextMode resets the window to the whole screen.
@@ -83,9 +90,16 @@ class Console {
   InputEvent NextInput(bool clicks);
   void ScrollWindowRows(int fromRow, int lines);
   void NewLine();
+  ScreenCell& At(int column, int row) {
+    return cells_[static_cast<size_t>(row - 1) * columns_ + (column - 1)];
+  }
+  void MendPairs(int row, int first, int last);
 
   Terminal& terminal_;
   std::vector<ScreenCell> cells_;
+  std::shared_ptr<ScreenClusters> clusters_;
+  unicode::AmbiguousWidth ambiguous_;
+  bool mayHoldGlyphs_ = false;  // a cell that is not Plain() was written since the last look
   int columns_;
   int rows_;
   int windowX1_ = 1, windowY1_ = 1, windowX2_, windowY2_;

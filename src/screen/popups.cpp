@@ -15,21 +15,27 @@ std::vector<ScreenCell> Popups::SaveRect(int x1, int y1, int x2, int y2) const {
   const int width = (x2 - x1 + 1) & 0xFF;
   std::vector<ScreenCell> cells;
   for (int row = y1; row <= y2; ++row) {
-    for (int i = 0; i < width; ++i) {
-      const int col = x1 + i;
+    for (int col = x1 - 1; col <= x1 + width; ++col)
       cells.push_back(console_.InScreen(col, row) ? console_.Cell(col, row) : ScreenCell{});
-    }
   }
   return cells;
 }
 
 void Popups::RestoreRect(int x1, int y1, int x2, int y2, const std::vector<ScreenCell>& cells) {
   const int width = (x2 - x1 + 1) & 0xFF;
-  const std::span<const ScreenCell> saved(cells);
+  const size_t saved = static_cast<size_t>(width) + 2;
+  const std::span<const ScreenCell> all(cells);
   for (int row = y1; row <= y2; ++row) {
-    const size_t index = static_cast<size_t>(row - y1) * width;
-    if (index >= saved.size()) break;
-    console_.PutCells(x1, row, saved.subspan(index, std::min<size_t>(width, saved.size() - index)));
+    const size_t index = static_cast<size_t>(row - y1) * saved;
+    if (index + saved > all.size()) break;
+    const std::span<const ScreenCell> line = all.subspan(index, saved);
+    // The cells beside the rectangle come back only as the other half of a character in it.
+    const bool left = width > 0 && line[1].width == 0 && line[0].width == 2;
+    const bool right = width > 0 && line[width].width == 2 && line[saved - 1].width == 0;
+    const size_t first = left ? 0 : 1;
+    console_.PutCells(
+        x1 - 1 + static_cast<int>(first), row,
+        line.subspan(first, static_cast<size_t>(width) + (right ? 1 : 0) + 1 - first));
   }
 }
 
@@ -74,11 +80,7 @@ bool Popups::OpenPopup(int x1, int y1, int x2, int y2, int fore, int back, int s
 
   output_.FramedPanel(x1, y1, x2, y2, fore, back, style >= 5 && style <= 9 ? style - 5 : style);
   if (shadowed) {
-    const int shadowFore = ShadowAttribute & 0x0F, shadowBack = ShadowAttribute >> 4;
-    auto shade = [&](int col, int row) {
-      output_.PutColoured(col, row, shadowFore, shadowBack,
-                          std::string(1, static_cast<char>(CharAt(col, row))));
-    };
+    auto shade = [&](int col, int row) { output_.Recolour(col, row, ShadowAttribute); };
     for (int row = y1 + 1; row <= y2 + 1; ++row)
       shade(x1 - 1, row);
     for (int col = x1; col <= x2 - 1; ++col)

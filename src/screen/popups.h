@@ -12,7 +12,7 @@
 
 namespace quire {
 
-// What lay under one open popup. Cells are row by row, top row first, no gap.
+// What lay under one open popup, as SaveRect keeps it.
 struct SavedArea {
   std::vector<ScreenCell> cells;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -28,6 +28,9 @@ class Popups {
 
   void InitPopups();
 
+  // The cells of a rectangle, each row with the cell beside it at both ends, so that a wide
+  // character cut by an edge comes back whole: RestoreRect puts back the rectangle and, where a
+  // saved wide character reaches past an edge, its other half.
   std::vector<ScreenCell> SaveRect(int x1, int y1, int x2, int y2) const;
   void RestoreRect(int x1, int y1, int x2, int y2, const std::vector<ScreenCell>& cells);
   void ReadCell(int column, int row, uint8_t& attribute, uint8_t& character) const;

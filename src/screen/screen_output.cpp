@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "codec/cp437.h"
+#include "codec/unicode.h"
+
 namespace quire {
 namespace {
 
@@ -82,7 +85,9 @@ void ScreenOutput::PutChars(int column, int row, std::string_view text) {
 
 void ScreenOutput::PaintCells(int column, int row, uint8_t attribute, int count) {
   ForEachCell(console_, column, row, count > 0 ? count : 0, [&](int col, int r, size_t) {
-    console_.PutCell(col, r, {console_.Cell(col, r).ch, attribute});
+    ScreenCell cell = console_.Cell(col, r);
+    cell.attr = attribute;
+    console_.PutCell(col, r, cell);
   });
 }
 
@@ -140,6 +145,71 @@ void ScreenOutput::PutCentred(int x1, int x2, int row, int fore, int back, std::
   const int length = static_cast<int>(text.size());
   const int column = length >= width ? x1 : x1 + (width - length) / 2;
   PutColoured(column, row, fore, back, text);
+}
+
+void ScreenOutput::Recolour(int column, int row, uint8_t attribute) {
+  if (!console_.InScreen(column, row)) return;
+  std::array<ScreenCell, 2> pair{console_.Cell(column, row)};
+  size_t count = 1;
+  if (pair[0].width == 2 && column < console_.ScreenColumns()) {
+    pair[1] = console_.Cell(column + 1, row);
+    count = 2;
+  } else if (pair[0].width == 0 && column > 1) {
+    pair = {console_.Cell(column - 1, row), pair[0]};
+    --column;
+    count = 2;
+  }
+  for (ScreenCell& cell : pair)
+    cell.attr = attribute;
+  console_.PutCells(column, row, std::span(pair).first(count));
+}
+
+int ScreenOutput::PutUtf8(int column, int row, std::string_view text, uint8_t attribute,
+                          int maxColumns) {
+  const std::string composed = unicode::ComposeNfc(text);
+  const std::string_view rest(composed);
+  const int room = std::min(maxColumns, console_.ScreenColumns() - column + 1);
+  int used = 0;
+  for (size_t at = 0; at < rest.size() && used < room;) {
+    // A control character is a glyph of its own, as in code page 437 text.
+    const size_t length =
+        static_cast<uint8_t>(rest[at]) < 0x20 ? 1 : unicode::ClusterLength(rest.substr(at));
+    const ClusterCells cells = CellsOf(rest.substr(at, length), attribute);
+    at += length;
+    if (cells.width == 0) continue;  // marks with nothing to stand on
+    if (used + cells.width > room) {
+      console_.PutCell(column + used++, row, ScreenCell{' ', attribute});
+      break;
+    }
+    const std::array<ScreenCell, 2> pair{cells.lead, cells.half};
+    console_.PutCells(column + used, row, std::span(pair).first(static_cast<size_t>(cells.width)));
+    used += cells.width;
+  }
+  return used;
+}
+
+// A code point whose code page 437 glyph it is, one column wide, is that byte with no glyph of
+// its own, as code page 437 text writes it. Others keep their code point or, for several, the
+// cluster's number; the byte is then the first code point's code page 437 form, or '?'.
+ScreenOutput::ClusterCells ScreenOutput::CellsOf(std::string_view cluster, uint8_t attribute) {
+  const Utf8Sequence first = DecodeUtf8Sequence(cluster);
+  const auto byte = static_cast<uint8_t>(cluster[0]);
+  const bool single = static_cast<size_t>(first.length) == cluster.size();
+  if (first.length == 0 || (byte < 0x80 && single)) return {ScreenCell{byte, attribute}, {}, 1};
+  const int width = unicode::ClusterWidth(cluster, console_.Ambiguous());
+  const std::optional<uint8_t> standIn = Cp437FromUnicode(first.codePoint);
+  if (single && width == 1 && standIn && Cp437Glyph(*standIn) == first.codePoint) {
+    return {ScreenCell{*standIn, attribute}, {}, 1};
+  }
+  uint32_t glyph = single ? 0 : console_.Clusters().Intern(cluster);
+  // A full table shows the cluster's first code point in the cluster's columns.
+  if (glyph == 0) glyph = first.codePoint;
+  const ScreenCell lead{standIn.value_or('?'), attribute, static_cast<uint8_t>(width == 2 ? 2 : 1),
+                        unicode::WidthUncertain(cluster), glyph};
+  ScreenCell half = lead;
+  half.width = 0;
+  half.ch = lead.ch == '?' ? '?' : ' ';
+  return {lead, half, width};
 }
 
 }  // namespace quire

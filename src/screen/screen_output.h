@@ -1,7 +1,7 @@
 // Direct screen output: attribute bytes, text and attributes written straight into the cells at
-// a column and row without moving the cursor, rectangles, frames, centred text, and the display
-// probes. Every write is clipped at the screen's edges; a run that passes the last column goes
-// on at column 1 of the next row, as on the PC.
+// a column and row without moving the cursor, rectangles, frames, centred text, UTF-8 text, and
+// the display probes. Every write is clipped at the screen's edges; a run of code page 437 text
+// that passes the last column goes on at column 1 of the next row, as on the PC.
 #pragma once
 
 #include <array>
@@ -56,9 +56,25 @@ class ScreenOutput {
   void PutColoured(int column, int row, int fore, int back, std::string_view text);
   void PutCentred(int x1, int x2, int row, int fore, int back, std::string_view text);
 
+  // UTF-8 text along one row, cluster by cluster (composed to NFC), in at most maxColumns
+  // columns and none past the screen's last: a wide character that does not fit leaves a blank
+  // in the column left. A byte that is not UTF-8 shows its code page 437 glyph. Each cell's
+  // byte is the character's code page 437 form, or '?' where it has none. Returns the columns
+  // written (cells outside the screen counted but left out).
+  int PutUtf8(int column, int row, std::string_view text, uint8_t attribute, int maxColumns);
+  // A new attribute for the cell, its character kept; both halves of a wide character.
+  void Recolour(int column, int row, uint8_t attribute);
+
   Console& console() { return console_; }
 
  private:
+  // A cluster's cells: the lead and, for a wide character, its right half.
+  struct ClusterCells {
+    ScreenCell lead, half;
+    int width = 1;
+  };
+  ClusterCells CellsOf(std::string_view cluster, uint8_t attribute);
+
   Console& console_;
 };
 

@@ -187,9 +187,7 @@ void Search::HighlightMatch(LineNumber line, int position, int row) {
   for (size_t k = 0; k < SearchText.size(); ++k) {
     const size_t index = static_cast<size_t>(position - 1) + k;
     if (index >= columns.size() || columns[index] == 0) continue;
-    const int column = columns[index];
-    const char shown = static_cast<char>(core_.screen.popups.CharAt(column, row));
-    core_.screen.output.PutText(column, row, core_.FindColour(), std::string_view(&shown, 1));
+    core_.screen.output.Recolour(columns[index], row, core_.FindColour());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "codec/cp437.h"
 
@@ -53,7 +54,8 @@ void ScreenPainter::MakeStyles(bool blink) {
 
 void ScreenPainter::Clear(const PaintArea& area, std::string& out) {
   area_ = area;
-  grid_.assign(static_cast<size_t>(area.width) * area.rows, kUnknown);
+  grid_.assign(static_cast<size_t>(area.width) * area.rows, kUnknownCell);
+  gridPlain_ = true;
   rowBytes_.resize(static_cast<size_t>(area.width) * sizeof(Glyph::bytes));
   out += caps_.sgr0;
   pen_ = Pen{};
@@ -96,14 +98,18 @@ void ScreenPainter::Paint(const ScreenImage& image, std::string& out) {
   if (image.columns != area_.width || area_.width < 1) return;
   if (!stylesMade_ || image.blink != stylesBlink_) {
     MakeStyles(image.blink);
-    std::fill(grid_.begin(), grid_.end(), kUnknown);
+    std::fill(grid_.begin(), grid_.end(), kUnknownCell);
   }
+  TakeClusters(image);
+  pairs_ = utf8_ && !(image.plain && gridPlain_);
   if (clearPending_) ClearScreen(&image, out);
   ScrollToMatch(image, out);
   const int rows =
       std::min({image.rows, area_.rows, static_cast<int>(image.cells.size() / area_.width)});
   for (int row = 0; row < rows; ++row)
     PaintRow(row, image.cells.subspan(static_cast<size_t>(row) * area_.width, area_.width), out);
+  // Every row painted holds the image's cells now.
+  if (rows == area_.rows && image.plain) gridPlain_ = true;
   bool visible = image.cursorVisible && image.cursorColumn >= 1 &&
                  image.cursorColumn <= area_.width && image.cursorRow >= 1 &&
                  image.cursorRow <= rows;
@@ -159,9 +165,36 @@ int ScreenPainter::CommonestBlank(std::span<const ScreenCell> cells) const {
 }
 
 bool ScreenPainter::Shows(int row, std::span<const ScreenCell> cells) const {
-  const auto shown = grid_.begin() + static_cast<ptrdiff_t>(row) * area_.width;
-  return std::equal(cells.begin(), cells.end(), shown,
-                    [](ScreenCell cell, int packed) { return Packed(cell) == packed; });
+  // The grid holds each cell's bytes as they are: a row is compared as one block.
+  return std::memcmp(cells.data(), &grid_[static_cast<size_t>(row) * area_.width],
+                     cells.size_bytes()) == 0;
+}
+
+// The grid's cluster glyphs stand for the clusters of the images painted before: where the
+// image numbers them afresh (another table, or the same one compacted) they are not known.
+void ScreenPainter::TakeClusters(const ScreenImage& image) {
+  const uint32_t generation = image.clusters ? image.clusters->Generation() : 0;
+  if (image.clusters == clusters_ && generation == clusterGeneration_) return;
+  for (uint64_t& shown : grid_) {
+    if (shown != kUnknownCell && (std::bit_cast<ScreenCell>(shown).glyph & kClusterGlyph) != 0)
+      shown = kUnknownCell;
+  }
+  clusters_ = image.clusters;
+  clusterGeneration_ = generation;
+}
+
+// A run starts at the lead of the half it would start at, or further left where that is such a
+// half too; the cells it goes back over are drawn again. The one it would have started at stops
+// counting as a right half shown, so that the run does not go back again; as a lead shown it
+// still tells of its half, which drawing the run up to it cuts.
+int ScreenPainter::RunStart(int row, int column, std::span<const ScreenCell> cells) {
+  int start = column;
+  while (StartsBehind(row, start, cells))
+    --start;
+  if (start == column) return column;
+  if (ShownWidth(Shown(row, column)) == 0) Shown(row, column) = kUnknownCell;
+  std::fill(&Shown(row, start), &Shown(row, column), kUnknownCell);
+  return start;
 }
 
 void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::string& out) {
@@ -171,6 +204,7 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
       ++column;
       continue;
     }
+    column = RunStart(row, column, cells);
     if (EraseRun(row, column, cells, out)) {
       while (column < area_.width && Shown(row, column) == Packed(cells[column]))
         ++column;
@@ -180,26 +214,30 @@ void ScreenPainter::PaintRow(int row, std::span<const ScreenCell> cells, std::st
     // The changed cells that follow go out as they are, up to a blank that might start a run
     // worth erasing.
     do {
-      DrawCell(row, column, cells, out);
-      column = DrawSameLook(row, column + 1, cells, out);
+      column = DrawSameLook(row, DrawCell(row, column, cells, out), cells, out);
     } while (column < area_.width && Shown(row, column) != Packed(cells[column]) &&
              !MayStartErase(column, cells) && !wrapPending_ && line_ == row);
   }
 }
 
 // After DrawCell, the changed cells that follow in the look just set, written straight out: up
-// to the terminal's last column (DrawCell minds its wrap), a blank that might start an erase or
-// a glyph of the other character set. Returns the column after them.
+// to the terminal's last column (DrawCell minds its wrap), a blank that might start an erase, a
+// glyph of the other character set or, in UTF-8, a cell with a glyph of its own or one over half
+// of a wide character shown. Returns the column after them.
 int ScreenPainter::DrawSameLook(int row, int column, std::span<const ScreenCell> cells,
                                 std::string& out) {
   if (wrapPending_ || line_ != row) return column;
   const int end = std::min(area_.width, area_.columns - 1 - area_.left);
   char* const bytes = rowBytes_.data();
+  const bool pairs = pairs_;
   size_t used = 0;
   int c = column;
   for (; c < end; ++c) {
-    const ScreenCell cell = cells[c];
-    if (cell.attr != penAttr_ || Shown(row, c) == Packed(cell)) break;
+    const ScreenCell& cell = cells[c];
+    const uint64_t shown = Shown(row, c);
+    if (cell.attr != penAttr_ || shown == Packed(cell)) break;
+    // Half of a wide character shown, or a cell of its own: DrawCell minds the halves.
+    if (pairs && ((ShownWidth(shown) & ~2) == 0 || !cell.Plain())) break;
     const Glyph& glyph = hidden_[cell.attr] ? glyphs_[' '] : glyphs_[cell.ch];
     if (glyph.acs != acs_ || MayStartErase(c, cells)) break;
     std::copy_n(glyph.bytes, sizeof glyph.bytes, bytes + used);
@@ -227,7 +265,7 @@ ScreenPainter::Erase ScreenPainter::PlanErase(int row, int column,
   constexpr int kMoveAfter = 4;  // about what a move past the erased cells costs
   Erase plan;
   if (!MayStartErase(column, cells)) return plan;
-  const int blank = Packed(cells[column]);
+  const uint64_t blank = Packed(cells[column]);
   int end = column + kShortestErase;
   while (end < area_.width && Packed(cells[end]) == blank)
     ++end;
@@ -267,8 +305,10 @@ bool ScreenPainter::EraseRun(int row, int column, std::span<const ScreenCell> ce
   MoveTo(row, area_.left + column, out);
   SetPen(style.pen, acs_, out);
   out += plan.bytes;
+  const uint64_t shownLast = Shown(row, plan.end - 1);
   for (int c = column; c < plan.end; ++c)
     Shown(row, c) = Packed(cells[column]);
+  ForgetCutHalf(row, plan.end - 1, shownLast);
   return true;
 }
 
@@ -309,30 +349,39 @@ const ScreenPainter::Pen& ScreenPainter::DrawingPen(int row, int column,
   return plain - gain < exchanged - std::max(0, gain - later) ? style.pen : *style.exchanged;
 }
 
-void ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> cells,
-                             std::string& out) {
+// Draws the character at `column`, a wide one with its right half; returns the column after it.
+int ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> cells,
+                            std::string& out) {
   const ScreenCell cell = cells[column];
+  const int columns = DrawnWide(cells, column) ? 2 : 1;
+  if (pairs_) TakeDrawn(row, column, column + columns - 1, cells);
   Shown(row, column) = Packed(cell);
-  const Glyph& glyph = hidden_[cell.attr] ? glyphs_[' '] : glyphs_[cell.ch];
+  const bool hidden = hidden_[cell.attr];
+  const Glyph& glyph = hidden ? glyphs_[' '] : glyphs_[cell.ch];
   const int terminalColumn = area_.left + column;
-  const bool lastCell = row == area_.lines - 1 && terminalColumn == area_.columns - 1;
+  const bool lastCell = row == area_.lines - 1 && terminalColumn + columns == area_.columns;
   // On a terminal that wraps at once, the last cell of the screen would scroll it.
   const bool wrapsAtOnce = lastCell && caps_.am && !caps_.xenl;
-  if (wrapsAtOnce && (caps_.rmam.empty() || caps_.smam.empty())) return;
+  if (wrapsAtOnce && (caps_.rmam.empty() || caps_.smam.empty())) return column + columns;
   // Most cells have the attribute of the one before: then nothing of the pen can differ.
   if (cell.attr != penAttr_ || glyph.acs != acs_) {
     SetPen(DrawingPen(row, column, cells), glyph.acs, out);
     penAttr_ = cell.attr;
   }
   if (wrapsAtOnce) out += caps_.rmam;
-  if (glyph.length == 1) {
+  // A cell drawn wide always has a glyph of its own.
+  const bool own = !hidden && cell.glyph != 0 && AppendGlyph(cell, columns, out);
+  if (!own && glyph.length == 1) {
     out.push_back(glyph.bytes[0]);
-  } else {
+  } else if (!own) {
     out.append(glyph.bytes, glyph.length);
   }
   if (wrapsAtOnce) out += caps_.smam;
-  column_ = terminalColumn + 1;
-  if (column_ >= area_.columns) {
+  column_ = terminalColumn + columns;
+  if (own && cell.uncertain) {
+    // Where the terminal leaves the cursor now is not known for sure.
+    line_ = column_ = kUnknown;
+  } else if (column_ >= area_.columns) {
     // Past the last column the cursor waits to wrap; a carriage return then brings it back.
     if (caps_.xenl && !wrapsAtOnce) {
       column_ = area_.columns - 1;
@@ -341,6 +390,27 @@ void ScreenPainter::DrawCell(int row, int column, std::span<const ScreenCell> ce
       line_ = column_ = kUnknown;
     }
   }
+  return column + columns;
+}
+
+// In UTF-8, the grid takes the last cell of a character drawn, the half of a wide character it
+// cuts on the terminal is forgotten, and whether the grid holds cells of their own is kept.
+void ScreenPainter::TakeDrawn(int row, int column, int last, std::span<const ScreenCell> cells) {
+  ForgetCutHalf(row, last, Shown(row, last));
+  Shown(row, last) = Packed(cells[last]);
+  gridPlain_ = gridPlain_ && cells[column].Plain() && cells[last].Plain();
+}
+
+// The cell's own glyph in UTF-8, where it has one that fills the columns it is drawn in.
+bool ScreenPainter::AppendGlyph(ScreenCell cell, int columns, std::string& out) const {
+  if (!utf8_ || cell.width != columns) return false;
+  if ((cell.glyph & kClusterGlyph) == 0) {
+    AppendUtf8(out, cell.glyph);
+    return true;
+  }
+  const std::string_view text = clusters_ ? clusters_->Text(cell.glyph) : std::string_view();
+  out.append(text);
+  return !text.empty();
 }
 
 void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out, int fillAttr) {
@@ -374,7 +444,7 @@ void ScreenPainter::Scroll(int top, int bottom, int by, std::string& out, int fi
   out += multiple.empty() ? Repeated(step, std::abs(by)) : multiple;
 
   auto row = [this](int r) { return grid_.begin() + static_cast<ptrdiff_t>(r) * area_.width; };
-  const int opened = filled ? Packed(fill) : kUnknown;
+  const uint64_t opened = filled ? Packed(fill) : kUnknownCell;
   if (by > 0) {
     std::copy(row(first + by), row(last + 1), row(first));
     std::fill(row(last + 1 - by), row(last + 1), opened);
@@ -409,7 +479,8 @@ void ScreenPainter::Release(std::string& out) {
   wrapPending_ = false;
   regionTop_ = regionBottom_ = kUnknown;
   cursorShown_ = -1;
-  std::fill(grid_.begin(), grid_.end(), kUnknown);
+  std::fill(grid_.begin(), grid_.end(), kUnknownCell);
+  gridPlain_ = true;
 }
 
 void ScreenPainter::WriteText(int row, int column, uint8_t attr, std::string_view text,

@@ -3,11 +3,17 @@
 // attributes, the character set and the scroll region, and for each presented image sends only
 // the cells that differ, each run reached with the cheapest cursor move and each change of
 // attributes as one sequence where the terminal's strings allow it. Everything it writes goes
-// to a string that the terminal sends in one write.
+// to a string that the terminal sends in one write. In UTF-8 a wide character is drawn whole from
+// its lead, never as its right half alone; a wide character the terminal shows that a change
+// cuts in half is drawn again; after a glyph whose width terminals disagree on, the next run
+// is reached by addressing the cursor. Without UTF-8 every cell is drawn as its code page 437
+// byte.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <span>
@@ -16,6 +22,7 @@
 #include <vector>
 
 #include "codec/terminal_colours.h"
+#include "terminal/screen_clusters.h"
 #include "terminal/scroll_match.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_capabilities.h"
@@ -86,7 +93,15 @@ class ScreenPainter {
   };
 
   static constexpr int kUnknown = -1;
-  static int Packed(ScreenCell cell) { return cell.ch | cell.attr << 8; }
+  // What the grid holds where it does not know the cell: no image has a cell of width FFh.
+  static constexpr uint64_t kUnknownCell = ~uint64_t{0};
+  static uint64_t Packed(ScreenCell cell) { return cell.Bits(); }
+  // The width of a cell the grid holds, as the cell has it in memory.
+  static int ShownWidth(uint64_t shown) {
+    uint8_t width = 0;
+    std::memcpy(&width, reinterpret_cast<const char*>(&shown) + offsetof(ScreenCell, width), 1);
+    return width;
+  }
   static std::string Repeated(const std::string& text, int count);
   void MakeGlyphs();
   void ClearScreen(const ScreenImage* image, std::string& out);
@@ -96,6 +111,40 @@ class ScreenPainter {
   // Whether the terminal shows the row as the cells have it.
   bool Shows(int row, std::span<const ScreenCell> cells) const;
   void PaintRow(int row, std::span<const ScreenCell> cells, std::string& out);
+  void TakeClusters(const ScreenImage& image);
+  // The lead of a wide character whose right half follows, with a glyph of its own to show and
+  // not hidden: it is drawn in two columns (where wide characters may be about). Any other cell
+  // is drawn in one, as its own glyph where that is one column wide, else its byte's.
+  bool DrawnWide(std::span<const ScreenCell> cells, int column) const {
+    const ScreenCell& cell = cells[column];
+    return pairs_ && cell.width == 2 && column + 1 < area_.width && cells[column + 1].width == 0 &&
+           !hidden_[cell.attr] && HasGlyph(cell.glyph);
+  }
+  bool HasGlyph(uint32_t glyph) const {
+    return glyph != 0 &&
+           ((glyph & kClusterGlyph) == 0 || (clusters_ && !clusters_->Text(glyph).empty()));
+  }
+  // In UTF-8, a run of drawing never starts at the right half of a wide character: neither of
+  // one the image has (it is drawn whole from its lead) nor of one the terminal shows (writing
+  // there would blank its lead). The terminal shows one where the grid holds a cell of width 2
+  // with one of width 0 after it: a lead drawn without its half takes one column, and the two
+  // are only ever drawn together.
+  bool StartsBehind(int row, int column, std::span<const ScreenCell> cells) {
+    return pairs_ && column > 0 &&
+           ((cells[column].width == 0 && DrawnWide(cells, column - 1)) ||
+            (ShownWidth(Shown(row, column)) == 0 && ShownWidth(Shown(row, column - 1)) == 2));
+  }
+  int RunStart(int row, int column, std::span<const ScreenCell> cells);
+  // Drawing up to `last` over the lead of a wide character the terminal shows blanks its right
+  // half, which is then drawn again.
+  void ForgetCutHalf(int row, int last, uint64_t shownLast) {
+    if (pairs_ && ShownWidth(shownLast) == 2 && last + 1 < area_.width &&
+        ShownWidth(Shown(row, last + 1)) == 0) {
+      Shown(row, last + 1) = kUnknownCell;
+    }
+  }
+  void TakeDrawn(int row, int column, int last, std::span<const ScreenCell> cells);
+  bool AppendGlyph(ScreenCell cell, int columns, std::string& out) const;
   void ReachCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   Erase PlanErase(int row, int column, std::span<const ScreenCell> cells);
   bool EraseRun(int row, int column, std::span<const ScreenCell> cells, std::string& out);
@@ -109,7 +158,7 @@ class ScreenPainter {
   static constexpr int kShortestErase = 4;  // an erase costs three bytes at the least
   bool MayStartErase(int column, std::span<const ScreenCell> cells) const;
   const Pen& DrawingPen(int row, int column, std::span<const ScreenCell> cells);
-  void DrawCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
+  int DrawCell(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   int DrawSameLook(int row, int column, std::span<const ScreenCell> cells, std::string& out);
   bool GapDrawable(int row, int from, int to, std::span<const ScreenCell> cells,
                    size_t& bytes) const;
@@ -142,10 +191,16 @@ class ScreenPainter {
   std::string SgrBetween(const Pen& from, bool fromKnown, const Pen& to) const;
   void SetModesApart(const Pen& pen, std::string& out);
   void ShowCursor(bool shown, std::string& out);
-  int& Shown(int row, int column) { return grid_[static_cast<size_t>(row) * area_.width + column]; }
+  uint64_t& Shown(int row, int column) {
+    return grid_[static_cast<size_t>(row) * area_.width + column];
+  }
 
   const TerminalCapabilities& caps_;
   bool utf8_;
+  // Wide characters may be in the image or on the terminal: in UTF-8, where the image is not
+  // known to be Plain() or the grid may hold others. Only then is anything DrawnWide.
+  bool pairs_ = false;
+  bool gridPlain_ = true;
   ColourDepth depth_;
   std::array<Glyph, 256> glyphs_{};
   std::array<Style, 256> styles_{};
@@ -161,7 +216,10 @@ class ScreenPainter {
 
   PaintArea area_;
   ScrollFinder scrollFinder_;
-  std::vector<int> grid_;       // ch | attr << 8 of each cell, or -1 where it is not known
+  std::vector<uint64_t> grid_;  // the Bits() of each cell, or kUnknownCell
+  // The clusters that the grid's cluster glyphs number, and their generation.
+  std::shared_ptr<const ScreenClusters> clusters_;
+  uint32_t clusterGeneration_ = 0;
   std::vector<char> rowBytes_;  // the glyphs of a run of cells, as DrawSameLook gathers them
   Pen pen_;
   bool penKnown_ = false;

@@ -63,9 +63,9 @@ bool ScreenPainter::GapDrawable(int row, int from, int to, std::span<const Scree
   for (int c = from; c < to; ++c) {
     const Glyph& glyph = glyphs_[cells[c].ch];
     const Style& style = styles_[cells[c].attr];
-    const int shown = grid_[static_cast<size_t>(row) * area_.width + c];
+    const uint64_t shown = grid_[static_cast<size_t>(row) * area_.width + c];
     if (shown != Packed(cells[c]) || !penKnown_ || !style.Draws(pen_) || glyph.acs != acs_ ||
-        hidden_[cells[c].attr]) {
+        hidden_[cells[c].attr] || (pairs_ && !cells[c].Plain())) {
       return false;
     }
     bytes += glyph.length;

@@ -5,13 +5,12 @@
 namespace quire {
 namespace {
 
-bool RowEquals(std::span<const int> shown, int shownRow, std::span<const ScreenCell> image,
+bool RowEquals(std::span<const uint64_t> shown, int shownRow, std::span<const ScreenCell> image,
                int imageRow, int columns) {
   const size_t shownStart = static_cast<size_t>(shownRow) * columns;
   const size_t imageStart = static_cast<size_t>(imageRow) * columns;
   for (int c = 0; c < columns; ++c) {
-    const ScreenCell cell = image[imageStart + c];
-    if (shown[shownStart + c] != (cell.ch | cell.attr << 8)) return false;
+    if (shown[shownStart + c] != image[imageStart + c].Bits()) return false;
   }
   return true;
 }
@@ -25,7 +24,7 @@ int TextCells(std::span<const ScreenCell> image, int row, int columns) {
 
 }  // namespace
 
-std::optional<ScrollMatch> ScrollFinder::Find(std::span<const int> shown,
+std::optional<ScrollMatch> ScrollFinder::Find(std::span<const uint64_t> shown,
                                               std::span<const ScreenCell> image, int columns,
                                               int rows, int minCells) {
   // A row of the image against each row shown: compared once, the shifts then only look up.

@@ -3,6 +3,7 @@
 // line as the new first one).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -22,12 +23,13 @@ struct ScrollMatch {
 // Keeps its tables from one search to the next, so that a search allocates nothing.
 class ScrollFinder {
  public:
-  // shown: what the terminal holds, one packed cell (ch | attr << 8, -1 unknown) per cell of
-  // `rows` rows of `columns`; image: the new image, as wide. The move that brings the most text
-  // of the image into place, where it brings at least minCells non-blank cells that are not in
+  // shown: what the terminal holds, a cell's Bits() (or a value of no cell where unknown) per
+  // cell of `rows` rows of `columns`; image: the new image, as wide. The move that brings the most
+  // text of the image into place, where it brings at least minCells non-blank cells that are not in
   // place already.
-  std::optional<ScrollMatch> Find(std::span<const int> shown, std::span<const ScreenCell> image,
-                                  int columns, int rows, int minCells);
+  std::optional<ScrollMatch> Find(std::span<const uint64_t> shown,
+                                  std::span<const ScreenCell> image, int columns, int rows,
+                                  int minCells);
 
  private:
   std::vector<char> sameRows_;  // by image row and row shown: the two are equal

@@ -4,34 +4,66 @@
 // the tests both implement it; nothing above the terminal layer knows which one it runs on.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "codec/key_events.h"
+#include "codec/unicode.h"
 
 namespace quire {
 
-// One character cell of the PC text screen: a code page 437 byte and an attribute byte.
+// One character cell of the PC text screen: a code page 437 byte and an attribute byte, the
+// authority for everything that reads the screen, and what the terminal shows beyond code page
+// 437. Every write of a code page 437 byte makes a cell of width 1 without a glyph.
 struct ScreenCell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
-  bool operator==(const ScreenCell&) const = default;
+  // 1; 2 for the lead of a wide character, 0 for its right half (which repeats the lead's glyph).
+  uint8_t width = 1;
+  // The glyph's width is one that terminals disagree on (emoji, flags, joined sequences).
+  bool uncertain = false;
+  // 0: the glyph of ch; else a code point, or kClusterGlyph | an index into ScreenClusters.
+  uint32_t glyph = 0;
+
+  // The cell as one number, copied whole rather than member by member.
+  constexpr uint64_t Bits() const {
+    if (std::is_constant_evaluated()) return std::bit_cast<uint64_t>(*this);
+    uint64_t bits = 0;
+    std::memcpy(&bits, this, sizeof bits);
+    return bits;
+  }
+  constexpr bool operator==(const ScreenCell& other) const { return Bits() == other.Bits(); }
+  // A code page 437 cell alone, as every cell of a code page 437 book is.
+  constexpr bool Plain() const { return width == 1 && !uncertain && glyph == 0; }
 };
+static_assert(sizeof(ScreenCell) == sizeof(uint64_t));
+
+// The glyphs of several code points (e + U+0301, flags, ZWJ sequences) are numbered.
+inline constexpr uint32_t kClusterGlyph = 0x80000000;
+
+class ScreenClusters;
 
 // The columns of a book's screen.
 inline constexpr int kScreenColumns = 80;
 
 // What the terminal is asked to show: the cells row by row (columns × rows), the cursor (1-based,
-// absolute) and how bit 7 of an attribute is meant.
+// absolute), how bit 7 of an attribute is meant, and the clusters its glyphs number.
 struct ScreenImage {
   std::span<const ScreenCell> cells;
+  std::shared_ptr<const ScreenClusters> clusters;
   int columns = kScreenColumns;
   int rows = 25;
   int cursorColumn = 1;
   int cursorRow = 1;
   bool cursorVisible = false;
   bool blink = false;  // false: bit 7 is a bright background; true: bit 7 blinks
+  // Every cell is Plain(); false where that is not known.
+  bool plain = false;
 };
 
 // What the mouse does while the program waits for input. kOff: nothing here, the mouse is the
@@ -47,6 +79,8 @@ class Terminal {
   virtual int Rows() const = 0;
   // False on a terminal without colours or when NO_COLOR is set: the display is monochrome.
   virtual bool HasColour() const = 0;
+  // The columns of East Asian ambiguous characters, as the locale has them.
+  virtual unicode::AmbiguousWidth Ambiguous() const = 0;
 
   // Makes the terminal show the image; sends only what changed since the last call.
   virtual void Present(const ScreenImage& image) = 0;

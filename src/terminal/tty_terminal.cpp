@@ -34,6 +34,23 @@ constexpr uint8_t kPauseAttribute = 0x0E;  // yellow on black
   throw std::runtime_error("the terminal has gone away");
 }
 
+// The locale of the terminal's characters as its variables name it (LC_ALL, else LC_CTYPE, else
+// LANG), without loading it: the terminal's characters follow the name even where that locale
+// is not installed.
+std::string LocaleName() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    std::string value = EnvironmentValue(name);
+    if (!value.empty()) return value;
+  }
+  return {};
+}
+
+bool NamesUtf8(std::string locale) {
+  std::transform(locale.begin(), locale.end(), locale.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return locale.find("utf-8") != std::string::npos || locale.find("utf8") != std::string::npos;
+}
+
 ColourDepth DepthOf(int colours) {
   const char* noColour = std::getenv("NO_COLOR");
   if (noColour != nullptr && *noColour != '\0') return ColourDepth::kNone;
@@ -45,19 +62,7 @@ ColourDepth DepthOf(int colours) {
 
 }  // namespace
 
-// The character set of the locale as its variables name it, without loading the locale: the
-// terminal's characters are what matters here, and they follow the name even where that locale
-// is not installed.
-bool LocaleCharactersAreUtf8() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    std::string value = EnvironmentValue(name);
-    if (value.empty()) continue;
-    std::transform(value.begin(), value.end(), value.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return value.find("utf-8") != std::string::npos || value.find("utf8") != std::string::npos;
-  }
-  return false;
-}
+bool LocaleCharactersAreUtf8() { return NamesUtf8(LocaleName()); }
 
 std::optional<WindowSize> TerminalWindowSize(int fd) {
   winsize size{};
@@ -104,7 +109,9 @@ void TtyTerminal::OpenTerminal() {
     caps_.smcup.clear();
     caps_.rmcup.clear();
   }
-  const bool utf8 = LocaleCharactersAreUtf8();
+  const std::string locale = LocaleName();
+  const bool utf8 = NamesUtf8(locale);
+  ambiguous_ = unicode::AmbiguousWidthOfLocale(locale);
   decoder_ = KeyDecoder(utf8);
   TakePointerSupport();
   depth_ = DepthOf(caps_.colours);

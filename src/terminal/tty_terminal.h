@@ -1,13 +1,14 @@
 // The terminal backend of the viewer on the terminal's own file: capabilities from terminfo, the
 // image's cells (a book's 80 columns × Rows()) centred on the terminal's alternate screen, painted
-// by ScreenPainter (each byte with its code page 437 glyph in UTF-8 locales, else a line-drawing
-// or ASCII stand-in; each attribute with the terminal's nearest colours or, without colours, as a
-// monochrome adapter shows it). Keys are read in the kernel (poll) and decoded by KeyDecoder.
-// The mouse: on a terminal whose entry names mouse reports (kmous), the wheel scrolls through
-// the alternate-scroll mode (DECSET 1007: the wheel as cursor keys on the alternate screen, the
-// selection left to the terminal) while a waiting place asks for it; with QUIRE_MOUSE=on the
-// presses and the wheel are reported too (DECSET 1000, in the SGR form of 1006 where the
-// terminal knows it). The terminal's modes and screen come back on every way out (TerminalGuard).
+// by ScreenPainter (each byte with its code page 437 glyph and each glyph cell with its own in
+// UTF-8 locales, else a line-drawing or ASCII stand-in; each attribute with the terminal's nearest
+// colours or, without colours, as a monochrome adapter shows it). Keys are read in the kernel
+// (poll) and decoded by KeyDecoder. The mouse: on a terminal whose entry names mouse reports
+// (kmous), the wheel scrolls through the alternate-scroll mode (DECSET 1007: the wheel as cursor
+// keys on the alternate screen, the selection left to the terminal) while a waiting place asks for
+// it; with QUIRE_MOUSE=on the presses and the wheel are reported too (DECSET 1000, in the SGR form
+// of 1006 where the terminal knows it). The terminal's modes and screen come back on every way out
+// (TerminalGuard).
 #pragma once
 
 #include <termios.h>
@@ -55,6 +56,7 @@ class TtyTerminal : public Terminal {
 
   int Rows() const override { return rows_; }
   bool HasColour() const override { return depth_ != ColourDepth::kNone; }
+  unicode::AmbiguousWidth Ambiguous() const override { return ambiguous_; }
   void Present(const ScreenImage& image) override;
   void NoteScroll(int top, int bottom, int lines) override;
   void RepaintAll() override;
@@ -108,6 +110,7 @@ class TtyTerminal : public Terminal {
   std::unique_ptr<ScreenPainter> painter_;
   KeyDecoder decoder_;
   ColourDepth depth_ = ColourDepth::kNone;
+  unicode::AmbiguousWidth ambiguous_ = unicode::AmbiguousWidth::kNarrow;
   std::string out_;  // what the next write sends
 
   int lines_ = 0, columns_ = 0;  // the terminal's size

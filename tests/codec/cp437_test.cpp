@@ -79,6 +79,9 @@ TEST(Utf8, SequencesDecodeOrAreRefused) {
     EXPECT_EQ(sequence.length, c.length);
     if (c.length > 0) {
       EXPECT_EQ(sequence.codePoint, c.codePoint);
+      std::string encoded;
+      AppendUtf8(encoded, c.codePoint);
+      EXPECT_EQ(encoded, c.bytes.substr(0, static_cast<size_t>(c.length))) << "and back";
     }
   }
   EXPECT_EQ(Utf8SequenceLength(0xE2), 3) << "the length a cut-off sequence would have";

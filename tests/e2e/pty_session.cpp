@@ -199,6 +199,10 @@ CellInfo VtScreen::Cell(int column, int row) const {
   if (vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell) == 0) return info;
   info.codePoint = cell.chars[0] == 0 ? U' ' : cell.chars[0];
   info.ch = CodePageByte(info.codePoint);
+  info.rightHalf = cell.chars[0] == static_cast<uint32_t>(-1);
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0 && !info.rightHalf; ++i)
+    info.chars += static_cast<char32_t>(cell.chars[i]);
+  info.width = cell.width;
   info.fg = PcColour(screen_, cell.fg, true);
   info.bg = PcColour(screen_, cell.bg, false);
   info.bold = cell.attrs.bold;

@@ -31,6 +31,12 @@ namespace quire::e2e {
 struct CellInfo {
   int ch = ' ';
   uint32_t codePoint = ' ';
+  // Every code point of the cell (a character and the marks on it; none for a blank never
+  // written), and its width: 2 for the left cell of a wide character, whose right cell is
+  // rightHalf.
+  std::u32string chars;
+  int width = 1;
+  bool rightHalf = false;
   int fg = -1;
   int bg = -1;
   bool bold = false;

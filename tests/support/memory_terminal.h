@@ -27,10 +27,13 @@ std::vector<KeyPress> ParseKeys(std::string_view script);
 
 class MemoryTerminal : public Terminal {
  public:
-  explicit MemoryTerminal(int rows = 25, bool colour = true) : rows_(rows), colour_(colour) {}
+  explicit MemoryTerminal(int rows = 25, bool colour = true,
+                          unicode::AmbiguousWidth ambiguous = unicode::AmbiguousWidth::kNarrow)
+      : rows_(rows), colour_(colour), ambiguous_(ambiguous) {}
 
   int Rows() const override { return rows_; }
   bool HasColour() const override { return colour_; }
+  unicode::AmbiguousWidth Ambiguous() const override { return ambiguous_; }
   void Present(const ScreenImage& image) override;
   void NoteScroll(int top, int bottom, int lines) override;
   void RepaintAll() override { ++repaints_; }
@@ -77,6 +80,7 @@ class MemoryTerminal : public Terminal {
  private:
   int rows_;
   bool colour_;
+  unicode::AmbiguousWidth ambiguous_;
   std::deque<InputEvent> input_;
   std::deque<int> pendingRows_;
   PointerMode pointerMode_ = PointerMode::kOff;

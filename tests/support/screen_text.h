@@ -58,6 +58,24 @@ inline std::string GlyphRow(const Console& console, int row, int first = 1, int 
   return Glyphs(RowText(console, row, first, last));
 }
 
+// Columns first..last of a row as a UTF-8 terminal shows them: a cell's own glyph where it has
+// one, else its code page 437 glyph; the right half of a wide character adds nothing.
+inline std::string Utf8Row(const Console& console, int row, int first = 1, int last = 80) {
+  std::string text;
+  for (int col = first; col <= last; ++col) {
+    const ScreenCell cell = console.Cell(col, row);
+    if (cell.width == 0) continue;
+    if (cell.glyph == 0) {
+      AppendUtf8(text, Cp437Glyph(cell.ch));
+    } else if ((cell.glyph & kClusterGlyph) != 0) {
+      text += console.Clusters().Text(cell.glyph);
+    } else {
+      AppendUtf8(text, cell.glyph);
+    }
+  }
+  return text;
+}
+
 // The bytes padded with blanks to a whole row, as glyphs ended by "|": a row as ScreenShows
 // expects it, for rows whose text a test computes.
 inline std::string AsRow(std::string bytes) {

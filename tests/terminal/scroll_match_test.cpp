@@ -20,10 +20,10 @@ std::vector<ScreenCell> Image(const std::vector<std::string>& texts) {
   return cells;
 }
 
-std::vector<int> Shown(const std::vector<ScreenCell>& image) {
-  std::vector<int> shown;
+std::vector<uint64_t> Shown(const std::vector<ScreenCell>& image) {
+  std::vector<uint64_t> shown;
   for (ScreenCell cell : image)
-    shown.push_back(cell.ch | cell.attr << 8);
+    shown.push_back(cell.Bits());
   return shown;
 }
 
@@ -37,7 +37,7 @@ std::vector<std::string> Page(int first, const std::string& bar = "bar") {
 }
 
 TEST(ScrollMatch, APageForwardKeepingItsLastLineScrollsTheWindow) {
-  std::vector<int> shown = Shown(Image(Page(1)));
+  std::vector<uint64_t> shown = Shown(Image(Page(1)));
   auto match = ScrollFinder().Find(shown, Image(Page(23)), kScreenColumns, kRows, 40);
   ASSERT_TRUE(match);
   EXPECT_EQ(match->top, 1);
@@ -58,11 +58,27 @@ TEST(ScrollMatch, NothingWhenRowsStayOrTooLittleTextMoves) {
       << "the same image";
   EXPECT_FALSE(ScrollFinder().Find(Shown(page), Image(Page(500)), kScreenColumns, kRows, 40))
       << "other text";
-  std::vector<int> unknown(page.size(), -1);
+  std::vector<uint64_t> unknown(page.size(), ~uint64_t{0});
   EXPECT_FALSE(ScrollFinder().Find(unknown, page, kScreenColumns, kRows, 40)) << "nothing known";
   EXPECT_FALSE(
       ScrollFinder().Find(Shown(Image(Page(1))), Image(Page(23)), kScreenColumns, kRows, 1000))
       << "not worth it";
+}
+
+// Rows whose code page 437 bytes agree but whose glyphs differ (the stand-in '?' of two wide
+// characters, say) are other rows.
+TEST(ScrollMatch, RowsDifferingOnlyInTheirGlyphsDoNotMatch) {
+  std::vector<ScreenCell> before = Image(Page(1));
+  std::vector<ScreenCell> after = Image(Page(23));
+  auto glyphs = [](std::vector<ScreenCell>& cells, uint32_t glyph) {
+    for (size_t row = 1; row < kRows - 1; ++row)
+      cells[row * kScreenColumns].glyph = glyph + static_cast<uint32_t>(row);
+  };
+  glyphs(before, 0x4E00);
+  glyphs(after, 0x5000);
+  EXPECT_FALSE(ScrollFinder().Find(Shown(before), after, kScreenColumns, kRows, 40));
+  glyphs(after, 0x4E00 + 22);  // the glyphs moved up with their rows
+  EXPECT_TRUE(ScrollFinder().Find(Shown(before), after, kScreenColumns, kRows, 40));
 }
 
 }  // namespace
