@@ -24,7 +24,8 @@ bool HasScheme(const std::string& target) {
 }  // namespace
 
 // Rows of the table itself and of its head, bodies and foot (not of tables inside its cells);
-// the first row is a header when it lies in the head or all its cells are th.
+// the first row is a header when it lies in the head or all its cells are th. A caption's lines
+// come first.
 XhtmlRenderer::Lines XhtmlRenderer::Table(const xmlNode* node, const Context& c) {
   std::vector<const xmlNode*> rows;
   Lines out;
@@ -43,35 +44,44 @@ XhtmlRenderer::Lines XhtmlRenderer::Table(const xmlNode* node, const Context& c)
   std::vector<uint8_t> alignments;
   bool header = false;
   for (const xmlNode* row : rows) {
-    std::vector<std::string> texts;
     bool allHeads = true;
-    for (const xmlNode* cell = FirstChild(row); cell != nullptr; cell = NextSibling(cell)) {
-      if (Hidden(cell) || (!IsElement(cell, "td") && !IsElement(cell, "th"))) continue;
-      allHeads = allHeads && IsElement(cell, "th");
-      InlinePieces pieces(writer_, 0);
-      Inlines(cell, pieces, c.depth + 1);
-      std::string text;
-      for (const std::string& piece : pieces.Finish())
-        text += (text.empty() ? "" : " ") + piece;
-      texts.push_back(std::move(text));
-      if (cells.empty()) {
-        const std::string align = Attribute(cell, "align").value_or("");
-        alignments.push_back(align == "center" ? 'c' : align == "right" ? 'r' : 0);
-      }
-    }
+    std::vector<std::string> texts =
+        Cells(row, c.depth, allHeads, cells.empty() ? &alignments : nullptr);
     if (cells.empty()) header = allHeads || IsElement(row->parent, "thead");
     if (!texts.empty()) cells.push_back(std::move(texts));
   }
   size_t columns = 0;
   for (auto& row : cells)
     columns = std::max(columns, row.size());
+  if (columns == 0) return out;
   for (auto& row : cells)
     row.resize(columns);
   alignments.resize(columns, 0);
-  if (columns == 0) return out;
   for (std::string& text : DrawGrid(cells, alignments, header, c.width, writer_, LineAt(node)))
     out.push_back(Made(std::move(text), LineAt(node)));
   return out;
+}
+
+// The stored text of each cell of a row, its pieces joined by blanks; whether every cell is a
+// th; and, when asked, the alignment of each cell ('c', 'r' or 0).
+std::vector<std::string> XhtmlRenderer::Cells(const xmlNode* row, int depth, bool& allHeads,
+                                              std::vector<uint8_t>* alignments) {
+  std::vector<std::string> texts;
+  for (const xmlNode* cell = FirstChild(row); cell != nullptr; cell = NextSibling(cell)) {
+    if (Hidden(cell) || (!IsElement(cell, "td") && !IsElement(cell, "th"))) continue;
+    allHeads = allHeads && IsElement(cell, "th");
+    InlinePieces pieces(writer_, 0);
+    Inlines(cell, pieces, depth + 1);
+    std::string text;
+    for (const std::string& piece : pieces.Finish())
+      text += (text.empty() ? "" : " ") + piece;
+    texts.push_back(std::move(text));
+    if (alignments != nullptr) {
+      const std::string align = Attribute(cell, "align").value_or("");
+      alignments->push_back(align == "center" ? 'c' : align == "right" ? 'r' : 0);
+    }
+  }
+  return texts;
 }
 
 void XhtmlRenderer::Inlines(const xmlNode* parent, InlinePieces& out, int depth) {

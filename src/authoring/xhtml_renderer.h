@@ -86,6 +86,8 @@ class XhtmlRenderer {
   Lines Prefixed(const xmlNode* node, const Context& c, const std::string& prefix);
   Lines Preformatted(const xmlNode* node);
   Lines Table(const xmlNode* node, const Context& c);
+  std::vector<std::string> Cells(const xmlNode* row, int depth, bool& allHeads,
+                                 std::vector<uint8_t>* alignments);
   void Emit(Rendered& r);
 
   // Inlines.
