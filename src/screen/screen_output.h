@@ -65,16 +65,17 @@ class ScreenOutput {
   // A new attribute for the cell, its character kept; both halves of a wide character.
   void Recolour(int column, int row, uint8_t attribute);
 
-  Console& console() { return console_; }
-
- private:
   // A cluster's cells: the lead and, for a wide character, its right half.
   struct ClusterCells {
     ScreenCell lead, half;
     int width = 1;
   };
+  // The cells of one NFC-composed cluster, as PutUtf8 writes them.
   ClusterCells CellsOf(std::string_view cluster, uint8_t attribute);
 
+  Console& console() { return console_; }
+
+ private:
   Console& console_;
 };
 
