@@ -47,11 +47,21 @@ void StatusRows::DrawStatusRows() {
                            : core_.HelpFound()          ? kRightWithHelp
                                                         : kRightWithoutHelp;
   std::string title = document.BookTitle();
-  std::string titleRow = title;
-  titleRow.resize(std::max(title.size(), static_cast<size_t>(kScreenColumns) - right.size()), ' ');
-  titleRow += right;
   ScreenOutput& output = core_.screen.output;
-  output.PutText(1, 1, core_.Scheme().BarColour, OnRow(titleRow, 1));
+  const uint8_t bar = core_.Scheme().BarColour;
+  if (document.IsUtf8()) {
+    // The title in its columns, the keys after it at the same place as in a code page 437 book.
+    output.PutText(1, 1, bar, std::string(kScreenColumns, ' '));
+    const int used = output.PutUtf8(1, 1, title, bar, kScreenColumns);
+    const int col = std::max(used + 1, kScreenColumns + 1 - static_cast<int>(right.size()));
+    output.PutText(col, 1, bar, OnRow(right, col));
+  } else {
+    std::string titleRow = title;
+    titleRow.resize(std::max(title.size(), static_cast<size_t>(kScreenColumns) - right.size()),
+                    ' ');
+    titleRow += right;
+    output.PutText(1, 1, bar, OnRow(titleRow, 1));
+  }
 
   std::string commandRow = " L: ";
   commandRow.append(10, ' ');
