@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_text.h"
 #include "support/viewer_rig.h"
 #include "viewer/page_view.h"
 
@@ -99,6 +100,19 @@ TEST(Utf8PageView, MarginAndCodesCountInColumns) {
   EXPECT_EQ(rig.console().Cell(4, 2).width, 0);
   EXPECT_EQ(rig.console().Cell(5, 2).ch, 'a');
   EXPECT_EQ(rig.console().Cell(5, 2).attr, rig.core.Scheme().TextColour);
+}
+
+// The title row and the info lines of a UTF-8 book in their columns.
+TEST(Utf8PageView, TitleRowAndInfoLinesCountColumns) {
+  const std::string title = kChinese.substr(0, 6) + " " + kRussian.substr(0, 12);  // 中文 Привет
+  ViewerRig rig(BookBuilder().Encoding(TextEncoding::Utf8).Title(title).Info(title).Line("a"));
+  rig.Start();
+  EXPECT_EQ(Utf8Row(rig.console(), 1), title + std::string(53, ' ') + " <H>elp, <I>nfo ");
+  EXPECT_EQ(rig.console().Cell(1, 1).width, 2);
+  rig.terminal.QueueKeys("I");
+  EXPECT_THROW(rig.core.loop.Step(), KeysExhausted);
+  // Eleven columns centred between columns 10 and 70.
+  EXPECT_EQ(Utf8Row(rig.console(), 8, 34, 46), " " + title + " ");
 }
 
 }  // namespace
