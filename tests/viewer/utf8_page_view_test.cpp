@@ -115,5 +115,14 @@ TEST(Utf8PageView, TitleRowAndInfoLinesCountColumns) {
   EXPECT_EQ(Utf8Row(rig.console(), 8, 34, 46), " " + title + " ");
 }
 
+// The section title on the title row centred by its columns, as "§-Alpha" is in five columns.
+TEST(Utf8PageView, SectionTitleOnTheTitleRowCountsColumns) {
+  const std::string name = kChinese.substr(0, 6) + "\xD0\x96";  // 中文Ж
+  ViewerRig rig(BookBuilder().Encoding(TextEncoding::Utf8).Section(name).Line("a"));
+  rig.Start();
+  EXPECT_EQ(Utf8Row(rig.console(), 1, 1, 40),
+            std::string(30, ' ') + "\u00A7-" + name + std::string(3, ' '));
+}
+
 }  // namespace
 }  // namespace quire::testing
