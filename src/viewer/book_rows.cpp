@@ -34,7 +34,8 @@ class RowCells {
   void Put(int col, uint8_t ch, uint8_t attribute, int text = kNoText) {
     if (col < 1 || col > kScreenColumns) return;
     // A mark over the right half of a wide character leaves a blank for its lead.
-    if (cells_[col - 1].width == 0) cells_[col - 2] = ScreenCell{' ', cells_[col - 2].attr};
+    if (col > 1 && cells_[col - 1].width == 0)
+      cells_[col - 2] = ScreenCell{' ', cells_[col - 2].attr};
     cells_[col - 1] = ScreenCell{ch, attribute};
     if constexpr (kFollow) shows_[col - 1] = text;
   }
