@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/unicode.h"
 #include "viewer/viewer_context.h"
 
 namespace quire {
@@ -76,8 +77,13 @@ void PickList::DrawFrameAndPanel(const MenuColours& colours) {
   panelRow(1, kUpperHalfBlock);
   for (int j = 1; j <= headings; ++j) {
     panelRow(j + 1, ' ');
-    out.PutCentred(1, kScreenColumns, j + 1, kHeadingColour, colours.bg,
-                   core_.document.MenuHeadings(j));
+    if (core_.document.IsUtf8()) {
+      out.PutCentredUtf8(1, kScreenColumns, j + 1, MakeAttribute(kHeadingColour, colours.bg),
+                         core_.document.MenuHeadings(j));
+    } else {
+      out.PutCentred(1, kScreenColumns, j + 1, kHeadingColour, colours.bg,
+                     core_.document.MenuHeadings(j));
+    }
   }
   panelRow(headings + 2, kLowerHalfBlock);
 }
@@ -97,8 +103,12 @@ void PickList::DrawItems(const PickLayout& layout, const MenuColours& colours, i
 
 void PickList::DrawItem(const PickLayout& layout, int item, uint8_t attribute) {
   const ItemPlace place = ItemPosition(layout, item);
-  core_.screen.output.PutText(place.column, place.row, attribute,
-                              items_->titles[static_cast<size_t>(item - 1)]);
+  const std::string& title = items_->titles[static_cast<size_t>(item - 1)];
+  if (core_.document.IsUtf8()) {
+    core_.screen.output.PutUtf8(place.column, place.row, title, attribute, kScreenColumns);
+  } else {
+    core_.screen.output.PutText(place.column, place.row, attribute, title);
+  }
 }
 
 // Extended scan codes are raised like characters, as every key of the viewer is.
@@ -109,7 +119,10 @@ uint8_t PickList::ReadUpperKey() {
 int PickList::ItemAt(const PickLayout& layout, const PointerClick& click) const {
   for (int item = 1; item <= layout.count; ++item) {
     const ItemPlace place = ItemPosition(layout, item);
-    const int width = static_cast<int>(items_->titles[static_cast<size_t>(item - 1)].size());
+    const std::string& title = items_->titles[static_cast<size_t>(item - 1)];
+    const int width = core_.document.IsUtf8()
+                          ? unicode::TextWidth(title, core_.screen.console.Ambiguous())
+                          : static_cast<int>(title.size());
     if (click.row == place.row && click.column >= place.column &&
         click.column < place.column + width) {
       return item;

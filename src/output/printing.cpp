@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "codec/cp437_stand_ins.h"
 #include "output/output_range.h"
 #include "platform/printer_port.h"
 #include "viewer/viewer_context.h"
@@ -152,7 +153,11 @@ bool Printing::PrintLine(LineNumber n) {
   if (LinesOnPage == PageLength - 2 * kHeaderLines && !PageBreak()) return false;
   const DecodedLine decoded = core_.document.LineText(n, true);
   if (decoded.kind == LineKind::ScreenOnly) return true;
-  for (char ch : (core_.MarginText() + decoded.text).substr(0, 255)) {
+  // Printers know code page 437 only: a UTF-8 line goes as its stand-ins.
+  const bool utf8 = core_.document.IsUtf8();
+  const std::string folded = utf8 ? Cp437StandIns(decoded.text) : std::string();
+  const std::string& text = utf8 ? folded : decoded.text;
+  for (char ch : (core_.MarginText() + text).substr(0, 255)) {
     if (!PrintChar(static_cast<uint8_t>(ch), n)) return false;
   }
   PrintChar('\r', n);

@@ -1,6 +1,9 @@
 #include "output/send_to_file.h"
 
+#include <climits>
 #include <optional>
+
+#include "codec/unicode.h"
 
 #include "output/output_range.h"
 #include "platform/text_file.h"
@@ -30,8 +33,10 @@ char SentChar(uint8_t ch) {
   }
 }
 
-// The characters one by one, none after the first failed write, then the line end.
+// The characters one by one, none after the first failed write, then the line end. A UTF-8
+// document's line is written as it is.
 bool WriteSentLine(TextFile& file, const Document& document, const std::string& text) {
+  if (document.IsUtf8()) return file.WriteUtf8(SentLine(document, text)) && file.WriteLineEnd();
   for (char ch : SentLine(document, text)) {
     if (!file.Write(std::string_view(&ch, 1))) return false;
   }
@@ -43,8 +48,12 @@ bool WriteSentLine(TextFile& file, const Document& document, const std::string& 
 std::string SentLine(const Document& document, const std::string& text) {
   const std::optional<uint8_t> pageBreak = document.PageBreakChar();
   const std::string margin(static_cast<size_t>(document.Margin()), ' ');
+  const std::string whole = margin + text;
+  const size_t kept = document.IsUtf8() ? unicode::WholeClusters(whole, 255, INT_MAX,
+                                                                 unicode::AmbiguousWidth::kNarrow)
+                                        : 255;
   std::string line;
-  for (char ch : (margin + text).substr(0, 255)) {
+  for (char ch : whole.substr(0, kept)) {
     char sent = SentChar(static_cast<uint8_t>(ch));
     if (!pageBreak || sent != static_cast<char>(*pageBreak)) line += sent;
   }

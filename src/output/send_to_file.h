@@ -15,7 +15,8 @@ class TextFileSystem;
 class ViewerContext;
 
 // A line as it goes to the file: the margin in front, the attribute codes as "<" and ">",
-// page-break marks left out, at most 255 characters in all.
+// page-break marks left out, at most 255 characters in all (bytes of whole clusters in a UTF-8
+// document).
 std::string SentLine(const Document& document, const std::string& text);
 
 // The whole document as send to file writes it, without asking anything: two empty lines, then

@@ -96,6 +96,11 @@ class DiskTextFile : public TextFile {
     return !failed_;
   }
 
+  bool WriteUtf8(std::string_view text) override {
+    Put(text);
+    return !failed_;
+  }
+
   bool WriteLineEnd() override {
     Put(convention_ == TextConvention::Dos ? "\r\n" : "\n");
     return !failed_;

@@ -22,6 +22,8 @@ class TextFile {
 
   // Writes code page 437 characters; false when a write failed (now or earlier).
   virtual bool Write(std::string_view text) = 0;
+  // Writes UTF-8 text as it is, in either convention (a UTF-8 document's lines).
+  virtual bool WriteUtf8(std::string_view text) = 0;
   virtual bool WriteLineEnd() = 0;
   // Writes what is buffered and closes; false when any write of the file failed.
   virtual bool Close() = 0;

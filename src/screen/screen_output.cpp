@@ -147,6 +147,14 @@ void ScreenOutput::PutCentred(int x1, int x2, int row, int fore, int back, std::
   PutColoured(column, row, fore, back, text);
 }
 
+void ScreenOutput::PutCentredUtf8(int x1, int x2, int row, uint8_t attribute,
+                                  std::string_view text) {
+  const int width = x2 - x1 + 1;
+  const int length = unicode::TextWidth(unicode::ComposeNfc(text), console_.Ambiguous());
+  const int column = length >= width ? x1 : x1 + (width - length) / 2;
+  PutUtf8(column, row, text, attribute, kScreenColumns);
+}
+
 void ScreenOutput::Recolour(int column, int row, uint8_t attribute) {
   if (!console_.InScreen(column, row)) return;
   std::array<ScreenCell, 2> pair{console_.Cell(column, row)};

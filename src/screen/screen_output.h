@@ -62,19 +62,22 @@ class ScreenOutput {
   // byte is the character's code page 437 form, or '?' where it has none. Returns the columns
   // written (cells outside the screen counted but left out).
   int PutUtf8(int column, int row, std::string_view text, uint8_t attribute, int maxColumns);
+  // UTF-8 text centred between x1 and x2 by its columns, as PutCentred centres its bytes.
+  void PutCentredUtf8(int x1, int x2, int row, uint8_t attribute, std::string_view text);
   // A new attribute for the cell, its character kept; both halves of a wide character.
   void Recolour(int column, int row, uint8_t attribute);
 
-  Console& console() { return console_; }
-
- private:
   // A cluster's cells: the lead and, for a wide character, its right half.
   struct ClusterCells {
     ScreenCell lead, half;
     int width = 1;
   };
+  // The cells of one NFC-composed cluster, as PutUtf8 writes them.
   ClusterCells CellsOf(std::string_view cluster, uint8_t attribute);
 
+  Console& console() { return console_; }
+
+ private:
   Console& console_;
 };
 

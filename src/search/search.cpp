@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "codec/unicode.h"
 #include "viewer/viewer_context.h"
 
 namespace quire {
@@ -48,6 +50,31 @@ int FirstOccurrence(std::string& line, const std::string& key) {
   return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+// The first occurrence of a case-folded key in a UTF-8 line, folded cluster by cluster by
+// Unicode's rules: its 1-based start and its length in the line's own bytes, from the start of
+// the cluster where it begins to the end of the one where it ends. {0, 0} when there is none.
+struct Occurrence {
+  int position = 0;
+  int length = 0;
+};
+Occurrence FirstFoldedOccurrence(std::string_view line, const std::string& key) {
+  if (key.empty()) return {};
+  std::string folded;
+  std::vector<size_t> from;  // for each byte of folded, the start of its cluster in line
+  for (size_t at = 0; at < line.size();) {
+    const size_t length = std::max<size_t>(1, unicode::ClusterLength(line.substr(at)));
+    const std::string cluster = unicode::FoldCase(line.substr(at, length));
+    folded += cluster;
+    from.insert(from.end(), cluster.size(), at);
+    at += length;
+  }
+  const size_t at = folded.find(key);
+  if (at == std::string::npos) return {};
+  const size_t first = from[at], last = from[at + key.size() - 1];
+  const size_t end = last + std::max<size_t>(1, unicode::ClusterLength(line.substr(last)));
+  return {static_cast<int>(first) + 1, static_cast<int>(end - first)};
+}
+
 std::string_view FailureMessage(bool repeat, bool global) {
   if (repeat) {
     return global ? "- Repeat (global) search unsuccessful -"
@@ -66,7 +93,7 @@ bool Search::FindText(bool repeat) {
       core_.DrawStatusRows();
       return false;
     }
-    SearchKey = UpperCased(SearchText);
+    SearchKey = KeyOf(SearchText);
     const bool confirmed = AskScope();
     TakeRange();
     if (!confirmed) {
@@ -81,10 +108,14 @@ bool Search::FindText(bool repeat) {
 
 void Search::FindGiven(const std::string& text) {
   SearchText = text.substr(0, kMaxSearchText);
-  SearchKey = UpperCased(SearchText);
+  SearchKey = KeyOf(SearchText);
   SearchGlobal = true;
   TakeRange();
   ScanAndShow(1, false);
+}
+
+std::string Search::KeyOf(const std::string& text) const {
+  return core_.document.IsUtf8() ? unicode::FoldCase(text) : UpperCased(text);
 }
 
 void Search::ScanAndShow(LineNumber first, bool repeat) {
@@ -93,7 +124,7 @@ void Search::ScanAndShow(LineNumber first, bool repeat) {
     case ScanResult::End::Stopped:
       return;
     case ScanResult::End::Found:
-      ShowMatch(result.line, result.position);
+      ShowMatch(result.line, result.position, result.length);
       break;
     case ScanResult::End::NotFound:
       ShowFailure(repeat);
@@ -135,6 +166,7 @@ void Search::TakeRange() {
 
 Search::ScanResult Search::Scan(LineNumber first) {
   core_.screen.output.PutText(1, core_.ScreenRows(), core_.PromptColour(), " Searching (    ) ");
+  const bool utf8 = core_.document.IsUtf8();
   for (LineNumber n = first; n <= SearchLastLine; ++n) {
     if (n % kPollInterval == 0) {
       if (EscPressed()) {
@@ -145,8 +177,15 @@ Search::ScanResult Search::Scan(LineNumber first) {
       ShowProgress(n);
     }
     std::string line = core_.document.LineText(n, false).text;
+    if (utf8) {
+      const Occurrence found = FirstFoldedOccurrence(line, SearchKey);
+      if (found.position != 0) return {ScanResult::End::Found, n, found.position, found.length};
+      continue;
+    }
     const int position = FirstOccurrence(line, SearchKey);
-    if (position != 0) return {ScanResult::End::Found, n, position};
+    if (position != 0) {
+      return {ScanResult::End::Found, n, position, static_cast<int>(SearchText.size())};
+    }
   }
   return {ScanResult::End::NotFound};
 }
@@ -169,22 +208,23 @@ void Search::ShowProgress(LineNumber line) {
   core_.screen.output.PutText(kProgressColumn, core_.ScreenRows(), core_.PromptColour(), figure);
 }
 
-void Search::ShowMatch(LineNumber line, int position) {
+void Search::ShowMatch(LineNumber line, int position, int length) {
   SearchResumeLine = line + 1;
   PageView& page = core_.page;
   page.MoveTo(line > kLinesAboveMatch ? line - kLinesAboveMatch : 1, BlockMove::kStays);
   page.RedrawPage();
-  HighlightMatch(line, position, line - page.TopLine() + 2);
+  HighlightMatch(line, position, length, line - page.TopLine() + 2);
 }
 
 // Recolours the matched characters where the page view shows them: the matched line is drawn
 // once more and tells the column of each of its characters. Characters it does not show (hidden
-// prefix, page-break mark, outside the window) are left alone.
-void Search::HighlightMatch(LineNumber line, int position, int row) {
+// prefix, page-break mark, outside the window) are left alone, as are the bytes of a UTF-8
+// cluster after its first, which its cells show.
+void Search::HighlightMatch(LineNumber line, int position, int length, int row) {
   if (row < 2 || row > core_.ScreenRows() - 1) return;
   TextColumns columns;
   core_.page.DrawLine(line, row, columns);
-  for (size_t k = 0; k < SearchText.size(); ++k) {
+  for (size_t k = 0; k < static_cast<size_t>(length); ++k) {
     const size_t index = static_cast<size_t>(position - 1) + k;
     if (index >= columns.size() || columns[index] == 0) continue;
     core_.screen.output.Recolour(columns[index], row, core_.FindColour());

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+
+#include "codec/unicode.h"
 
 #include "document/book_document.h"
 #include "viewer/viewer_context.h"
@@ -30,6 +33,9 @@ class RowCells {
   }
   void Put(int col, uint8_t ch, uint8_t attribute, int text = kNoText) {
     if (col < 1 || col > kScreenColumns) return;
+    // A mark over the right half of a wide character leaves a blank for its lead.
+    if (col > 1 && cells_[col - 1].width == 0)
+      cells_[col - 2] = ScreenCell{' ', cells_[col - 2].attr};
     cells_[col - 1] = ScreenCell{ch, attribute};
     if constexpr (kFollow) shows_[col - 1] = text;
   }
@@ -42,6 +48,16 @@ class RowCells {
     if constexpr (kFollow) {
       for (int c = first; c <= last; ++c)
         shows_[c - 1] = firstText == kNoText ? kNoText : firstText + c - col;
+    }
+  }
+  // A cluster of a UTF-8 line: its lead and, for a wide one, its right half.
+  void PutCluster(int col, const ScreenOutput::ClusterCells& cells, int text) {
+    Put(col, cells.lead.ch, cells.lead.attr, text);
+    if (col < 1 || col > kScreenColumns) return;
+    cells_[col - 1] = cells.lead;
+    if (cells.width == 2 && col + 1 <= kScreenColumns) {
+      cells_[col] = cells.half;
+      if constexpr (kFollow) shows_[col] = kNoText;
     }
   }
   void CopyTo(Console& console, int row) const { console.PutCells(1, row, cells_); }
@@ -63,7 +79,8 @@ class RowCells {
 enum class Item { Tab, Fragment, AttributeCode, PageBreak, Character };
 
 // Draws one stored line into a row: prefixes, margin, the part left of the window skipped, then
-// the items up to column 80 with their colours and the two edge marks. While it follows the text,
+// the items up to column 80 with their colours and the two edge marks. In a UTF-8 book a character
+// item is a whole grapheme cluster, counted in the columns it takes. While it follows the text,
 // text_ counts the characters of the decoded line (without codes) that the items read so far
 // give.
 template <bool kFollow>
@@ -77,13 +94,15 @@ class LineDrawer {
         marked_(marked),
         colour_(marked ? core.MarkColour() : core.Scheme().TextColour),
         row_(colour_),
-        pageBreak_(book.Image().PageBreakChar()) {
+        pageBreak_(book.Image().PageBreakChar()),
+        ambiguous_(core.screen.console.Ambiguous()) {
     pos_ = decoder_.LineStart(line);
     block_ = decoder_.CurrentBlock();
     head_ = decoder_.ReadLineHead(pos_);
     picture_ = head_.kind == LineKind::Picture;
     fragments_ = !picture_ && book.Image().Compressed() && !head_.literal;
     indent_ = picture_ ? 0 : book.Image().Margin();
+    utf8_ = !picture_ && book.Image().IsUtf8();
     pos_ += head_.markers;
     for (size_t end = pos_ + head_.prefix; pos_ < end; ++pos_)
       TakeText(Chars(At(pos_)));
@@ -153,6 +172,26 @@ class LineDrawer {
   // one for a page-break mark.
   int Chars(uint8_t b) const { return Classify(b) == Item::PageBreak ? 1 : Width(b); }
 
+  // The bytes of the item at pos: a whole cluster for a character of a UTF-8 line, else one.
+  size_t ItemLength(size_t pos) const {
+    if (!utf8_ || Classify(At(pos)) != Item::Character) return 1;
+    size_t end = pos;
+    while (end < block_.size() && block_[end] >= 0x20 && block_[end] != pageBreak_)
+      ++end;
+    return std::max<size_t>(1, unicode::ClusterLength(ClusterText(pos, end - pos)));
+  }
+  std::string_view ClusterText(size_t pos, size_t length) const {
+    return {reinterpret_cast<const char*>(block_.data()) + pos, length};
+  }
+  // Columns and decoded characters (bytes, in a UTF-8 line) of the item of `length` at pos.
+  int ItemWidth(size_t pos, size_t length) const {
+    if (length == 1 && At(pos) < 0x80) return Width(At(pos));
+    return unicode::ClusterWidth(unicode::ComposeNfc(ClusterText(pos, length)), ambiguous_);
+  }
+  int ItemChars(size_t pos, size_t length) const {
+    return length == 1 ? Chars(At(pos)) : static_cast<int>(length);
+  }
+
   void TakeAttributeCode(uint8_t b) {
     if (marked_) return;
     switch (b) {
@@ -197,10 +236,12 @@ class LineDrawer {
         fillColour = run.attribute;
         continue;
       }
-      uint8_t b = At(pos++);
+      const uint8_t b = At(pos);
+      const size_t length = ItemLength(pos);
       if (Classify(b) == Item::AttributeCode) TakeAttributeCode(b);
-      width += Width(b);
-      TakeText(Chars(b));
+      width += utf8_ ? ItemWidth(pos, length) : Width(b);
+      TakeText(utf8_ ? ItemChars(pos, length) : Chars(b));
+      pos += length;
     }
     if (AtLineEnd(pos) && width <= offset) return false;
     pos_ = pos;
@@ -249,6 +290,9 @@ class LineDrawer {
       } else if (col_ > kScreenColumns) {
         MarkLongLine(item);
         return;
+      } else if (item == Item::Character && utf8_) {
+        if (!DrawCluster()) return;
+        continue;
       } else if (item == Item::Character) {
         row_.Put(col_++, b == code::kFormFeed ? ' ' : b, colour_, TakeText(1));
       } else {
@@ -256,6 +300,24 @@ class LineDrawer {
       }
       ++pos_;
     }
+  }
+
+  // Draws the cluster at pos_ and steps over it; false when a wide one would reach past column 80,
+  // which then ends the line with the mark there.
+  bool DrawCluster() {
+    const size_t length = ItemLength(pos_);
+    const std::string composed = unicode::ComposeNfc(ClusterText(pos_, length));
+    ScreenOutput::ClusterCells cells = core_.screen.output.CellsOf(composed, colour_);
+    if (length == 1 && At(pos_) == code::kFormFeed) cells.lead.ch = ' ';
+    if (col_ + cells.width - 1 > kScreenColumns) {
+      MarkLongLine(Item::Character);
+      return false;
+    }
+    const int text = TakeText(static_cast<int>(length));
+    if (cells.width > 0) row_.PutCluster(col_, cells, text);
+    col_ += cells.width;
+    pos_ += length;
+    return true;
   }
 
   void MarkLongLine(Item item) {
@@ -278,6 +340,7 @@ class LineDrawer {
   uint8_t colour_;
   RowCells<kFollow> row_;
   const uint8_t pageBreak_;
+  const unicode::AmbiguousWidth ambiguous_;
   std::span<const uint8_t> block_;
   LineHead head_;
   size_t pos_ = 0;
@@ -286,6 +349,7 @@ class LineDrawer {
   int indent_ = 0;
   bool picture_ = false;
   bool fragments_ = false;
+  bool utf8_ = false;
 };
 
 // DrawLine with or without following the text. The two are separate functions, so that the plain

@@ -15,7 +15,12 @@ bool OpenInfoBox(ViewerContext& core) {
   if (!core.screen.popups.OpenPopup(8, 6, 72, 20, fore, back, 1)) return false;
   core.screen.console.ConsoleAttribute = MakeAttribute(fore, back);
   for (int i = 1; i <= core.document.InfoCount(); ++i) {
-    core.screen.output.PutCentred(10, 70, i + 7, fore, back, core.document.InfoLines(i));
+    if (core.document.IsUtf8()) {
+      core.screen.output.PutCentredUtf8(10, 70, i + 7, MakeAttribute(fore, back),
+                                        core.document.InfoLines(i));
+    } else {
+      core.screen.output.PutCentred(10, 70, i + 7, fore, back, core.document.InfoLines(i));
+    }
   }
   return true;
 }

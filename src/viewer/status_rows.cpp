@@ -7,6 +7,7 @@
 #include <charconv>
 #include <string>
 
+#include "codec/unicode.h"
 #include "viewer/viewer_context.h"
 
 namespace quire {
@@ -47,11 +48,21 @@ void StatusRows::DrawStatusRows() {
                            : core_.HelpFound()          ? kRightWithHelp
                                                         : kRightWithoutHelp;
   std::string title = document.BookTitle();
-  std::string titleRow = title;
-  titleRow.resize(std::max(title.size(), static_cast<size_t>(kScreenColumns) - right.size()), ' ');
-  titleRow += right;
   ScreenOutput& output = core_.screen.output;
-  output.PutText(1, 1, core_.Scheme().BarColour, OnRow(titleRow, 1));
+  const uint8_t bar = core_.Scheme().BarColour;
+  if (document.IsUtf8()) {
+    // The title in its columns, the keys after it at the same place as in a code page 437 book.
+    output.PutText(1, 1, bar, std::string(kScreenColumns, ' '));
+    const int used = output.PutUtf8(1, 1, title, bar, kScreenColumns);
+    const int col = std::max(used + 1, kScreenColumns + 1 - static_cast<int>(right.size()));
+    output.PutText(col, 1, bar, OnRow(right, col));
+  } else {
+    std::string titleRow = title;
+    titleRow.resize(std::max(title.size(), static_cast<size_t>(kScreenColumns) - right.size()),
+                    ' ');
+    titleRow += right;
+    output.PutText(1, 1, bar, OnRow(titleRow, 1));
+  }
 
   std::string commandRow = " L: ";
   commandRow.append(10, ' ');
@@ -111,16 +122,15 @@ void StatusRows::ShowPosition() {
       break;
     }
   }
-  ShowSectionTitle(section, static_cast<int>(document.BookTitle().size()) + 3,
-                   core_.HelpFound() ? 60 : 65);
+  ShowSectionTitle(section, Columns(document.BookTitle()) + 3, core_.HelpFound() ? 60 : 65);
 }
 
 void StatusRows::ShowSectionTitle(int section, int left, int right) {
   const std::string title = core_.document.BookTitle();
   const std::string stored = core_.document.SectionTitles(section);
   const std::string_view name = WithoutTrailingBlanks(stored);
-  const int length = static_cast<int>(name.size());
-  const int titleLength = static_cast<int>(title.size());
+  const int length = Columns(name);
+  const int titleLength = Columns(title);
   const int lowest = titleLength <= 10 ? 13 : titleLength + 3;
   while (length + left >= right - 1 && left >= lowest)
     --left;
@@ -136,7 +146,20 @@ void StatusRows::ShowSectionTitle(int section, int left, int right) {
   blank(x + length, right - 1);
   std::string text{kSectionSign, '-'};
   text += name;
-  CentreAt(left, right, 1, bar, text);
+  if (!core_.document.IsUtf8()) {
+    CentreAt(left, right, 1, bar, text);
+    return;
+  }
+  // As CentreAt places it, by columns.
+  const int width = right - left + 1;
+  const int col = length + 2 >= width ? left : left + (width - length - 2) / 2;
+  output.PutText(col, 1, bar, OnRow(text.substr(0, 2), col));
+  output.PutUtf8(col + 2, 1, name, bar, kScreenColumns);
+}
+
+int StatusRows::Columns(std::string_view text) const {
+  if (!core_.document.IsUtf8()) return static_cast<int>(text.size());
+  return unicode::TextWidth(unicode::ComposeNfc(text), core_.screen.console.Ambiguous());
 }
 
 void StatusRows::MessageAndWait(std::string_view message) {

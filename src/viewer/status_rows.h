@@ -41,6 +41,9 @@ class StatusRows {
   std::optional<KeyPress> CommandHintAt(int column) const;
 
  private:
+  // The columns a text of the document takes: its bytes in a code page 437 document.
+  int Columns(std::string_view text) const;
+
   ViewerContext& core_;
 };
 

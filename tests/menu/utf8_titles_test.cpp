@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/menu_rig.h"
+#include "support/screen_text.h"
 
 namespace quire::testing {
 namespace {
@@ -58,6 +59,25 @@ TEST(Utf8Titles, ThreeColumnsCutTo22ColumnsBetweenCharacters) {
   EXPECT_EQ(m.rig.core.TitleWidth(), 22);
   EXPECT_EQ(m.rig.book.SectionTitles(1), Times(kZhe, 10) + " abcdefghijk");
   EXPECT_EQ(m.rig.book.SectionTitles(41), Times(kZhong, 11));
+}
+
+// The titles drawn cluster by cluster where the layout puts them, a wide character in two cells.
+TEST(Utf8Titles, TheMenuDrawsTitlesInTheirColumns) {
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+  MenuRig m(BookBuilder()
+                .Encoding(TextEncoding::Utf8)
+                .Section(privet)
+                .Line("a")
+                .Section(Times(kZhong, 2))
+                .Line("b"));
+  m.OpenUntilWaiting("");
+  // One column of six-column titles at 41 - 6 div 2, one row higher for two titles.
+  EXPECT_EQ(Utf8Row(m.console(), 13, 38, 43), privet) << ScreenDump(m.console());
+  EXPECT_EQ(Utf8Row(m.console(), 14, 38, 43), Times(kZhong, 2) + "  ");
+  EXPECT_EQ(m.console().Cell(38, 14).width, 2);
+  EXPECT_EQ(m.console().Cell(39, 14).width, 0);
+  EXPECT_EQ(m.console().Cell(37, 13).ch, ' ');
+  EXPECT_EQ(m.console().Cell(44, 13).ch, ' ');
 }
 
 }  // namespace

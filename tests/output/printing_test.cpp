@@ -95,6 +95,18 @@ TEST(PrintText, EpsonStreamByteForByte) {
                                                  std::string("\x1b\x2d\x00", 3), false));
 }
 
+// A UTF-8 book's lines reach the printer as their code page 437 stand-ins, each of its first page.
+TEST(PrintText, AUtf8BookPrintsItsStandIns) {
+  BookBuilder book;
+  book.Encoding(TextEncoding::Utf8).Margin(2).PrintPermission(1);
+  book.Line("caf\xC3\xA9 \xE2\x80\x94 \xD0\x9F\xD1\x80 \xE4\xB8\xAD");  // café — Пр 中
+  OutputRig rig(book);
+  rig.Keys("eW<Enter><Enter><Enter>");
+  rig.output.PrintText();
+  EXPECT_EQ(rig.printer.bytes, std::string("\x1b\x43\x42", 3) + Header(1) +
+                                   "  caf\x82 - ?? ??\r\n" + LineEnds(66 - 6 - 1));
+}
+
 // The stream split into pages at form feeds, each page into its lines.
 std::vector<std::vector<std::string>> Pages(const std::string& stream) {
   std::vector<std::vector<std::string>> pages(1);

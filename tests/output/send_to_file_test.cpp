@@ -94,6 +94,26 @@ TEST(SendToFile, TheWholeDocumentWithoutAQuestionIsWhatTheSendWrites) {
   }
 }
 
+// A UTF-8 book's lines go to the file as they are in both conventions, a long one cut before the
+// cluster that would pass 255 bytes.
+TEST(SendToFile, AUtf8BooksLinesAreWrittenAsTheyAre) {
+  const std::string russian = "\xD0\x9F\xD1\x80\xD0\xB8", chinese = "\xE4\xB8\xAD\xE6\x96\x87";
+  const std::string x250(250, 'x');
+  BookBuilder book;
+  book.Encoding(TextEncoding::Utf8).Margin(2).PrintPermission(2);
+  book.Line("\x06" + russian + "\x05 " + chinese).Line(x250 + chinese);
+  for (TextConvention convention : {TextConvention::Dos, TextConvention::Unix}) {
+    const std::string end = convention == TextConvention::Dos ? "\r\n" : "\n";
+    TempDir dir;
+    OutputRig rig(book, convention);
+    const std::string path = dir.Path("utf8.txt");
+    rig.Keys("W" + path + "<Enter>");
+    rig.output.SendToFile();
+    EXPECT_EQ(FileBytes(path), end + end + "  <" + russian + "> " + chinese + end + "  " + x250 +
+                                   chinese.substr(0, 3) + end);
+  }
+}
+
 TEST(SendToFile, ScreenOnlyLinesLeaveJustTheTwoEmptyLines) {
   TempDir dir;
   OutputRig rig(BookBuilder().PrintPermission(2).Line("-C-one").Line("-C-two"));
@@ -121,6 +141,10 @@ struct RowNotingFiles : TextFileSystem {
     bool Write(std::string_view text) override {
       if (owner.row.empty()) owner.row = owner.rig->CommandRow();
       return file->Write(text);
+    }
+    bool WriteUtf8(std::string_view text) override {
+      if (owner.row.empty()) owner.row = owner.rig->CommandRow();
+      return file->WriteUtf8(text);
     }
     bool WriteLineEnd() override { return file->WriteLineEnd(); }
     bool Close() override { return file->Close(); }
