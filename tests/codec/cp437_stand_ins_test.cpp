@@ -19,7 +19,7 @@ TEST(Cp437StandIns, FoldsEachClusterToOneCharacterPerColumn) {
       {"code page 437 letters", "caf\xC3\xA9 \xC3\xBC", "caf\x82 \x81"},
       {"combining accent composed first", "e\xCC\x81", "\x82"},
       {"cyrillic", "\xD0\x9F\xD1\x80", "??"},
-      {"a wide character takes two", "\xE4\xB8\xAD!", "??!"},
+      {"a wide character takes two", "\xE4\xB8\xAD!", "?" "?!"},
       {"dashes, quotes and the ellipsis",
        "\xE2\x80\x94\xE2\x80\x9C"
        "a\xE2\x80\x9D\xE2\x80\x99\xE2\x80\xA6",
