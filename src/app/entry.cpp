@@ -77,11 +77,13 @@ int RunProgram(int argc, char** argv, const ProgramParts& parts) {
   ViewerSettings settings;
   settings.parameters = parameters;
   bool openFirst = false;
-  if (!carriesBooks && parts.openGivenFiles && !parts.openGivenFiles(settings, *loaded, openFirst))
-    return 1;
   std::vector<ShelfBook> books;
-  for (AttachedBook& book : *loaded)
-    books.push_back({BookImage(std::move(book.image)), book.name});
+  if (!carriesBooks && parts.openGivenFiles && !parts.openGivenFiles(settings, books, openFirst))
+    return 1;
+  if (books.empty()) {
+    for (AttachedBook& book : *loaded)
+      books.emplace_back(BookImage(std::move(book.image)), book.name);
+  }
   // The key is taken when a book opens, before the viewer changes anything in its image, and
   // only when places are kept at all; a document without a key keeps no place.
   const std::optional<std::string> placesDirectory = PlacesDirectoryFromEnvironment();

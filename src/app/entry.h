@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "app/shelf.h"
 #include "book/book_loader.h"
 #include "viewer/viewer_core.h"
 
@@ -16,9 +17,9 @@ struct ProgramParts {
   // Puts in books those shown when none is attached to the executable; false when the program
   // then shows none, having said why on standard error.
   bool (*unattachedBooks)(std::vector<AttachedBook>& books);
-  // Opens the files that the parameters name (app/open_files.h); null in a program that takes
-  // every parameter as a colour parameter.
-  bool (*openGivenFiles)(ViewerSettings& settings, std::vector<AttachedBook>& books,
+  // Opens the files that the parameters name (app/open_files.h), books and texts, onto the
+  // shelf; null in a program that takes every parameter as a colour parameter.
+  bool (*openGivenFiles)(ViewerSettings& settings, std::vector<ShelfBook>& shelf,
                          bool& openFirst) = nullptr;
 };
 

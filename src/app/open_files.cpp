@@ -1,21 +1,26 @@
 #include "app/open_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
 
+#include "app/text_reading.h"
 #include "authoring/authoring.h"
 #include "authoring/markdown_source.h"
 #include "authoring/shelf.h"
-#include "authoring/shown_text.h"
 #include "authoring/source_error.h"
 #include "book/book_image.h"
 #include "codec/message_text.h"
+#include "platform/input_files.h"
+#include "platform/pipe_read.h"
+#include "platform/pread_file.h"
 #include "platform/standard_input.h"
 #include "platform/whole_file.h"
+#include "text/pipe_source.h"
 
 namespace quire {
 
@@ -26,11 +31,12 @@ struct OpenRequest {
   std::vector<std::string> files;
 };
 
-// A file made into books: one, a shelf's or a long text's volumes, every image valid.
+// A file made into books (one, a shelf's or a long text's volumes, every image valid), or opened
+// as a text.
 struct OpenedFile {
-  std::vector<AttachedBook> books;  // each named by the file (the shelf's own names for a shelf)
-  bool compiled = false;            // made from a source here, not read as an image
-  bool plainText = false;           // a plain text: it starts on its first page
+  std::vector<ShelfBook> books;  // each named by the file (the shelf's own names for a shelf)
+  bool compiled = false;         // made from a source here, not read as an image
+  bool plainText = false;        // a plain text: it starts on its first page
 };
 
 // Why a file cannot be opened: every line of the message, each "quire: ..." with its line end.
@@ -128,14 +134,68 @@ std::string_view Text(const std::vector<uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// How a file that holds no book is compiled: a book source (null) and Markdown as quire-book
-// compiles them; any other file, a plain text too, as a terminal shows it. Plain text is never
-// reflowed here, which also keeps its pattern matching out of quire.
-authoring::SourceWriter WriterOf(const std::string& path) {
-  const std::optional<authoring::SourceKind> kind = authoring::KindOfExtension(path);
-  if (kind == authoring::SourceKind::Book) return nullptr;
-  if (kind == authoring::SourceKind::Markdown) return authoring::WriteMarkdown;
-  return authoring::WriteShownText;
+std::vector<ShelfBook> OnShelf(std::vector<AttachedBook> books) {
+  std::vector<ShelfBook> shelf;
+  for (AttachedBook& book : books)
+    shelf.emplace_back(BookImage(std::move(book.image)), std::move(book.name));
+  return shelf;
+}
+
+// A text opened for the viewer, its long lines wrapped unless -S asked for them cut.
+OpenedFile TextOf(std::unique_ptr<TextDocument> text, const ViewerSettings& settings,
+                  std::string name) {
+  OpenedFile opened{{}, false, true};
+  opened.books.emplace_back(std::make_unique<TextReading>(std::move(text), !settings.chopLongLines),
+                            std::move(name));
+  return opened;
+}
+
+std::string Failed(const std::string& name, int error) {
+  return Line(name + ": " + ErrorText(error));
+}
+
+// Standard input as a text, on a descriptor of its own (the terminal takes descriptor 0 at once,
+// for the programs run later): a pipe read as it comes, or a file given with "<".
+OpenedFile StandardInputText(const ViewerSettings& settings) {
+  const int fd = TakeStandardInput();
+  if (fd < 0) throw OpenFailure(Failed(kStandardInput, errno));
+  if (!IsRegularFile(fd)) {
+    return TextOf(TextDocument::OfPipe(fd, text::PipeLimits::FromEnvironment(), kStandardInput),
+                  settings, "");
+  }
+  int error = 0;
+  const std::string title = kStandardInput;
+  std::unique_ptr<TextDocument> text = TextDocument::OfFile(PathOfDescriptor(fd), error, &title);
+  if (!text) throw OpenFailure(Failed(kStandardInput, error));
+  return TextOf(std::move(text), settings, "");
+}
+
+// A file that is neither a book source nor Markdown, and holds no book: a text. A stream (a FIFO,
+// a device) is read as a pipe is.
+OpenedFile FileText(const std::string& path, FileKind kind, const ViewerSettings& settings) {
+  int error = 0;
+  const std::string name = authoring::ShelfName(path);
+  if (kind == FileKind::Stream) {
+    const int fd = OpenStream(path, error);
+    if (fd < 0) throw OpenFailure(Failed(path, error));
+    return TextOf(
+        TextDocument::OfPipe(fd, text::PipeLimits::FromEnvironment(), TextDocument::TitleOf(path)),
+        settings, name);
+  }
+  std::unique_ptr<TextDocument> text = TextDocument::OfFile(path, error);
+  if (!text) throw OpenFailure(Failed(path, error));
+  return TextOf(std::move(text), settings, name);
+}
+
+// Whether a regular file may hold a book, by its first bytes and its size: an executable, or a
+// file of a raw image's size. Any other is read as a text without reading it whole.
+bool MayHoldBook(const std::string& path) {
+  PreadFile file(path);
+  char magic[4] = {};
+  const size_t got = file.ReadAt(0, magic);
+  if (std::string_view(magic, got) == kElfMagic) return true;
+  const std::optional<FileIdentity> identity = file.Identity();
+  return identity && identity->size == kImageSize;
 }
 
 // The parameters of `quire`: those made only of digits are colour parameters, every other names
@@ -148,38 +208,58 @@ OpenRequest ReadParameters(const std::vector<std::string>& parameters, bool stan
   return request;
 }
 
-// The books of the file at path, or of standard input for "-"; OpenFailure when the file cannot
-// be read, holds a damaged book or no book at all, or is a source with errors.
-OpenedFile OpenFile(const std::string& path) {
+// The books of a book source (null writer) or a Markdown file, compiled as quire-book compiles
+// them.
+OpenedFile CompiledFile(const std::string& path, authoring::SourceWriter write) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = path == "-" ? ReadStandardInput(kStandardInput) : ReadFileBytes(path);
+    bytes = ReadFileBytes(path);
   } catch (const std::runtime_error& e) {
     throw OpenFailure(Line(e.what()));
   }
-  if (path == "-") {
-    return {Compiled(kStandardInput, Text(bytes), authoring::WriteShownText, {}, ""), true, true};
-  }
-  if (std::vector<AttachedBook> books = BooksIn(path, bytes); !books.empty())
-    return {std::move(books), false, false};
-  const authoring::SourceWriter write = WriterOf(path);
   authoring::AuthoringOptions options;
   options.name = authoring::SourceName(path);
-  return {Compiled(path, Text(bytes), write, options, authoring::ShelfName(path)), true,
-          write == authoring::WriteShownText};
+  return {OnShelf(Compiled(path, Text(bytes), write, options, authoring::ShelfName(path))), true,
+          false};
+}
+
+// The books or the text of the file at path, or of standard input for "-"; OpenFailure when the
+// file cannot be read, holds a damaged book or no book at all, or is a source with errors.
+OpenedFile OpenFile(const std::string& path, const ViewerSettings& settings) {
+  if (path == "-") return StandardInputText(settings);
+  int error = 0;
+  const std::optional<FileKind> kind = KindOfFile(path, error);
+  if (!kind) throw OpenFailure(Failed(path, error));
+  if (*kind == FileKind::Directory) throw OpenFailure(Failed(path, EISDIR));
+  const std::optional<authoring::SourceKind> source = authoring::KindOfExtension(path);
+  if (*kind == FileKind::Regular && source == authoring::SourceKind::Book)
+    return CompiledFile(path, nullptr);
+  if (*kind == FileKind::Regular && source == authoring::SourceKind::Markdown)
+    return CompiledFile(path, authoring::WriteMarkdown);
+  if (*kind == FileKind::Regular && MayHoldBook(path)) {
+    std::vector<uint8_t> bytes;
+    try {
+      bytes = ReadFileBytes(path);
+    } catch (const std::runtime_error& e) {
+      throw OpenFailure(Line(e.what()));
+    }
+    if (std::vector<AttachedBook> books = BooksIn(path, bytes); !books.empty())
+      return {OnShelf(std::move(books)), false, false};
+  }
+  return FileText(path, *kind, settings);
 }
 
 }  // namespace
 
-bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books, bool& openFirst) {
+bool OpenGivenFiles(ViewerSettings& settings, std::vector<ShelfBook>& books, bool& openFirst) {
   OpenRequest request = ReadParameters(settings.parameters, StandardInputIsText());
   settings.parameters = request.colourParameters;
   if (request.files.empty() || ColourParameterRefused(settings.parameters)) return true;
-  std::vector<AttachedBook> opened;
+  std::vector<ShelfBook> opened;
   bool allPlainText = true;
   try {
     for (const std::string& path : request.files) {
-      OpenedFile file = OpenFile(path);
+      OpenedFile file = OpenFile(path, settings);
       allPlainText = allPlainText && file.plainText;
       openFirst = request.files.size() == 1 && file.compiled && file.books.size() > 1;
       std::move(file.books.begin(), file.books.end(), std::back_inserter(opened));
@@ -201,8 +281,6 @@ bool OpenGivenFiles(ViewerSettings& settings, std::vector<AttachedBook>& books, 
   }
   books = std::move(opened);
   settings.menuAtStart = !allPlainText;
-  if (std::find(request.files.begin(), request.files.end(), "-") != request.files.end())
-    PutTerminalOnStandardInput();
   return true;
 }
 

@@ -5,9 +5,25 @@
 namespace quire {
 namespace {
 
+// What the list reads of a book: its own header facts, or a text's.
+struct ListFacts {
+  std::string title;
+  uint8_t scheme, menuStyle, menuColour, menuHighlight;
+};
+
+ListFacts FactsOf(const ShelfBook& book) {
+  if (book.image) {
+    const BookImage& image = *book.image;
+    return {image.BookTitle(), image.SchemeNumber(), image.MenuStyle(), image.MenuColour(),
+            image.MenuHighlight()};
+  }
+  const Document& text = book.reading->document();
+  return {text.BookTitle(), text.SchemeNumber(), text.MenuStyle(), text.MenuColour(),
+          text.MenuHighlight()};
+}
+
 std::string ListTitle(const ShelfBook& book, size_t index) {
-  if (std::string title(WithoutTrailingBlanks(book.image.BookTitle())); !title.empty())
-    return title;
+  if (std::string title(WithoutTrailingBlanks(FactsOf(book).title)); !title.empty()) return title;
   if (!book.name.empty()) return book.name;
   return "Book " + std::to_string(index + 1);
 }
@@ -15,12 +31,12 @@ std::string ListTitle(const ShelfBook& book, size_t index) {
 }  // namespace
 
 std::vector<uint8_t> ShelfListImage(const std::vector<ShelfBook>& books) {
-  const BookImage& first = books.front().image;
+  const ListFacts first = FactsOf(books.front());
   BookBuilder list;
   list.Compressed(false)
-      .Scheme(first.SchemeNumber())
-      .MenuStyle(first.MenuStyle())
-      .MenuColours(first.MenuColour(), first.MenuHighlight())
+      .Scheme(first.scheme)
+      .MenuStyle(first.menuStyle)
+      .MenuColours(first.menuColour, first.menuHighlight)
       .Heading(std::string(kShelfHeading));
   for (size_t i = 0; i < books.size(); ++i)
     list.Section(ListTitle(books[i], i)).Line("");
@@ -41,7 +57,7 @@ Shelf::List::List(Terminal& terminal, const std::vector<ShelfBook>& books,
                   const ViewerSettings& settings)
     : image(ShelfListImage(books)),
       reading(image),
-      core(terminal, reading.document, reading.rows, settings),
+      core(terminal, reading.book, reading.composer, settings),
       menu(core),
       picker(core) {
   core.screen.Start();
@@ -62,6 +78,7 @@ void Shelf::Run(bool openFirst) {
 
 size_t Shelf::ChooseBook(List& list) {
   Console& console = list.core.screen.console;
+  list.core.TakeLeastSize();
   console.SetTextMode(console.VideoMode(), false);
   list.core.ResetTextScreen();
   const MenuColours colours = list.menu.ChooseColours();
@@ -78,14 +95,17 @@ size_t Shelf::ChooseBook(List& list) {
 
 // On a shelf the reader's quit keys end the book, not the program: back to the shelf.
 void Shelf::ReadBook(size_t index) {
-  std::unique_ptr<BookViewer>& viewer = viewers_[index];
+  std::unique_ptr<Viewer>& viewer = viewers_[index];
+  ShelfBook& book = books_[index];
   try {
     if (viewer) {
       viewer->Resume();
     } else {
-      auto made =
-          std::make_unique<BookViewer>(terminal_, books_[index].image, settings_, services_);
-      places_[index] = makePlaces_(made->document);
+      std::unique_ptr<Viewer> made =
+          book.image ? std::make_unique<BookViewer>(terminal_, *book.image, settings_, services_)
+                     : std::make_unique<Viewer>(terminal_, book.reading->document(),
+                                                book.reading->rows(), settings_, services_);
+      places_[index] = makePlaces_(made->core.document);
       made->core.settings.places = places_[index].get();
       viewer = std::move(made);
       viewer->Run();

@@ -23,10 +23,16 @@ namespace quire {
 
 inline constexpr std::string_view kShelfHeading = "Choose a book";
 
-// A book on the shelf: its image and the name of the file it was made from (listed for a book
-// without a title).
+// A book on the shelf: its image, or a text already open (a document with its composer), and the
+// name of the file it was made from (listed for a book without a title).
 struct ShelfBook {
-  BookImage image;
+  ShelfBook(BookImage book, std::string bookName)
+      : image(std::move(book)), name(std::move(bookName)) {}
+  ShelfBook(std::unique_ptr<Reading> text, std::string textName)
+      : reading(std::move(text)), name(std::move(textName)) {}
+
+  std::optional<BookImage> image;
+  std::unique_ptr<Reading> reading;
   std::string name;
 };
 
@@ -36,7 +42,7 @@ using PlaceStoreMaker = std::function<std::unique_ptr<PlaceStore>(const Document
 
 // The shelf's list as a book of its own: one section per book, titled by the book's title (else
 // its name, else "Book N"), under the heading "Choose a book", in the menu style and colours of
-// the first book.
+// the first book (a text's are the defaults of a text).
 std::vector<uint8_t> ShelfListImage(const std::vector<ShelfBook>& books);
 
 class Shelf {
@@ -73,7 +79,7 @@ class Shelf {
   ViewerServices services_;
   PlaceStoreMaker makePlaces_;
   std::vector<std::unique_ptr<PlaceStore>> places_;  // outlive the viewers that use them
-  std::vector<std::unique_ptr<BookViewer>> viewers_;
+  std::vector<std::unique_ptr<Viewer>> viewers_;
   std::optional<size_t> lastRead_;
 };
 

@@ -13,6 +13,33 @@ Viewer::Viewer(Terminal& terminal, Document& document, RowComposer& rows, Viewer
   core.SetCommands(this);
 }
 
+void Viewer::PrintText() {
+  if (core.RoomForPopups()) output.PrintText();
+}
+
+void Viewer::SendToFile() {
+  if (core.RoomForPopups()) output.SendToFile();
+}
+
+// A document whose lines may change is counted to its end first, so that the menu lists every
+// section, each title padded to the width of the longest.
+void Viewer::OpenSectionMenu() {
+  if (!core.RoomForPopups()) return;
+  if (core.document.CanGrow() || !core.document.LineCountFinal()) {
+    if (!core.IndexWithProgress(kLastLine)) return;
+    core.PadSectionTitles();
+  }
+  menu.OpenSectionMenu();
+}
+
+void Viewer::OpenLauncher() {
+  if (core.RoomForPopups()) launcher.OpenLauncher();
+}
+
+void Viewer::ShowHelp() {
+  if (core.RoomForPopups()) help.ShowHelp();
+}
+
 void Viewer::Run() {
   core.screen.Start();
   Read(&ViewerCore::StartViewer);

@@ -1,6 +1,7 @@
 // The Viewer owns every subsystem of the running program: the core (screen, document, page view,
 // status rows, main loop) and the commands (find, output, section menu, launcher, help), and
-// hands the main loop's commands to their owners. A BookViewer is a Viewer of a book image.
+// hands the main loop's commands to their owners. A BookViewer is a Viewer of a book image; a
+// Reading is what any viewer reads, a document with the composer of its rows.
 #pragma once
 
 #include "document/book_document.h"
@@ -26,11 +27,20 @@ struct ViewerServices {
   SwapServices swap;
 };
 
+// A document and the composer of its rows, kept together for as long as a viewer reads them.
+class Reading {
+ public:
+  virtual ~Reading() = default;
+  virtual Document& document() = 0;
+  virtual RowComposer& rows() = 0;
+};
+
 class Viewer : public Commands {
  public:
   // The document and its row composer must outlive the viewer.
   Viewer(Terminal& terminal, Document& document, RowComposer& rows, ViewerSettings settings,
          ViewerServices services);
+  virtual ~Viewer() = default;
   Viewer(const Viewer&) = delete;
   Viewer& operator=(const Viewer&) = delete;
 
@@ -42,11 +52,13 @@ class Viewer : public Commands {
 
   bool FindText(bool repeat) override { return search.FindText(repeat); }
   bool HasSearchText() const override { return !search.SearchText.empty(); }
-  void PrintText() override { output.PrintText(); }
-  void SendToFile() override { output.SendToFile(); }
-  void OpenSectionMenu() override { menu.OpenSectionMenu(); }
-  void OpenLauncher() override { launcher.OpenLauncher(); }
-  void ShowHelp() override { help.ShowHelp(); }
+  // The commands whose popups need a screen of 80 × 24 (a smaller one spans the terminal that
+  // shows a text) tell the reader so instead.
+  void PrintText() override;
+  void SendToFile() override;
+  void OpenSectionMenu() override;
+  void OpenLauncher() override;
+  void ShowHelp() override;
 
   ViewerCore core;
   Search search;
@@ -61,10 +73,12 @@ class Viewer : public Commands {
 };
 
 // A book image read as a document, and the composer of its rows.
-struct BookReading {
-  explicit BookReading(BookImage& image) : document(image), rows(document) {}
-  BookDocument document;
-  BookRows rows;
+struct BookReading : Reading {
+  explicit BookReading(BookImage& image) : book(image), composer(book) {}
+  Document& document() override { return book; }
+  RowComposer& rows() override { return composer; }
+  BookDocument book;
+  BookRows composer;
 };
 
 // A viewer of a book image, made with the document and composer it reads through.
@@ -72,7 +86,7 @@ class BookViewer final : public BookReading, public Viewer {
  public:
   // The image must outlive the viewer.
   BookViewer(Terminal& terminal, BookImage& image, ViewerSettings settings, ViewerServices services)
-      : BookReading(image), Viewer(terminal, document, rows, std::move(settings), services) {}
+      : BookReading(image), Viewer(terminal, book, composer, std::move(settings), services) {}
 };
 
 }  // namespace quire

@@ -9,6 +9,7 @@
 #include "book/text_decoder.h"
 #include "codec/cp437.h"
 #include "codec/text_encoding.h"
+#include "text/manual_headings.h"
 
 namespace quire::authoring {
 
@@ -34,32 +35,16 @@ std::vector<std::u32string> Decode(std::string_view source, const std::vector<Fi
   return chars;
 }
 
-// A heading of a manual page: from column 1, upper-case letters with digits, blanks and hyphens.
-bool IsHeadingShaped(const std::u32string& chars) {
-  if (chars.empty() || chars[0] == ' ') return false;
-  bool letter = false;
-  for (const char32_t c : chars) {
-    if (c >= 'A' && c <= 'Z') {
-      letter = true;
-    } else if (!(c >= '0' && c <= '9') && c != ' ' && c != '-') {
-      return false;
-    }
-  }
-  return letter;
-}
-
-bool IsBlank(const std::u32string& chars) {
-  return chars.find_first_not_of(U' ') == std::u32string::npos;
-}
-
 // For each line whether it starts a section: the headings of a manual page, none otherwise.
 std::vector<bool> ManualHeadings(const std::vector<ShownLine>& lines) {
   std::vector<bool> headings(lines.size(), false);
   bool seen = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::u32string& chars = lines[i].chars;
-    if (!IsHeadingShaped(chars) || (i > 0 && !IsBlank(lines[i - 1].chars))) continue;
-    if (!seen && chars.substr(0, chars.find_last_not_of(U' ') + 1) != U"NAME") return {};
+    if (!text::IsHeadingShaped(chars) || (i > 0 && !text::IsBlankLine(lines[i - 1].chars))) {
+      continue;
+    }
+    if (!seen && text::HeadingText(chars) != U"NAME") return {};
     seen = true;
     headings[i] = true;
   }

@@ -20,6 +20,10 @@ uint64_t BookDocument::LineOffset(LineNumber line) {
   return kTextBlockSize * static_cast<uint64_t>(decoder_.CurrentBlockNumber() - 1) + start;
 }
 
+uint64_t BookDocument::KnownBytes() const {
+  return 2 * uint64_t{kTextBlockSize};
+}
+
 // A number outside the book's lines is no line of it: none is taken for another by a cut to
 // 16 bits.
 DecodedLine BookDocument::LineText(LineNumber line, bool keepCodes) {

@@ -55,6 +55,14 @@ class BookDocument final : public Document {
   // The line's position in the image: text block 2 follows text block 1.
   uint64_t LineOffset(LineNumber line) override;
   DecodedLine LineText(LineNumber line, bool keepCodes) override;
+  std::optional<std::string> RawLine(LineNumber) override { return std::nullopt; }
+  uint64_t KnownBytes() const override;
+  int IndexedPercent() const override { return 100; }
+  bool CanGrow() const override { return false; }
+  BackgroundStep WorkInBackground(bool, const IndexStop&) override { return {}; }
+  std::unique_ptr<LineFind> FindLines(std::string_view, LineNumber, LineNumber) override {
+    return nullptr;
+  }
 
   // The digest of the image, taken at the first call, which comes before the viewer changes
   // anything in it.

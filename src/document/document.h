@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "codec/line_codes.h"
 
@@ -19,6 +21,9 @@ namespace quire {
 // A line number, 1-based. Signed, so that the arithmetic of the view (a line less one, a row less
 // a line) stays as it is for any number.
 using LineNumber = int32_t;
+
+// The line that IndexTo is asked for to index a document to its end.
+inline constexpr LineNumber kLastLine = INT32_MAX;
 
 // The document's own colours (colour scheme 1): attribute bytes of the title and command rows,
 // of normal text and of text after each of the three attribute codes that switch emphasis on.
@@ -33,6 +38,30 @@ struct OwnColourSet {
 // Asked between slices of a long piece of indexing: true stops it (Esc was pressed, or the time
 // given to it is spent).
 using IndexStop = std::function<bool()>;
+
+// What a slice of a document's work in the background (while the viewer waits for a key) did
+// beyond reading and counting on, and when the next slice is due.
+struct BackgroundStep {
+  bool restarted = false;  // the text changed under the viewer: its lines are read again
+  std::string message;     // for the reader: why reading stopped, or why it started again
+  int fd = -1;             // the next slice once this descriptor is readable (-1: none)
+  int timeoutMs = -1;  // or once this time has passed (-1: no limit; 0: as soon as no key waits)
+};
+
+// A find over a document's own bytes, in steps that a key can stop.
+class LineFind {
+ public:
+  virtual ~LineFind() = default;
+  struct Step {
+    enum class Kind { Found, End, Stopped } kind = Kind::End;
+    LineNumber line = 0;  // Found: the line
+    size_t position = 0;  // Found: where the match begins in the line's characters, from 0
+  };
+  // Scans on until a match, the end of the range, or `stop` (asked between slices).
+  virtual Step Next(const IndexStop& stop) = 0;
+  // How far the scan has come through its range, 0 to 100.
+  virtual int Percent() const = 0;
+};
 
 class Document {
  public:
@@ -86,6 +115,25 @@ class Document {
   virtual uint64_t LineOffset(LineNumber line) = 0;
   // The text of line L, with or without attribute codes, and its kind.
   virtual DecodedLine LineText(LineNumber line, bool keepCodes) = 0;
+  // The line's own bytes (a text's, in its own encoding, without the line end), for a document
+  // whose lines are sent to a file as it has them; nothing for a book, whose decoded lines are.
+  virtual std::optional<std::string> RawLine(LineNumber line) = 0;
+
+  // The bytes known so far, and the share of them indexed (0 to 100): the position's percent
+  // comes from byte offsets while the total is not final, and a long indexing shows its share.
+  virtual uint64_t KnownBytes() const = 0;
+  virtual int IndexedPercent() const = 0;
+  // True while more lines may come: a pipe still open, or a file, which may be written to.
+  virtual bool CanGrow() const = 0;
+  // A slice of the work done while the viewer waits: reading ahead, indexing; with `follow`
+  // (the reader follows the end) also what arrives after it, without a bound, and the changes
+  // of a followed file.
+  virtual BackgroundStep WorkInBackground(bool follow, const IndexStop& stop) = 0;
+  // A find of `key` (code page 437 characters, a..z matching A..Z) from the first byte of line
+  // `first` to the end of line `last` (past LineCount(): to the end of what is there); null for
+  // a document whose find reads LineText line by line.
+  virtual std::unique_ptr<LineFind> FindLines(std::string_view key, LineNumber first,
+                                              LineNumber last) = 0;
 
   // What names the document's record in the place store, taken from the document as it was
   // opened; nothing for a document whose place is not kept.

@@ -44,8 +44,8 @@ MenuColours SectionMenu::ChooseColours() {
 void SectionMenu::OpenSectionMenu() {
   core_.screen.output.EnableBrightBackground();
   const MenuColours colours = ChooseColours();
-  core_.screen.output.FillRect(1, 1, kScreenColumns, core_.ScreenRows(), colours.fg, colours.bg,
-                               ' ');
+  core_.screen.output.FillRect(1, 1, core_.ScreenColumns(), core_.ScreenRows(), colours.fg,
+                               colours.bg, ' ');
   pickList_.RunPickList(colours, SelectedSection);
   const bool chosen = core_.screen.keyboard.PromptKey != kCancelled;
   PageView& page = core_.page;

@@ -24,6 +24,14 @@ std::string FullPath(std::string_view path) {
   return JoinPath(buffer.data(), path);
 }
 
+std::string RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return FullPath(path);
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
 std::string ExecutablePath() {
   std::string path(PATH_MAX, '\0');
   const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());

@@ -37,6 +37,9 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 // resolving links.
 std::string FullPath(std::string_view path);
 
+// The absolute path with every link resolved; FullPath(path) when it cannot be resolved.
+std::string RealPath(const std::string& path);
+
 // The absolute path of the running program's file with every link resolved, as the system
 // keeps it; empty when it cannot tell.
 std::string ExecutablePath();

@@ -15,11 +15,13 @@ constexpr ScreenCell kBlankCell{' ', 0x07};
 
 Console::Console(Terminal& terminal, int columns)
     : terminal_(terminal),
-      cells_(static_cast<size_t>(columns) * terminal.Rows(), kBlankCell),
-      columns_(columns),
+      spans_(columns == kTerminalColumns),
+      columns_(spans_ ? terminal.Columns() : columns),
       rows_(terminal.Rows()),
-      windowX2_(columns),
-      windowY2_(terminal.Rows()) {}
+      windowX2_(columns_),
+      windowY2_(terminal.Rows()) {
+  cells_.assign(static_cast<size_t>(columns_) * rows_, kBlankCell);
+}
 
 bool Console::InScreen(int column, int row) const {
   return column >= 1 && column <= columns_ && row >= 1 && row <= rows_;
@@ -48,6 +50,7 @@ int Console::VideoMode() const {
 
 void Console::SetTextMode(int, bool) {
   rows_ = terminal_.Rows();
+  if (spans_) columns_ = terminal_.Columns();
   cells_.assign(static_cast<size_t>(columns_) * rows_, kBlankCell);
   SetConsoleWindow(1, 1, columns_, rows_);
 }
@@ -152,11 +155,17 @@ void Console::SetCursorShape(int top, int bottom) {
 
 void Console::TakeResize() {
   const int newRows = terminal_.Rows();
-  if (newRows == rows_) return;
-  std::vector<ScreenCell> cells(static_cast<size_t>(columns_) * newRows, kBlankCell);
-  std::copy_n(cells_.begin(), std::min(cells.size(), cells_.size()), cells.begin());
+  const int newColumns = spans_ ? terminal_.Columns() : columns_;
+  if (newRows == rows_ && newColumns == columns_) return;
+  std::vector<ScreenCell> cells(static_cast<size_t>(newColumns) * newRows, kBlankCell);
+  const int keptColumns = std::min(columns_, newColumns);
+  for (int row = 0; row < std::min(rows_, newRows); ++row) {
+    std::copy_n(cells_.begin() + static_cast<long>(row) * columns_, keptColumns,
+                cells.begin() + static_cast<long>(row) * newColumns);
+  }
   cells_ = std::move(cells);
   rows_ = newRows;
+  columns_ = newColumns;
   const int column = cursorColumn_, row = std::min(cursorRow_, rows_);
   SetConsoleWindow(1, 1, columns_, rows_);
   PlaceCursor(column, row);
@@ -192,10 +201,23 @@ InputEvent Console::NextInput(bool clicks) {
       return InputEvent::OfKey(key);
     }
     Flush();
-    InputEvent event = terminal_.ReadInput();
+    InputEvent event = WaitForInput();
     if (event.key || (event.click && clicks)) return event;
     endPending_ = event.endAsked;
     if (event.Resized()) TakeResize();
+  }
+}
+
+// Without idle work, a plain wait. With it: a key that is there comes first; otherwise a slice
+// of the work, its changes shown, and the wait it asks for.
+InputEvent Console::WaitForInput() {
+  if (!idleWork_) return terminal_.ReadInput();
+  for (;;) {
+    if (std::optional<InputEvent> event = terminal_.WaitInput(-1, 0)) return *event;
+    const IdleWait wait = idleWork_();
+    Flush();
+    if (std::optional<InputEvent> event = terminal_.WaitInput(wait.fd, wait.timeoutMs))
+      return *event;
   }
 }
 

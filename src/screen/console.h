@@ -1,8 +1,8 @@
-// The console: the one screen of ScreenColumns × ScreenRows cells (80 columns for a book) that
-// direct writes and console output share, seen through a window with a cursor and a text
-// attribute, plus the keyboard and the clock. The console is the only writer of its cells. It
-// presents them to the terminal whenever the program waits (for a key, a key test that finds
-// none, a delay), never while it is busy.
+// The console: the one screen of ScreenColumns × ScreenRows cells (80 columns for a book, the
+// terminal's width for a screen that spans it) that direct writes and console output share, seen
+// through a window with a cursor and a text attribute, plus the keyboard and the clock. The console
+// is the only writer of its cells. It presents them to the terminal whenever the program waits (for
+// a key, a key test that finds none, a delay), never while it is busy.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,24 @@
 
 namespace quire {
 
+// The column count of a console that spans the terminal: its width follows the terminal's.
+inline constexpr int kTerminalColumns = 0;
+
+// How the waits for a key go on after a slice of the work done while the program waits: until a
+// key, or also until `fd` (-1: none) is readable or timeoutMs (-1: no limit; 0: at once, when
+// no key waits) have passed, when the next slice follows.
+struct IdleWait {
+  int fd = -1;
+  int timeoutMs = -1;
+};
+
 class Console {
  public:
   explicit Console(Terminal& terminal, int columns = kScreenColumns);
 
   // The screen model: cells row by row, 1-based absolute coordinates.
   int ScreenColumns() const { return columns_; }
+  bool SpansTerminal() const { return spans_; }
   int ScreenRows() const { return rows_; }
   bool InScreen(int column, int row) const;
   // The cell at (column, row); only for coordinates inside the screen.
@@ -70,8 +82,11 @@ class Console {
 
   // Shows the cells on the terminal now.
   void Flush();
-  // Called after the terminal changed its height (the cells already have the new size).
+  // Called after the terminal changed its size (the cells already have the new size).
   void SetResizeHandler(std::function<void()> handler) { resizeHandler_ = std::move(handler); }
+  // Work done in slices while the program waits for a key, none while a key is there; empty for
+  // none. It may change the cells, which are shown before the wait goes on.
+  void SetIdleWork(std::function<IdleWait()> work) { idleWork_ = std::move(work); }
   // Called when the reader asks to end while the terminal is too small to show the screen; it
   // does not return.
   void SetEndHandler(std::function<void()> handler) { endHandler_ = std::move(handler); }
@@ -81,11 +96,13 @@ class Console {
   void TakeResize();
   KeyPress NextKey();
   InputEvent NextInput(bool clicks);
+  InputEvent WaitForInput();
   void ScrollWindowRows(int fromRow, int lines);
   void NewLine();
 
   Terminal& terminal_;
   std::vector<ScreenCell> cells_;
+  bool spans_;  // the columns follow the terminal's
   int columns_;
   int rows_;
   int windowX1_ = 1, windowY1_ = 1, windowX2_, windowY2_;
@@ -97,6 +114,7 @@ class Console {
   uint8_t scanCode_ = 0;
   std::function<void()> resizeHandler_;
   std::function<void()> endHandler_;
+  std::function<IdleWait()> idleWork_;
   bool endPending_ = false;
 };
 

@@ -238,7 +238,10 @@ std::string Keyboard::AskLine(std::string_view prompt, const std::string& initia
   {
     ResizeRedraw onResize =
         ResizeRedraw::OverScreen(*host_, [this, &shown] { RedrawBottomPrompt(shown); });
-    PromptField(1, console_.ScreenRows(), kBottomFieldWidth, shown, text, PromptKey);
+    // On a narrow screen the field is cut to the row, so that no write passes its end.
+    const int width =
+        std::min(kBottomFieldWidth, console_.ScreenColumns() - static_cast<int>(shown.size()) - 1);
+    PromptField(1, console_.ScreenRows(), width, shown, text, PromptKey);
   }
   popups_.HideCursor();
   popups_.CursorTo(1, 1);
@@ -269,7 +272,8 @@ uint8_t Keyboard::ReadAnswer(std::string_view letters, uint8_t defaultLetter, bo
 
 void Keyboard::ClearBottomLine() {
   const uint8_t colour = host_ ? host_->TextColour() : 0x07;
-  output_.PutText(1, console_.ScreenRows(), colour, StringOfChar(' ', kScreenColumns));
+  output_.PutText(1, console_.ScreenRows(), colour,
+                  std::string(static_cast<size_t>(console_.ScreenColumns()), ' '));
 }
 
 }  // namespace quire

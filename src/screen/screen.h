@@ -8,8 +8,9 @@ namespace quire {
 
 class Screen {
  public:
-  explicit Screen(Terminal& terminal)
-      : console(terminal),
+  // columns: kScreenColumns, or kTerminalColumns for a screen that spans the terminal.
+  explicit Screen(Terminal& terminal, int columns = kScreenColumns)
+      : console(terminal, columns),
         output(console),
         popups(console, output),
         keyboard(console, output, popups) {}

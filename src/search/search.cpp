@@ -183,8 +183,8 @@ void Search::HighlightMatch(LineNumber line, int position, int row) {
 
 void Search::ShowFailure(bool repeat) {
   core_.screen.keyboard.ClearBottomLine();
-  core_.screen.output.PutCentred(1, kScreenColumns, core_.ScreenRows(), kMessageFore, kMessageBack,
-                                 FailureMessage(repeat, SearchGlobal));
+  core_.screen.output.PutCentred(1, core_.ScreenColumns(), core_.ScreenRows(), kMessageFore,
+                                 kMessageBack, FailureMessage(repeat, SearchGlobal));
   core_.screen.console.DelayMs(kMessageMs);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -43,8 +44,15 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
 
-  // Text rows of the terminal, at least 24 and at most 255.
+  // Text rows of the terminal, at least the least size's rows (24 unless set) and at most 255.
   virtual int Rows() const = 0;
+  // Columns of the terminal, at least the least size's columns (80 unless set): the width that a
+  // screen spanning the terminal takes.
+  virtual int Columns() const = 0;
+  // The smallest terminal the program can show (80 × 24 until set): a smaller one shows a notice
+  // in its place until it grows. Taken at once; a change of Rows() or Columns() that it makes
+  // comes as a resize.
+  virtual void SetLeastSize(int columns, int rows) = 0;
   // False on a terminal without colours or when NO_COLOR is set: the display is monochrome.
   virtual bool HasColour() const = 0;
 
@@ -62,6 +70,10 @@ class Terminal {
   virtual bool InputWaiting() = 0;
   // Waits for the next key or resize, blocking in the kernel.
   virtual InputEvent ReadInput() = 0;
+  // As ReadInput, but the wait also ends, with nothing, once `fd` (-1: none) is readable or
+  // timeoutMs (-1: no limit, 0: a look without waiting) have passed: the program has other work
+  // to do meanwhile.
+  virtual std::optional<InputEvent> WaitInput(int fd, int timeoutMs) = 0;
   // The mouse's part in the waits from now on (kOff at start); the terminal is told at the next
   // wait, so a mode set and taken back without a wait between sends nothing.
   virtual void SetPointerMode(PointerMode mode) = 0;

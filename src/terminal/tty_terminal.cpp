@@ -22,7 +22,6 @@
 namespace quire {
 namespace {
 
-constexpr int kMinRows = 24;
 // The height taken when the terminal does not tell its own.
 constexpr int kUnknownRows = 25;
 constexpr int kMaxRows = 255;
@@ -149,8 +148,8 @@ void TtyTerminal::TakeSize() {
     lines_ = kUnknownRows;
     columns_ = kScreenColumns;
   }
-  tooSmall_ = lines_ < kMinRows || columns_ < kScreenColumns;
-  rows_ = std::clamp(lines_, kMinRows, kMaxRows);
+  tooSmall_ = lines_ < leastRows_ || columns_ < leastColumns_;
+  rows_ = std::clamp(lines_, leastRows_, kMaxRows);
   SetGuardState();
 }
 
@@ -159,8 +158,9 @@ void TtyTerminal::Layout() {
   ClearArea();
   if (tooSmall_) {
     painter_->WriteNotice("This terminal has " + std::to_string(columns_) + " columns and " +
-                              std::to_string(lines_) + " rows; Quire needs at least 80 x 24." +
-                              " Please make the window larger.",
+                              std::to_string(lines_) + " rows; Quire needs at least " +
+                              std::to_string(leastColumns_) + " x " + std::to_string(leastRows_) +
+                              "." + " Please make the window larger.",
                           out_);
   }
   // Before the first image nothing need go out: it goes with that image, in one write.
@@ -216,6 +216,17 @@ void TtyTerminal::Present(const ScreenImage& image) {
   Send();
 }
 
+void TtyTerminal::SetLeastSize(int columns, int rows) {
+  if (columns == leastColumns_ && rows == leastRows_) return;
+  leastColumns_ = columns;
+  leastRows_ = rows;
+  if (!entered_ || suspended_) return;
+  const int oldRows = rows_, oldColumns = Columns();
+  TakeSize();
+  if (rows_ != oldRows || Columns() != oldColumns) resizePending_ = true;
+  Layout();
+}
+
 void TtyTerminal::NoteScroll(int top, int bottom, int by) {
   if (suspended_ || tooSmall_) return;
   painter_->Scroll(top, bottom, by, out_);
@@ -240,11 +251,12 @@ void TtyTerminal::TakeEvents() {
   Layout();
 }
 
-void TtyTerminal::ReadAvailable(int timeoutMs) {
-  pollfd fds[2] = {{tty_, POLLIN, 0}, {guard_->WakeFd(), POLLIN, 0}};
-  if (poll(fds, 2, timeoutMs) <= 0) return;
+bool TtyTerminal::ReadAvailable(int timeoutMs, int fd) {
+  pollfd fds[3] = {{tty_, POLLIN, 0}, {guard_->WakeFd(), POLLIN, 0}, {fd, POLLIN, 0}};
+  if (poll(fds, fd >= 0 ? 3 : 2, timeoutMs) <= 0) return false;
   wakeReady_ = wakeReady_ || fds[1].revents != 0;
-  if (fds[0].revents == 0) return;
+  const bool other = fd >= 0 && fds[2].revents != 0;
+  if (fds[0].revents == 0) return other;
   uint8_t buffer[256];
   ssize_t got = read(tty_, buffer, sizeof buffer);
   if (got > 0) {
@@ -254,6 +266,7 @@ void TtyTerminal::ReadAvailable(int timeoutMs) {
   } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
     TerminalGone();
   }
+  return other;
 }
 
 bool TtyTerminal::InputWaiting() {
@@ -268,27 +281,46 @@ bool TtyTerminal::InputWaiting() {
 }
 
 InputEvent TtyTerminal::ReadInput() {
-  for (;;) {
-    TakeEvents();
-    if (endAsked_) {
-      endAsked_ = false;
-      InputEvent end;
-      end.endAsked = true;
-      return end;
-    }
-    if (tooSmall_) {
-      TakeEndRequest();
-      if (endAsked_) continue;
-    } else if (resizePending_) {
-      resizePending_ = false;
-      return InputEvent{};
-    } else if (TakeDeliverable()) {
-      return *std::exchange(deliverable_, std::nullopt);
+  return *WaitInput(-1, -1);
+}
+
+std::optional<InputEvent> TtyTerminal::TakeReady() {
+  TakeEvents();
+  if (tooSmall_) TakeEndRequest();
+  if (endAsked_) {
+    endAsked_ = false;
+    InputEvent end;
+    end.endAsked = true;
+    return end;
+  }
+  if (tooSmall_) return std::nullopt;
+  if (resizePending_) {
+    resizePending_ = false;
+    return InputEvent{};
+  }
+  if (TakeDeliverable()) return std::exchange(deliverable_, std::nullopt);
+  return std::nullopt;
+}
+
+// The poll waits for the keys, the signals' pipe and the caller's descriptor at once, as long as
+// the escape delay of a key begun and the caller's time allow.
+std::optional<InputEvent> TtyTerminal::WaitInput(int fd, int timeoutMs) {
+  const uint64_t start = NowMs();
+  for (bool looked = false;; looked = true) {
+    if (std::optional<InputEvent> event = TakeReady()) return event;
+    int wait = decoder_.MsUntilExpiry(NowMs());
+    if (timeoutMs >= 0) {
+      const auto left = static_cast<int>(
+          std::max<int64_t>(0, static_cast<int64_t>(start + static_cast<uint64_t>(timeoutMs)) -
+                                   static_cast<int64_t>(NowMs())));
+      if (left == 0 && looked) return std::nullopt;
+      wait = wait < 0 ? left : std::min(wait, left);
     }
     AddPointerMode();
     Send();
-    ReadAvailable(decoder_.MsUntilExpiry(NowMs()));
+    const bool other = ReadAvailable(wait, fd);
     decoder_.Expire(NowMs());
+    if (other) return TakeReady();
   }
 }
 

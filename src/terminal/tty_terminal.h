@@ -37,12 +37,15 @@ class TtyTerminal : public Terminal {
   TtyTerminal& operator=(const TtyTerminal&) = delete;
 
   int Rows() const override { return rows_; }
+  int Columns() const override { return std::max(columns_, leastColumns_); }
+  void SetLeastSize(int columns, int rows) override;
   bool HasColour() const override { return depth_ != ColourDepth::kNone; }
   void Present(const ScreenImage& image) override;
   void NoteScroll(int top, int bottom, int lines) override;
   void RepaintAll() override;
   bool InputWaiting() override;
   InputEvent ReadInput() override;
+  std::optional<InputEvent> WaitInput(int fd, int timeoutMs) override;
   void Bell() override;
   uint64_t NowMs() override;
   void DelayMs(int ms) override;
@@ -67,7 +70,11 @@ class TtyTerminal : public Terminal {
   int ShownColumns() const { return std::clamp(image_.columns, 0, columns_); }
   int Left() const { return (columns_ - ShownColumns()) / 2; }
   void TakeEvents();
-  void ReadAvailable(int timeoutMs);  // waits at most timeoutMs (-1: no limit) for input
+  // Waits at most timeoutMs (-1: no limit) for input or for `fd` (-1: none) to be readable;
+  // true when fd is.
+  bool ReadAvailable(int timeoutMs, int fd = -1);
+  // The event the wait can give now, if any.
+  std::optional<InputEvent> TakeReady();
   void Send();
   void Restore();
   void TakePointerSupport();
@@ -91,6 +98,7 @@ class TtyTerminal : public Terminal {
 
   int lines_ = 0, columns_ = 0;  // the terminal's size
   int rows_ = 25;
+  int leastColumns_ = kScreenColumns, leastRows_ = 24;  // below this size, the notice
   bool tooSmall_ = false;
   bool resizePending_ = false;
   bool suspended_ = false;

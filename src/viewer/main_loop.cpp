@@ -13,8 +13,8 @@
 namespace quire {
 namespace {
 
-constexpr int kLastOffsetForRight = 185;
-constexpr int kLastOffset = kLastOffsetForRight + 8;  // as far as ShiftRight8 goes
+constexpr int kShiftStep = 8;      // ShiftRight8 goes this far past the last offset for Right
+constexpr uint64_t kSliceMs = 10;  // the longest slice of background work between key looks
 
 }  // namespace
 
@@ -29,6 +29,7 @@ bool MainLoop::Step() {
   waiting_ = true;
   uint8_t key = ReadCommandKey();
   waiting_ = false;
+  following_ = false;
   key = UpperCasedKey(key);
   if (keyboard.ExtendedKey && key == scan::kF10) {
     keyboard.ExtendedKey = false;
@@ -80,7 +81,7 @@ void MainLoop::RunExtendedKey(uint8_t key) {
       }
       break;
     case scan::kRight:
-      if (page.HOffset() <= kLastOffsetForRight) {
+      if (page.HOffset() <= page.LastOffsetForRight()) {
         page.ShiftTo(page.HOffset() + 1);
         page.RedrawPage();
       }
@@ -194,6 +195,9 @@ void MainLoop::RunPlainKey(uint8_t key) {
     case 'X':
       if (commands) commands->OpenLauncher();
       break;
+    case 'W':
+      core_.page.SwitchWrapping();
+      break;
     default:
       break;
   }
@@ -207,8 +211,8 @@ void MainLoop::ShiftLeft8() {
 
 void MainLoop::ShiftRight8() {
   PageView& page = core_.page;
-  if (page.HOffset() > kLastOffsetForRight) return;
-  page.ShiftTo(page.HOffset() + 8);
+  if (page.HOffset() > page.LastOffsetForRight()) return;
+  page.ShiftTo(page.HOffset() + kShiftStep);
   page.RedrawPage();
 }
 
@@ -219,15 +223,26 @@ void MainLoop::QuitQuestion() {
   core_.DrawStatusRows();
 }
 
+// Where a line may take several rows the page moves by rows, as it does by lines elsewhere.
 void MainLoop::PageDown() {
+  PageView& page = core_.page;
   const int step = core_.ScreenRows() - 3;
-  if (core_.page.TopLine() + step < core_.document.LineCount()) {
-    MoveTo(core_.page.TopLine() + step);
+  core_.KnowLinesTo(page.TopLine() + 2 * step + 2);
+  if (page.Wraps()) {
+    const RowPlace top = page.Later(page.Top(), step);
+    if (top < page.LastRow()) MoveTo(top);
+  } else if (page.TopLine() + step < core_.document.LineCount()) {
+    MoveTo(page.TopLine() + step);
   }
 }
 
 void MainLoop::PageUp() {
-  const LineNumber top = core_.page.TopLine();
+  PageView& page = core_.page;
+  const LineNumber top = page.TopLine();
+  if (page.Wraps()) {
+    if (page.Top() > RowPlace{1, 0}) MoveTo(page.Earlier(page.Top(), core_.ScreenRows() - 3));
+    return;
+  }
   if (top <= 1) return;
   MoveTo(top < core_.ScreenRows() - 2 ? 1 : top - (core_.ScreenRows() - 3));
 }
@@ -236,9 +251,29 @@ void MainLoop::ToTop() {
   MoveTo(1);
 }
 
+// A document whose lines are not all known is indexed to its end first (Esc stops that, and the
+// view stays); one that may grow is then followed until the next key.
 void MainLoop::ToEnd() {
+  if (!core_.document.LineCountFinal() && !core_.IndexWithProgress(kLastLine)) return;
+  if (MoveToEnd()) core_.page.RedrawPage();
+  following_ = core_.document.CanGrow();
+}
+
+// The view moved so that the document's last row is on the window's last row, when the document
+// has more rows than the window; nothing is drawn. False when the view stays.
+bool MainLoop::MoveToEnd() {
+  PageView& page = core_.page;
+  if (page.Wraps()) {
+    bool clamped = false;
+    const RowPlace top = page.Earlier(page.LastRow(), core_.ScreenRows() - 3, &clamped);
+    if (clamped || page.LastRow().line < 1) return false;
+    page.MoveTo(top, BlockMove::kFollows);
+    return true;
+  }
   const LineNumber lines = core_.document.LineCount();
-  if (lines > core_.ScreenRows() - 2) MoveTo(lines - core_.ScreenRows() + 3);
+  if (lines <= core_.ScreenRows() - 2) return false;
+  page.MoveTo(lines - core_.ScreenRows() + 3, BlockMove::kFollows);
+  return true;
 }
 
 // "+": the next section; from lines before the first section, the first section.
@@ -302,7 +337,9 @@ void MainLoop::GoToRecordedPlace() {
   PlaceStore* places = core_.settings.places;
   if (places == nullptr) return;
   std::optional<ReadingPlace> place = places->RecordedPlace();
-  if (!place || place->TopLine > core_.document.LineCount() || place->HOffset > kLastOffset) {
+  if (!place || !core_.IndexWithProgress(place->TopLine)) return;
+  if (place->TopLine > core_.document.LineCount() ||
+      place->HOffset > core_.page.LastOffsetForRight() + kShiftStep) {
     return;
   }
   core_.page.ShiftTo(place->HOffset);
@@ -332,8 +369,49 @@ void MainLoop::SavePlace() {
 
 // Every vertical move but the bookmark: the new top line, the block following, a full redraw.
 void MainLoop::MoveTo(LineNumber topLine) {
-  core_.page.MoveTo(topLine, BlockMove::kFollows);
+  MoveTo(RowPlace{topLine, 0});
+}
+
+void MainLoop::MoveTo(RowPlace top) {
+  core_.page.MoveTo(top, BlockMove::kFollows);
   core_.page.RedrawPage();
+}
+
+// A slice of the document's background work. While the loop waits for its key the screen shows
+// what has changed since it last looked (the document also grows as the view reads its lines):
+// new lines in a window that was not full, the view kept at the end while it is followed, a text
+// read again from its start, a message; the position as the total grows. While a command
+// waits, the work only reads and counts on.
+IdleWait MainLoop::Background() {
+  Document& document = core_.document;
+  Console& console = core_.screen.console;
+  const uint64_t start = console.NowMs();
+  const BackgroundStep step = document.WorkInBackground(
+      waiting_ && following_, [&] { return console.NowMs() - start >= kSliceMs; });
+  const IdleWait wait{step.fd, step.timeoutMs};
+  if (!waiting_) return wait;
+  PageView& page = core_.page;
+  const LineNumber before = linesSeen_;
+  const bool grew = document.LineCount() != linesSeen_ || document.KnownBytes() != bytesSeen_;
+  linesSeen_ = document.LineCount();
+  bytesSeen_ = document.KnownBytes();
+  if (step.restarted) {
+    page.MoveTo(1, BlockMove::kFollows);
+    if (following_) MoveToEnd();
+    core_.DrawStatusRows();
+    page.RedrawPage();
+  } else if (grew) {
+    if (following_ && MoveToEnd()) {
+      page.RedrawPage();
+    } else if (before <= page.TopLine() + core_.ScreenRows() - 3) {
+      page.RedrawPage();
+    }
+    if ((sectionsSeen_ == 0) != (document.SectionCount() == 0)) core_.DrawStatusRows();
+    sectionsSeen_ = document.SectionCount();
+  }
+  if (!step.message.empty()) core_.status.ShowNotice(step.message);
+  core_.status.RefreshPosition();
+  return wait;
 }
 
 }  // namespace quire

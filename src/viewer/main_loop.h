@@ -7,6 +7,8 @@
 
 #include "document/document.h"
 #include "platform/place_store.h"
+#include "screen/console.h"
+#include "viewer/page_view.h"
 
 namespace quire {
 
@@ -31,6 +33,10 @@ class MainLoop {
   bool Waiting() const { return waiting_; }
   // True while Enter repeats the find: from a find with a text given until another key.
   bool EnterRepeats() const { return enterRepeats_; }
+  // True while the view follows the end of a document that grows: from End until the next key.
+  bool Following() const { return following_; }
+  // The work done while a key is awaited, for a document that has any (Console::SetIdleWork).
+  IdleWait Background();
 
  private:
   uint8_t ReadCommandKey();
@@ -48,11 +54,18 @@ class MainLoop {
   void GoToRecordedPlace();
   void RedrawScreen();
   void KeepPlaceReady();
+  bool MoveToEnd();
   void MoveTo(LineNumber topLine);
+  void MoveTo(RowPlace top);
 
   ViewerCore& core_;
   bool waiting_ = false;
   bool enterRepeats_ = false;
+  bool following_ = false;
+  // What the background's last look saw of the document.
+  LineNumber linesSeen_ = 0;
+  uint64_t bytesSeen_ = 0;
+  int sectionsSeen_ = 0;
   // The bookmark ("S"); no line 0, so none at first.
   LineNumber savedTop_ = 0;
   int savedHOffset_ = 0;

@@ -13,8 +13,57 @@ bool PageView::Marked(LineNumber line) const {
 }
 
 void PageView::MoveTo(LineNumber topLine, BlockMove block) {
-  topLine_ = topLine;
+  MoveTo(RowPlace{topLine, 0}, block);
+}
+
+void PageView::MoveTo(RowPlace top, BlockMove block) {
+  topLine_ = top.line;
+  topPart_ = top.part;
   if (block == BlockMove::kFollows) FollowBlock();
+}
+
+RowPlace PageView::Next(RowPlace place) {
+  if (rows_.OneRowPerLine() || place.part + 1 >= rows_.RowCount(core_, place.line))
+    return {place.line + 1, 0};
+  return {place.line, place.part + 1};
+}
+
+RowPlace PageView::Previous(RowPlace place) {
+  if (place.part > 0) return {place.line, place.part - 1};
+  if (place.line <= 1) return {1, 0};
+  const LineNumber line = place.line - 1;
+  return {line, rows_.OneRowPerLine() ? 0 : rows_.RowCount(core_, line) - 1};
+}
+
+RowPlace PageView::Later(RowPlace place, int rows) {
+  if (rows_.OneRowPerLine()) return {place.line + rows, 0};
+  while (rows > 0) {
+    const int left = rows_.RowCount(core_, place.line) - place.part;
+    if (rows < left) return {place.line, place.part + rows};
+    rows -= left;
+    place = {place.line + 1, 0};
+  }
+  return place;
+}
+
+RowPlace PageView::Earlier(RowPlace place, int rows, bool* clamped) {
+  if (clamped != nullptr) *clamped = false;
+  while (rows > 0) {
+    if (place.part >= rows) return {place.line, place.part - rows};
+    if (place.line <= 1) {
+      if (clamped != nullptr) *clamped = true;
+      return {1, 0};
+    }
+    rows -= place.part + 1;
+    place = {place.line - 1, rows_.OneRowPerLine() ? 0 : rows_.RowCount(core_, place.line - 1) - 1};
+  }
+  return place;
+}
+
+RowPlace PageView::LastRow() {
+  const LineNumber lines = core_.document.LineCount();
+  if (lines < 1) return {0, 0};
+  return {lines, rows_.OneRowPerLine() ? 0 : rows_.RowCount(core_, lines) - 1};
 }
 
 void PageView::ShiftTo(int hOffset) {
@@ -34,13 +83,34 @@ void PageView::DrawLine(LineNumber line, int row, TextColumns& shown) {
   rows_.ComposeRow(core_, line, row, {.hOffset = hOffset_}, Marked(line), &shown);
 }
 
-void PageView::RedrawPage() {
-  for (int row = 2; row <= core_.ScreenRows() - 1; ++row)
-    DrawLine(topLine_ + row - 2, row);
+void PageView::DrawRow(RowPlace place, int row) {
+  rows_.ComposeRow(core_, place.line, row, {.hOffset = hOffset_, .part = place.part},
+                   Marked(place.line), nullptr);
 }
 
-LineNumber PageView::WindowLastLine() const {
-  int last = topLine_ + core_.ScreenRows() - 3;
+int PageView::ScreenRowOf(RowPlace place) {
+  RowPlace at = Top();
+  for (int row = 2; row <= core_.ScreenRows() - 1; ++row, at = Next(at)) {
+    if (at == place) return row;
+    if (at.line > place.line) break;
+  }
+  return 0;
+}
+
+void PageView::RedrawPage() {
+  if (rows_.OneRowPerLine()) {
+    for (int row = 2; row <= core_.ScreenRows() - 1; ++row)
+      DrawLine(topLine_ + row - 2, row);
+    return;
+  }
+  RowPlace place = Top();
+  for (int row = 2; row <= core_.ScreenRows() - 1; ++row, place = Next(place))
+    DrawRow(place, row);
+}
+
+LineNumber PageView::WindowLastLine() {
+  const LineNumber last = rows_.OneRowPerLine() ? topLine_ + core_.ScreenRows() - 3
+                                                : Later(Top(), core_.ScreenRows() - 3).line;
   return std::min<LineNumber>(last, core_.document.LineCount());
 }
 
@@ -82,18 +152,22 @@ void PageView::FollowBlock() {
 void PageView::ScrollWindow(bool down) {
   Console& console = core_.screen.console;
   core_.UseNormalColour();
-  console.SetConsoleWindow(1, 2, kScreenColumns, core_.ScreenRows() - 1);
+  console.SetConsoleWindow(1, 2, console.ScreenColumns(), core_.ScreenRows() - 1);
   if (down) {
     console.InsertConsoleLine();
   } else {
     console.DeleteConsoleLine();
   }
-  console.SetConsoleWindow(1, 1, kScreenColumns, core_.ScreenRows());
+  console.SetConsoleWindow(1, 1, console.ScreenColumns(), core_.ScreenRows());
 }
 
 // One line down. When the block runs from the window's last line down to its anchor, the line
 // that leaves the block is drawn again, so that no line stays shown as marked outside it.
 void PageView::LineDown() {
+  if (!rows_.OneRowPerLine()) {
+    RowDown();
+    return;
+  }
   if (topLine_ + core_.ScreenRows() - 3 >= core_.document.LineCount()) return;
   LineNumber oldLast = WindowLastLine();
   ScrollWindow(false);
@@ -105,6 +179,10 @@ void PageView::LineDown() {
 }
 
 void PageView::LineUp() {
+  if (!rows_.OneRowPerLine()) {
+    RowUp();
+    return;
+  }
   if (topLine_ <= 1) return;
   ScrollWindow(true);
   --topLine_;
@@ -116,6 +194,30 @@ void PageView::LineUp() {
   }
 }
 
+// A marked block that follows the view is drawn again whole: its rows may have left it.
+void PageView::RowDown() {
+  const int window = core_.ScreenRows() - 2;
+  if (Later(Top(), window - 1) >= LastRow()) return;
+  ScrollWindow(false);
+  MoveTo(Next(Top()), BlockMove::kFollows);
+  if (block_.BlockOn && block_.BlockFollows) {
+    RedrawPage();
+  } else {
+    DrawRow(Later(Top(), window - 1), core_.ScreenRows() - 1);
+  }
+}
+
+void PageView::RowUp() {
+  if (Top() == RowPlace{1, 0}) return;
+  ScrollWindow(true);
+  MoveTo(Previous(Top()), BlockMove::kFollows);
+  if (block_.BlockFollows) {
+    RedrawPage();
+  } else {
+    DrawRow(Top(), 2);
+  }
+}
+
 void PageView::SwitchMarking() {
   if (block_.BlockOn) {
     block_.BlockOn = false;
@@ -124,6 +226,14 @@ void PageView::SwitchMarking() {
     block_.BlockFollows = true;
     block_.BlockAnchor = block_.BlockFirst = block_.BlockLast = WindowLastLine();
   }
+  RedrawPage();
+}
+
+void PageView::SwitchWrapping() {
+  if (!rows_.SwitchWrapping()) return;
+  topPart_ = 0;
+  hOffset_ = 0;
+  FollowBlock();
   RedrawPage();
 }
 

@@ -1,6 +1,8 @@
 // The title row and the command row, both in BarColour. The command row's texts stand in fixed
 // columns: " L: " 1–4, the position 4–13, the arrows 15–19, the page keys 20–53, the output keys
-// 54–72 and " <Q>uit " 73–80.
+// 54–72 and " <Q>uit " 73–80. On a screen of another width (one that spans the terminal) both
+// rows keep these places from the left and are cut, or go on in blanks, to the screen's edge; a
+// line number of more than five digits widens the position, and the hints after it move right.
 #include "viewer/status_rows.h"
 
 #include <algorithm>
@@ -33,13 +35,36 @@ constexpr std::string_view kQuitKey = " <Q>uit ";
 constexpr std::string_view kPressAnyKey = ".  Press any key.  ";
 constexpr char kUpArrow = 0x18, kDownArrow = 0x19, kSectionSign = 0x15;
 constexpr int kPositionColumn = 4;
+constexpr int kLineDigits = 5;
 
-// The part of text that fits on one row from column `col` on.
-std::string_view OnRow(std::string_view text, int col) {
-  return text.substr(0, static_cast<size_t>(std::max(0, kScreenColumns + 1 - col)));
+// The part of text that fits on a row of `width` columns from column `col` on.
+std::string_view OnRow(std::string_view text, int col, int width) {
+  return text.substr(0, static_cast<size_t>(std::max(0, width + 1 - col)));
+}
+
+// The text padded with blanks to a whole row.
+std::string WholeRow(std::string text, int width) {
+  text.resize(static_cast<size_t>(std::max(width, 0)), ' ');
+  return text;
+}
+
+int DigitsOf(long value) {
+  int digits = 1;
+  for (; value >= 10; value /= 10)
+    ++digits;
+  return digits;
 }
 
 }  // namespace
+
+int StatusRows::Width() const {
+  return core_.ScreenColumns();
+}
+
+// Five digits, or as many as the highest line known needs.
+int StatusRows::LineDigits() const {
+  return std::max(kLineDigits, DigitsOf(core_.document.LineCount()));
+}
 
 void StatusRows::DrawStatusRows() {
   const Document& document = core_.document;
@@ -51,25 +76,34 @@ void StatusRows::DrawStatusRows() {
   titleRow.resize(std::max(title.size(), static_cast<size_t>(kScreenColumns) - right.size()), ' ');
   titleRow += right;
   ScreenOutput& output = core_.screen.output;
-  output.PutText(1, 1, core_.Scheme().BarColour, OnRow(titleRow, 1));
+  const std::string_view shownTitle = OnRow(titleRow, 1, kScreenColumns);
+  output.PutText(1, 1, core_.Scheme().BarColour,
+                 Width() == kScreenColumns ? std::string(shownTitle)
+                                           : WholeRow(std::string(shownTitle), Width()));
+  DrawCommandRow();
+  ShowPosition();
+}
 
+void StatusRows::DrawCommandRow() {
+  notice_ = false;
+  digitsShown_ = LineDigits();
   std::string commandRow = " L: ";
-  commandRow.append(10, ' ');
+  commandRow.append(static_cast<size_t>(digitsShown_ + 5), ' ');
   commandRow += {kUpArrow, '/', kDownArrow, ',', ' '};
   commandRow += kPageKeys;
   commandRow += core_.Allows(PrintPermission::kPrintAndFile) ? kPrintAndFileKeys
                 : core_.Allows(PrintPermission::kPrint)      ? kPrintKeys
                                                              : kNoOutputKeys;
   commandRow += kQuitKey;
-  CentreAt(1, kScreenColumns, core_.ScreenRows(), core_.Scheme().BarColour, commandRow);
-  ShowPosition();
+  if (Width() != kScreenColumns) commandRow = WholeRow(commandRow, Width());
+  CentreAt(1, Width(), core_.ScreenRows(), core_.Scheme().BarColour, commandRow);
 }
 
 // Read from the row as shown: the word under the column, between blanks and commas.
 std::optional<KeyPress> StatusRows::CommandHintAt(int column) const {
-  if (column < 1 || column > kScreenColumns) return std::nullopt;
+  if (column < 1 || column > Width()) return std::nullopt;
   std::string row;
-  for (int c = 1; c <= kScreenColumns; ++c)
+  for (int c = 1; c <= Width(); ++c)
     row += static_cast<char>(core_.screen.console.Cell(c, core_.ScreenRows()).ch);
   const size_t at = static_cast<size_t>(column - 1);
   constexpr std::string_view kBetween = " ,";
@@ -91,14 +125,37 @@ std::optional<KeyPress> StatusRows::CommandHintAt(int column) const {
   return std::nullopt;
 }
 
-void StatusRows::ShowPosition() {
-  const Document& document = core_.document;
-  const LineNumber last = core_.page.WindowLastLine();
+// While the total may still grow the percent is that of the bytes up to the end of the last
+// line in view, of the bytes known.
+long StatusRows::Percent(LineNumber last) {
+  Document& document = core_.document;
   const LineNumber lines = document.LineCount();
+  if (lines == 0) return 100;
   // Rounded to the nearest whole figure, halves up.
-  const long percent = lines == 0 ? 100 : (200L * last + lines) / (2L * lines);
-  char position[16];
-  char* end = RightAligned(RightAligned(position, 5, last), 4, percent);
+  if (document.LineCountFinal()) return (200L * last + lines) / (2L * lines);
+  const uint64_t known = document.KnownBytes();
+  const uint64_t end = last < lines ? document.LineOffset(last + 1) : known;
+  return known == 0 ? 100 : static_cast<long>((200 * end + known) / (2 * known));
+}
+
+void StatusRows::RefreshPosition() {
+  if (!notice_) ShowPosition();
+}
+
+void StatusRows::ShowNotice(std::string_view text) {
+  std::string row = "  " + std::string(text) + "  ";
+  core_.screen.output.PutText(1, core_.ScreenRows(), core_.PromptColour(),
+                              OnRow(WholeRow(row, Width()), 1, Width()));
+  notice_ = true;
+}
+
+void StatusRows::ShowPosition() {
+  if (notice_ || LineDigits() != digitsShown_) DrawCommandRow();
+  Document& document = core_.document;
+  const LineNumber last = core_.page.WindowLastLine();
+  const long percent = Percent(last);
+  char position[32];
+  char* end = RightAligned(RightAligned(position, digitsShown_, last), 4, percent);
   *end++ = '%';
   core_.screen.output.PutText(kPositionColumn, core_.ScreenRows(), core_.Scheme().BarColour,
                               std::string_view(position, static_cast<size_t>(end - position)));
@@ -129,7 +186,7 @@ void StatusRows::ShowSectionTitle(int section, int left, int right) {
   ScreenOutput& output = core_.screen.output;
   auto blank = [&](int from, int to) {
     from = std::max(from, 1);
-    to = std::min(to, kScreenColumns);
+    to = std::min(to, Width());
     if (from <= to) output.PutText(from, 1, bar, std::string(to - from + 1, ' '));
   };
   blank(titleLength + 1, x - 1);
@@ -144,7 +201,8 @@ void StatusRows::MessageAndWait(std::string_view message) {
   text += message.substr(0, kScreenColumns);
   text += kPressAnyKey;
   auto show = [&] {
-    core_.screen.output.PutText(1, core_.ScreenRows(), core_.PromptColour(), OnRow(text, 1));
+    core_.screen.output.PutText(1, core_.ScreenRows(), core_.PromptColour(),
+                                OnRow(text, 1, Width()));
   };
   show();
   {
@@ -156,7 +214,7 @@ void StatusRows::MessageAndWait(std::string_view message) {
 
 uint8_t StatusRows::AskQuestion(const Question& question) {
   Popups& popups = core_.screen.popups;
-  const std::string_view text = OnRow(question.text, 1);
+  const std::string_view text = OnRow(question.text, 1, Width());
   const int defaultColumn = static_cast<int>(text.find_last_not_of(' ')) + 1;
   auto show = [&] {
     core_.screen.console.ConsoleAttribute = question.attribute;
@@ -174,12 +232,13 @@ uint8_t StatusRows::AskQuestion(const Question& question) {
 }
 
 // Centred between x1 and x2, an odd leftover column to the right; a text as wide as the area or
-// wider starts at x1. Whatever would pass column 80 is left out, so the text stays on its row.
+// wider starts at x1. Whatever would pass the last column is left out, so the text stays on its
+// row.
 void StatusRows::CentreAt(int x1, int x2, int row, uint8_t attribute, std::string_view text) {
   const int width = x2 - x1 + 1;
   const int length = static_cast<int>(text.size());
   const int col = length >= width ? x1 : x1 + (width - length) / 2;
-  core_.screen.output.PutText(col, row, attribute, OnRow(text, col));
+  core_.screen.output.PutText(col, row, attribute, OnRow(text, col, Width()));
 }
 
 }  // namespace quire

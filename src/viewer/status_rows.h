@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/document.h"
 #include "terminal/terminal.h"
 
 namespace quire {
@@ -28,7 +29,12 @@ class StatusRows {
   explicit StatusRows(ViewerContext& core) : core_(core) {}
 
   void DrawStatusRows();
+  // The position (and the section title) after a key; a notice on the command row goes.
   void ShowPosition();
+  // The same as the total grows between keys; a notice stays until the next key.
+  void RefreshPosition();
+  // A message on the command row, over its hints, until the next key.
+  void ShowNotice(std::string_view text);
   void ShowSectionTitle(int section, int left, int right);
   // The message and "Press any key." on the command row until a key, then the status rows.
   void MessageAndWait(std::string_view message);
@@ -41,7 +47,14 @@ class StatusRows {
   std::optional<KeyPress> CommandHintAt(int column) const;
 
  private:
+  void DrawCommandRow();
+  int Width() const;
+  int LineDigits() const;
+  long Percent(LineNumber last);
+
   ViewerContext& core_;
+  int digitsShown_ = 5;  // the digits of the line number that the command row has room for
+  bool notice_ = false;  // a notice covers the command row
 };
 
 }  // namespace quire

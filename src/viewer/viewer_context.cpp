@@ -3,13 +3,55 @@
 #include "viewer/viewer_context.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 namespace quire {
 
+namespace {
+
+constexpr uint64_t kProgressAfterMs = 250;  // a shorter piece of indexing shows no progress
+constexpr uint64_t kKeyLookMs = 10;         // how often a long piece of indexing looks at the keys
+constexpr std::string_view kCountingLabel = " Counting  (    ) ";
+constexpr int kProgressColumn = 13;
+constexpr int kPopupColumns = 80, kPopupRows = 24;
+
+}  // namespace
+
 ViewerContext::ViewerContext(Terminal& terminal, Document& viewed, RowComposer& rows)
-    : screen(terminal), document(viewed), page(*this, rows), status(*this) {
+    : screen(terminal, rows.ScreenColumns()), document(viewed), page(*this, rows), status(*this) {
   screen.keyboard.SetHost(this);
   screen.console.SetEndHandler([this] { EndProgram(0); });
+}
+
+bool ViewerContext::IndexWithProgress(LineNumber line) {
+  Console& console = screen.console;
+  const uint64_t start = console.NowMs();
+  uint64_t lastLook = 0;
+  bool shown = false, stopped = false;
+  document.IndexTo(line, [&] {
+    const uint64_t now = console.NowMs();
+    if (now - start < kProgressAfterMs) return false;
+    if (!shown) screen.output.PutText(1, ScreenRows(), PromptColour(), kCountingLabel);
+    shown = true;
+    if (lastLook != 0 && now - lastLook < kKeyLookMs) return false;
+    lastLook = now;
+    char figure[8];
+    std::snprintf(figure, sizeof figure, "%3d%%", document.IndexedPercent());
+    screen.output.PutText(kProgressColumn, ScreenRows(), PromptColour(), figure);
+    while (!stopped && console.KeyWaiting()) {
+      stopped = screen.keyboard.ReadKeyCode() == kEsc && !screen.keyboard.ExtendedKey;
+    }
+    return stopped;
+  });
+  if (shown) status.DrawStatusRows();
+  return !stopped;
+}
+
+bool ViewerContext::RoomForPopups() {
+  if (ScreenColumns() >= kPopupColumns && ScreenRows() >= kPopupRows) return true;
+  status.MessageAndWait("needs 80 x 24: widen the terminal");
+  return false;
 }
 
 void ViewerContext::KeepStartAttribute() {

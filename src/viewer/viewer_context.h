@@ -64,6 +64,18 @@ class ViewerContext : public ScreenHost {
   // command has ended.
   bool ResizePending() const { return resizePending_; }
 
+  // The document's lines known as far as `line` (for a text: counted, or read from its pipe as
+  // far as it has come), at once.
+  void KnowLinesTo(LineNumber line) { document.IndexTo(line, nullptr); }
+  // The same for a piece of indexing that may take long (kLastLine: to the end): after a quarter
+  // of a second the command row shows how far it has come, and Esc stops it (other keys are
+  // dropped). False when Esc stopped it.
+  bool IndexWithProgress(LineNumber line);
+  // True when the screen is at least 80 × 24, as the popups, menus and questions of a book need;
+  // otherwise the reader is told so on the command row, until a key (a smaller screen spans a
+  // terminal that shows a text).
+  bool RoomForPopups();
+
   // Colour state.
   const ColourScheme& Scheme() const { return scheme_; }
   uint8_t MarkColour() const { return markColour_; }
@@ -73,6 +85,7 @@ class ViewerContext : public ScreenHost {
 
   // Screen state.
   int ScreenRows() const { return screenRows_; }
+  int ScreenColumns() const { return screen.console.ScreenColumns(); }
 
   // HELP.DOC: the file found at start in the help directories, if any.
   bool HelpFound() const { return helpFound_; }

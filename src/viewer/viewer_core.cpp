@@ -11,6 +11,8 @@ namespace quire {
 namespace {
 
 constexpr size_t kParameterDigits = 6;
+constexpr int kBookRows = 24;
+constexpr int kLeastTextColumns = 40, kLeastTextRows = 10;
 
 }  // namespace
 
@@ -34,9 +36,25 @@ ViewerCore::ViewerCore(Terminal& terminal, Document& viewed, RowComposer& rows,
                        ViewerSettings viewerSettings)
     : ViewerContext(terminal, viewed, rows), settings(std::move(viewerSettings)), loop(*this) {
   screen.console.SetResizeHandler([this] { TakeNewHeight(); });
+  // A document that may grow or is still being counted does that while a key is awaited.
+  if (viewed.CanGrow() || !viewed.LineCountFinal())
+    screen.console.SetIdleWork([this] { return loop.Background(); });
+}
+
+void ViewerCore::TakeLeastSize() {
+  Console& console = screen.console;
+  Terminal& terminal = console.terminal();
+  const bool spans = console.SpansTerminal();
+  terminal.SetLeastSize(spans ? kLeastTextColumns : kScreenColumns,
+                        spans ? kLeastTextRows : kBookRows);
+  if (console.ScreenRows() != terminal.Rows() ||
+      (spans && console.ScreenColumns() != terminal.Columns())) {
+    console.SetTextMode(console.VideoMode(), false);
+  }
 }
 
 void ViewerCore::StartViewer() {
+  TakeLeastSize();
   KeepStartAttribute();
   ResetTextScreen();
   ApplyStartColours();
@@ -49,7 +67,7 @@ void ViewerCore::StartViewer() {
   // follows before any key is read.
   const bool titleShowsHelp = document.SectionCount() > 0;
   if (titleShowsHelp) FindHelpFile();
-  screen.output.FillRect(1, 1, kScreenColumns, ScreenRows(), 7, 0, ' ');
+  screen.output.FillRect(1, 1, ScreenColumns(), ScreenRows(), 7, 0, ' ');
   screen.popups.HideCursor();
   page.MoveTo(1, BlockMove::kStays);
   TakeMargin();
@@ -67,6 +85,7 @@ void ViewerCore::StartViewer() {
 }
 
 void ViewerCore::ResumeViewer() {
+  TakeLeastSize();
   screen.console.SetTextMode(screen.console.VideoMode(), false);
   ResetTextScreen();
   UseNormalColour();

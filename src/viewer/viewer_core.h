@@ -28,6 +28,7 @@ struct ViewerSettings {
   std::string helpDirectories;          // where HELP.DOC is searched: "." then ";" and PATH
   PlaceStore* places = nullptr;         // where the reader's place is kept between runs, if at all
   bool menuAtStart = true;              // two or more sections: start on the section menu
+  bool chopLongLines = false;           // a text's long lines cut at the window's edge (-S)
 };
 
 class ViewerCore : public ViewerContext {
@@ -39,6 +40,9 @@ class ViewerCore : public ViewerContext {
 
   // Start-up up to the first screen; may throw ProgramEnd for a bad colour parameter.
   void StartViewer();
+  // The terminal told the smallest size this screen can show: 80 × 24 for a book's, 40 × 10 for
+  // one that spans the terminal; the screen takes the terminal's size when it then differs.
+  void TakeLeastSize();
   // Back to a document left before: the screen taken again at the terminal's present height and
   // drawn with the view, the colours and the bookmark as they were left.
   void ResumeViewer();

@@ -1,9 +1,10 @@
-// `quire FILE…` and `quire` as a pager: every kind of file it opens, several files as a shelf and
-// a long text as volumes show the same screens as the books quire-book builds from them; standard
-// input is read from a pipe while the keys come from the terminal; a manual page's headings make
-// its section menu; each file keeps its own place; a book without a title is listed by the name
-// of its file, as quire-book records it; files that cannot be opened fail with their message
-// before the terminal is touched; a book executable keeps its command line.
+// `quire FILE…` and `quire` as a pager: every kind of book file it opens and several files as a
+// shelf show the same screens as the books quire-book builds from them; a plain text, and
+// standard input however it is given, opens as a text (one, however long), read from a pipe while
+// the keys come from the terminal; a manual page's headings make its section menu; each file
+// keeps its own place; a book without a title is listed by the name of its file, as quire-book
+// records it; files that cannot be opened fail with their message before the terminal is
+// touched; a book executable keeps its command line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,31 +87,48 @@ class OpenFiles : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(OpenFiles, EachKindOfFileShowsWhatItsBuiltBookShows) {
+TEST_F(OpenFiles, EachKindOfBookFileShowsWhatItsBuiltBookShows) {
   QuireBook("build book.qb -o book");
   QuireBookImage("image book.qb -o book.img");
   QuireBook("build notes.md -o notes-md");
-  QuireBook("build notes.txt --verbatim -o notes-txt");
   struct Case {
     std::string file, built;
   };
   const std::vector<std::string> keys = {"<PgDn>", "<End>"};
   for (const Case& c : {Case{"book", "book"}, Case{"book.img", "book"}, Case{"book.qb", "book"},
-                        Case{"notes.md", "notes-md"}, Case{"notes.txt", "notes-txt"}}) {
+                        Case{"notes.md", "notes-md"}}) {
     const auto built = Screens(BookSession(dir_.Path(c.built), dir_.Root()), keys);
     EXPECT_EQ(Screens(Quire({c.file}), keys, built), built) << c.file;
     EXPECT_NE(built[0][1].find_first_not_of(' '), std::string::npos) << c.file;
   }
 }
 
+// The title row names the file; every output is allowed; the long last line wraps, and the line
+// field names it as one line.
+TEST_F(OpenFiles, APlainTextOpensAsATextWithItsOwnLines) {
+  const auto screens = Screens(Quire({"notes.txt"}), {"<End>"});
+  const std::vector<std::string>& first = screens[0];
+  EXPECT_EQ(first[0], "notes.txt" + std::string(55, ' ') + " <H>elp, <I>nfo ");
+  EXPECT_EQ(first[3].substr(0, 34), "Line 1          of the notes ? kep");
+  EXPECT_EQ(first[24],
+            " L:   23  37% /, PgUp/Dn,Hm,End, <F>ind, <R>epeat, <P>rint, <T>o file, <Q>uit ");
+  const std::vector<std::string>& end = screens[1];
+  EXPECT_EQ(end[19].substr(0, 8), "Line 60 ");
+  for (int row = 20; row <= 22; ++row)
+    EXPECT_EQ(end[row], std::string(80, '=')) << row;
+  EXPECT_EQ(end[23], std::string(60, '=') + std::string(20, ' '));
+  EXPECT_EQ(end[24].substr(0, 14), " L:   63 100% ");
+}
+
 TEST_F(OpenFiles, StandardInputIsReadAsPlainTextWithTheKeysFromTheTerminal) {
-  QuireBook("build - --from text --verbatim -o piped < notes.txt");
   const std::vector<std::string> keys = {"<PgDn>", "<Down>", "<Home>"};
-  const auto built = Screens(BookSession(dir_.Path("piped"), dir_.Root()), keys);
-  EXPECT_EQ(Screens(Shell("cat notes.txt | exec " + kQuire), keys, built), built);
-  EXPECT_EQ(Screens(Shell("exec " + kQuire + " - < notes.txt"), keys, built), built);
-  EXPECT_EQ(Screens(Shell("exec " + kQuire + " < notes.txt"), keys, built), built);
-  EXPECT_NE(built[1], built[0]) << "PgDn moved the view";
+  auto named = Screens(Quire({"notes.txt"}), keys);
+  for (std::vector<std::string>& screen : named)
+    screen[0] = "standard input" + screen[0].substr(std::string("notes.txt").size() + 5);
+  EXPECT_EQ(Screens(Shell("cat notes.txt | exec " + kQuire), keys, named), named);
+  EXPECT_EQ(Screens(Shell("exec " + kQuire + " - < notes.txt"), keys, named), named);
+  EXPECT_EQ(Screens(Shell("exec " + kQuire + " < notes.txt"), keys, named), named);
+  EXPECT_NE(named[1], named[0]) << "PgDn moved the view";
 }
 
 TEST_F(OpenFiles, AManualPageFromAPipeStartsOnItsTextWithItsHeadingsInTheMenu) {
@@ -154,17 +172,18 @@ TEST_F(OpenFiles, ABookWithoutATitleIsListedByItsFileNameAsQuireBookRecordsIt) {
   EXPECT_NE(built[0][12].find("caf\x82.qb "), std::string::npos) << built[0][12];
 }
 
-TEST_F(OpenFiles, AStandardInputTooLongForOneBookOpensItsFirstVolume) {
+TEST_F(OpenFiles, AStandardInputTooLongForOneBookIsOneText) {
   std::string text;
   for (int n = 1; n <= 20000; ++n)
     text += "Line " + std::to_string(n) + "\n";
   WriteBytes(dir_.Path("long.txt"), text);
-  QuireBook("build - --from text --verbatim --volumes -o volumes < long.txt");
-  const auto built = Screens(BookSession(dir_.Path("volumes"), dir_.Root()), {"<Enter>"});
-  const auto piped = Screens(Shell("cat long.txt | exec " + kQuire), {"<End>", "Q"});
-  EXPECT_EQ(piped[0], built[1]) << "the first volume at once";
-  EXPECT_EQ(piped[2], built[0]) << "Q goes to the shelf of volumes";
-  EXPECT_NE(piped[1][23].find("Line "), std::string::npos) << piped[1][23];
+  PtySession session(Shell("cat long.txt | exec " + kQuire));
+  ASSERT_TRUE(session.WaitForText(25, " L: ")) << session.Screen().Dump();
+  session.Type("<End>");
+  ASSERT_TRUE(session.WaitForText(25, " L:20000 100%")) << session.Screen().Dump();
+  EXPECT_EQ(session.RowText(24, 1, 11), "Line 20000 ");
+  session.Type("Q");
+  EXPECT_EQ(session.WaitExit().ShellStatus(), 0) << "no shelf of volumes to go back to";
 }
 
 TEST_F(OpenFiles, EachFileKeepsItsOwnPlaceAndHelpStaysAtHand) {

@@ -1,7 +1,10 @@
 #include "support/memory_terminal.h"
 
+#include <poll.h>
+
 #include <array>
 #include <cctype>
+#include <tuple>
 
 namespace quire {
 namespace {
@@ -123,10 +126,23 @@ InputEvent MemoryTerminal::ReadInput() {
   input_.pop_front();
   if (event.click && pointerMode_ == PointerMode::kOff) return ReadInput();
   if (event.Resized()) {
-    rows_ = pendingRows_.front();
-    pendingRows_.pop_front();
+    std::tie(rows_, columns_) = pendingSizes_.front();
+    pendingSizes_.pop_front();
   }
   return event;
+}
+
+std::optional<InputEvent> MemoryTerminal::WaitInput(int fd, int timeoutMs) {
+  if (!input_.empty()) return ReadInput();
+  pollfd ready{fd, POLLIN, 0};
+  if (fd >= 0 && ::poll(&ready, 1, 0) > 0) {
+    ++idleWakes_;
+    return std::nullopt;
+  }
+  if (timeoutMs < 0) throw KeysExhausted();
+  clock_ += static_cast<uint64_t>(timeoutMs);
+  ++idleWakes_;
+  return std::nullopt;
 }
 
 void MemoryTerminal::QueueKeys(std::string_view script) {
@@ -135,8 +151,12 @@ void MemoryTerminal::QueueKeys(std::string_view script) {
 }
 
 void MemoryTerminal::QueueResize(int rows) {
+  QueueResize(rows, pendingSizes_.empty() ? columns_ : pendingSizes_.back().second);
+}
+
+void MemoryTerminal::QueueResize(int rows, int columns) {
   input_.push_back(InputEvent{});
-  pendingRows_.push_back(rows);
+  pendingSizes_.emplace_back(rows, columns);
 }
 
 }  // namespace quire

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "terminal/terminal.h"
@@ -27,15 +29,24 @@ std::vector<KeyPress> ParseKeys(std::string_view script);
 
 class MemoryTerminal : public Terminal {
  public:
-  explicit MemoryTerminal(int rows = 25, bool colour = true) : rows_(rows), colour_(colour) {}
+  explicit MemoryTerminal(int rows = 25, bool colour = true, int columns = kScreenColumns)
+      : rows_(rows), columns_(columns), colour_(colour) {}
 
   int Rows() const override { return rows_; }
+  int Columns() const override { return columns_; }
+  void SetLeastSize(int columns, int rows) override {
+    leastColumns_ = columns;
+    leastRows_ = rows;
+  }
   bool HasColour() const override { return colour_; }
   void Present(const ScreenImage& image) override;
   void NoteScroll(int top, int bottom, int lines) override;
   void RepaintAll() override { ++repaints_; }
   bool InputWaiting() override { return !input_.empty(); }
   InputEvent ReadInput() override;
+  // A key that the script holds; else nothing once `fd` is readable now, or once the clock has
+  // moved on by the timeout (no limit: the script has run out).
+  std::optional<InputEvent> WaitInput(int fd, int timeoutMs) override;
   void SetPointerMode(PointerMode mode) override { pointerMode_ = mode; }
   void Bell() override { ++bells_; }
   uint64_t NowMs() override { return clock_; }
@@ -55,10 +66,16 @@ class MemoryTerminal : public Terminal {
   void QueueKeys(std::string_view script);
   void QueueKey(KeyPress key) { input_.push_back(InputEvent::OfKey(key)); }
   void QueueResize(int rows);
+  void QueueResize(int rows, int columns);
   // A click, taken only while the pointer mode lets clicks arrive (dropped otherwise, as a
   // terminal that reports none would).
   void QueueClick(PointerClick click) { input_.push_back(InputEvent::OfClick(click)); }
   size_t KeysLeft() const { return input_.size(); }
+  // The least size the program last asked for.
+  int LeastColumns() const { return leastColumns_; }
+  int LeastRows() const { return leastRows_; }
+  // Waits that ended without input (a descriptor ready or a timeout).
+  int IdleWakes() const { return idleWakes_; }
 
   // What the program last presented, and counters of what it asked of the terminal.
   const std::vector<ScreenCell>& PresentedCells() const { return cells_; }
@@ -76,9 +93,12 @@ class MemoryTerminal : public Terminal {
 
  private:
   int rows_;
+  int columns_;
   bool colour_;
+  int leastColumns_ = kScreenColumns, leastRows_ = 24;
+  int idleWakes_ = 0;
   std::deque<InputEvent> input_;
-  std::deque<int> pendingRows_;
+  std::deque<std::pair<int, int>> pendingSizes_;
   PointerMode pointerMode_ = PointerMode::kOff;
   std::vector<ScreenCell> cells_;
   ScreenImage image_;

@@ -35,9 +35,10 @@ class RigTerminal : public MemoryTerminal {
   int Rows() const override { return rows > 0 ? rows : MemoryTerminal::Rows(); }
   void Present(const ScreenImage& image) override {
     MemoryTerminal::Present(image);
-    const size_t start = static_cast<size_t>(image.rows - 1) * kScreenColumns;
+    const auto width = static_cast<size_t>(image.columns);
+    const size_t start = static_cast<size_t>(image.rows - 1) * width;
     bottomRows.emplace_back(image.cells.begin() + static_cast<long>(start),
-                            image.cells.begin() + static_cast<long>(start + kScreenColumns));
+                            image.cells.begin() + static_cast<long>(start + width));
     cursors.push_back({image.cursorColumn, image.cursorRow, image.cursorVisible});
   }
   void DelayMs(int ms) override {
