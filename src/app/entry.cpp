@@ -15,17 +15,23 @@
 namespace quire {
 namespace {
 
-// The books attached to this executable, else the program's own (carriesBooks tells which);
-// every image checked, and all refused (with a message naming the book) when any one is damaged:
-// half a shelf is no use.
-std::optional<std::vector<AttachedBook>> LoadBooks(const ProgramParts& parts, bool& carriesBooks) {
+// The books attached to this executable (carriesBooks tells whether there are any); nothing, with
+// the message said, when the attachment is damaged.
+std::optional<std::vector<AttachedBook>> AttachedBooks(bool& carriesBooks) {
   Attachment attached = ReadOwnAttachment();
   if (attached.status == Attachment::Status::Damaged) {
     std::fprintf(stderr, "quire: damaged book: %s\n", attached.error.c_str());
     return std::nullopt;
   }
-  std::vector<AttachedBook> books = std::move(attached.books);
   carriesBooks = attached.status == Attachment::Status::Found;
+  return std::move(attached.books);
+}
+
+// The books attached to this executable, else the program's own; every image checked, and all
+// refused (with a message naming the book) when any one is damaged: half a shelf is no use.
+std::optional<std::vector<AttachedBook>> LoadBooks(const ProgramParts& parts,
+                                                   std::vector<AttachedBook> books,
+                                                   bool carriesBooks) {
   if (!carriesBooks && !parts.unattachedBooks(books)) return std::nullopt;
   if (books.size() > kMostShelfBooks) {
     std::fprintf(stderr, "quire: this shelf holds %zu books, more than the %zu its list shows\n",
@@ -72,15 +78,19 @@ int RunProgram(int argc, char** argv, const ProgramParts& parts) {
     return 0;
   }
   bool carriesBooks = false;
-  std::optional<std::vector<AttachedBook>> loaded = LoadBooks(parts, carriesBooks);
-  if (!loaded) return 1;
+  std::optional<std::vector<AttachedBook>> attached = AttachedBooks(carriesBooks);
+  if (!attached) return 1;
   ViewerSettings settings;
   settings.parameters = parameters;
   bool openFirst = false;
   std::vector<ShelfBook> books;
   if (!carriesBooks && parts.openGivenFiles && !parts.openGivenFiles(settings, books, openFirst))
     return 1;
+  // The program's own books only when no file opened: a text given starts without them.
   if (books.empty()) {
+    std::optional<std::vector<AttachedBook>> loaded =
+        LoadBooks(parts, std::move(*attached), carriesBooks);
+    if (!loaded) return 1;
     for (AttachedBook& book : *loaded)
       books.emplace_back(BookImage(std::move(book.image)), book.name);
   }

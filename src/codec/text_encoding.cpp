@@ -1,5 +1,8 @@
 #include "codec/text_encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "codec/cp437.h"
 
 namespace quire {
@@ -35,8 +38,18 @@ bool BeginsSequence(std::string_view tail) {
 
 }  // namespace
 
+// ASCII is passed eight bytes at a time: a word without a high bit holds no sequence to check.
 size_t FirstNonUtf8(std::string_view text, bool prefix) {
+  constexpr uint64_t kHighBits = 0x8080808080808080;
   for (size_t at = 0; at < text.size();) {
+    uint64_t word = 0;
+    if (at + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if ((word & kHighBits) == 0) {
+        at += sizeof word;
+        continue;
+      }
+    }
     if (static_cast<uint8_t>(text[at]) < 0x80) {
       ++at;
       continue;

@@ -30,9 +30,12 @@ constexpr uint64_t kPipeSlice = uint64_t{1} << 20;
 constexpr uint64_t kEndReadBytes = uint64_t{4} << 20;
 // The most a background slice counts, and the lines looked at for headings in one step.
 constexpr uint64_t kIndexSliceBytes = uint64_t{8} << 20;
+constexpr uint64_t kFirstSliceBytes = 16 * 1024;
 constexpr LineNumber kHeadingSlice = 20000;
 constexpr uint64_t kHeadingBytes = 512;  // a longer line is no heading
 constexpr size_t kDigestBytes = 64 * 1024;
+// A manual page's first heading stands within its first lines: no more is looked at to tell one.
+constexpr size_t kManualHeadBytes = 8192;
 
 // A character as the one-byte texts of the screen hold it: its code page 437 byte, "?" for one
 // without a glyph and for a control.
@@ -196,14 +199,17 @@ uint64_t TextDocument::ReadPipe(uint64_t most) {
 }
 
 // A pipe is read as far as it has come, and for the end no further than kEndReadBytes, so that
-// End on an endless producer shows what has arrived at once.
+// End on an endless producer shows what has arrived at once. The counting goes in slices that
+// grow from kFirstSliceBytes, so that the lines of a first screen cost no more than their bytes.
 bool TextDocument::IndexTo(LineNumber line, const IndexStop& stop) {
   const auto goal = static_cast<uint32_t>(std::max(line, 0));
-  const text::Budget budget{UINT64_MAX, stop};
+  bool stopped = false;
+  const IndexStop watched = [&] { return stopped = stop && stop(); };
   uint64_t read = 0;
-  for (;;) {
-    const text::LineIndex::Progress progress = index_->IndexTo(Goal::Line(goal), budget);
-    if (progress.reached || !progress.starved) break;
+  for (uint64_t slice = kFirstSliceBytes;; slice = std::min(4 * slice, kIndexSliceBytes)) {
+    const text::LineIndex::Progress progress = index_->IndexTo(Goal::Line(goal), {slice, watched});
+    if (progress.reached || stopped) break;
+    if (!progress.starved) continue;
     if (line == kLastLine && read >= kEndReadBytes) break;
     const uint64_t more = ReadPipe(kPipeSlice);
     if (more == 0) break;
@@ -274,8 +280,8 @@ void TextDocument::DecideEncoding() {
   lines_->SetEncoding(choice);
   encodingFixed_ = complete || size >= kEncodingPrefixBytes;
   if (!encodingFixed_) return;
-  const bool manual =
-      text::StartsAsManualPage(std::string_view(prefix).substr(choice.markBytes), choice.encoding);
+  const bool manual = text::StartsAsManualPage(
+      std::string_view(prefix).substr(choice.markBytes, kManualHeadBytes), choice.encoding);
   manual_ = manual ? Manual::kYes : Manual::kNo;
 }
 

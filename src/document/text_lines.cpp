@@ -65,7 +65,11 @@ TextCells TextLines::Shown(uint64_t from, uint64_t length) {
   cells.glyphs.reserve(shown.chars.size());
   cells.emphasis.reserve(shown.chars.size());
   for (size_t i = 0; i < shown.chars.size(); ++i) {
-    cells.glyphs.push_back(static_cast<char>(Cp437FromUnicode(shown.chars[i]).value_or('?')));
+    const char32_t c = shown.chars[i];
+    // Printable ASCII is its own glyph; only the rest is looked up.
+    const bool ascii = c >= 0x20 && c < 0x7F;
+    cells.glyphs.push_back(
+        static_cast<char>(ascii ? static_cast<uint8_t>(c) : Cp437FromUnicode(c).value_or('?')));
     cells.emphasis.push_back(static_cast<TextEmphasis>(shown.emphasis[i]));
   }
   return cells;

@@ -22,6 +22,8 @@ void OutputLines::OutputRange() {
     core_.DrawStatusRows();
     core_.status.MessageAndWait(kNoBlock);
     keyboard.PromptKey = kEsc;
+  } else if (answer != kEsc && !KnowsItsLines(answer)) {
+    keyboard.PromptKey = kEsc;
   } else if (answer != kEsc) {
     SetLines(answer);
   }
@@ -29,10 +31,17 @@ void OutputLines::OutputRange() {
   core_.DrawStatusRows();
 }
 
+// The whole document, and a section that may reach to its end, need every line counted; a
+// document whose total is not final is counted to its end first (Esc there cancels).
+bool OutputLines::KnowsItsLines(uint8_t answer) {
+  if (core_.document.LineCountFinal() || (answer != 'W' && answer != 'S')) return true;
+  return core_.IndexWithProgress(kLastLine);
+}
+
 // The question itself; the answer with Enter already turned into the default letter.
 uint8_t OutputLines::AskRange() {
   std::string text = std::string(kRangeQuestion) + (core_.page.Block().BlockOn ? 'M' : 'S') + ' ';
-  text.resize(kScreenColumns, ' ');
+  text.resize(static_cast<size_t>(core_.ScreenColumns()), ' ');
   return core_.status.AskQuestion({text, core_.PromptColour(), "WSCM", true});
 }
 

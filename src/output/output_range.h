@@ -24,6 +24,7 @@ class OutputLines {
 
  private:
   uint8_t AskRange();
+  bool KnowsItsLines(uint8_t answer);
   void SetLines(uint8_t answer);
 
   ViewerContext& core_;

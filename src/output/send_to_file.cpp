@@ -67,14 +67,20 @@ bool FileSender::AskRangeAndName() {
   return false;
 }
 
-// The two empty lines, then the lines of the range, with a look at the keyboard after each.
+// The two empty lines, then the lines of the range, with a look at the keyboard after each. A
+// document that has lines of its own (a text) has them written as it has them.
 FileSender::Outcome FileSender::WriteLines(TextFile& file) {
   if (!file.WriteLineEnd() || !file.WriteLineEnd()) return Outcome::kFailed;
   Keyboard& keyboard = core_.screen.keyboard;
   for (LineNumber n = lines_.OutputFirstLine; n <= lines_.OutputLastLine; ++n) {
-    const DecodedLine decoded = core_.document.LineText(n, true);
-    if (decoded.kind == LineKind::ScreenOnly) continue;
-    bool written = WriteLine(file, decoded.text);
+    bool written = false;
+    if (const std::optional<std::string> raw = core_.document.RawLine(n)) {
+      written = file.WriteBytes(*raw) && file.WriteLineEnd();
+    } else {
+      const DecodedLine decoded = core_.document.LineText(n, true);
+      if (decoded.kind == LineKind::ScreenOnly) continue;
+      written = WriteLine(file, decoded.text);
+    }
     if (core_.screen.console.KeyWaiting() && keyboard.ReadKeyCode() == kEsc &&
         !keyboard.ExtendedKey) {
       return Outcome::kCancelled;

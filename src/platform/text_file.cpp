@@ -96,6 +96,11 @@ class DiskTextFile : public TextFile {
     return !failed_;
   }
 
+  bool WriteBytes(std::string_view bytes) override {
+    Put(bytes);
+    return !failed_;
+  }
+
   bool WriteLineEnd() override {
     Put(convention_ == TextConvention::Dos ? "\r\n" : "\n");
     return !failed_;

@@ -22,6 +22,8 @@ class TextFile {
 
   // Writes code page 437 characters; false when a write failed (now or earlier).
   virtual bool Write(std::string_view text) = 0;
+  // Writes bytes as they are, without conversion (a text's own line, in its own encoding).
+  virtual bool WriteBytes(std::string_view bytes) = 0;
   virtual bool WriteLineEnd() = 0;
   // Writes what is buffered and closes; false when any write of the file failed.
   virtual bool Close() = 0;

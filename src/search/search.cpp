@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "viewer/viewer_context.h"
@@ -80,7 +82,11 @@ bool Search::FindText(bool repeat) {
     case ScanResult::End::Stopped:
       return !repeat;
     case ScanResult::End::Found:
-      ShowMatch(result.line, result.position);
+      if (result.inText) {
+        ShowLineMatch(result.line, result.index);
+      } else {
+        ShowMatch(result.line, result.position);
+      }
       break;
     case ScanResult::End::NotFound:
       ShowFailure(repeat);
@@ -111,10 +117,12 @@ bool Search::AskScope() {
   return confirmed;
 }
 
+// A global range of a document whose total is not final reaches to whatever end it has when the
+// scan gets there.
 void Search::TakeRange() {
   if (SearchGlobal) {
     SearchFirstLine = 1;
-    SearchLastLine = core_.document.LineCount();
+    SearchLastLine = core_.document.LineCountFinal() ? core_.document.LineCount() : kLastLine;
   } else {
     SearchFirstLine = core_.page.SectionStart();
     SearchLastLine = core_.page.SectionEnd();
@@ -123,6 +131,8 @@ void Search::TakeRange() {
 
 Search::ScanResult Search::Scan(LineNumber first) {
   core_.screen.output.PutText(1, core_.ScreenRows(), core_.PromptColour(), " Searching (    ) ");
+  if (std::unique_ptr<LineFind> find = core_.document.FindLines(SearchKey, first, SearchLastLine))
+    return ScanLines(*find);
   for (LineNumber n = first; n <= SearchLastLine; ++n) {
     if (n % kPollInterval == 0) {
       if (EscPressed()) {
@@ -137,6 +147,24 @@ Search::ScanResult Search::Scan(LineNumber first) {
     if (position != 0) return {ScanResult::End::Found, n, position};
   }
   return {ScanResult::End::NotFound};
+}
+
+// The document's find between its blocks shows its progress and looks for Esc.
+Search::ScanResult Search::ScanLines(LineFind& find) {
+  bool stopped = false;
+  const LineFind::Step step = find.Next([&] {
+    char figure[8];
+    std::snprintf(figure, sizeof figure, "%3d%%", find.Percent());
+    core_.screen.output.PutText(kProgressColumn, core_.ScreenRows(), core_.PromptColour(), figure);
+    return stopped = EscPressed();
+  });
+  if (step.kind == LineFind::Step::Kind::Found) {
+    return {ScanResult::End::Found, step.line, 0, true, step.position};
+  }
+  if (!stopped) return {ScanResult::End::NotFound};
+  core_.DrawStatusRows();
+  core_.page.RedrawPage();
+  return {ScanResult::End::Stopped};
 }
 
 bool Search::EscPressed() {
@@ -178,6 +206,29 @@ void Search::HighlightMatch(LineNumber line, int position, int row) {
     const int column = columns[index];
     const char shown = static_cast<char>(core_.screen.popups.CharAt(column, row));
     core_.screen.output.PutText(column, row, core_.FindColour(), std::string_view(&shown, 1));
+  }
+}
+
+// The matched line and those after it are counted first, so that the page can show them. The
+// line stands with kLinesAboveMatch rows above it, fewer on a short screen, and a line cut at the
+// window's edge is shifted so that the match is in view.
+void Search::ShowLineMatch(LineNumber line, size_t index) {
+  SearchResumeLine = line + 1;
+  PageView& page = core_.page;
+  core_.IndexWithProgress(line + core_.ScreenRows());
+  if (!page.Wraps() && !page.SpotOf(line, index)) {
+    page.ShiftTo(index > kLinesAboveMatch ? static_cast<int>(index) - kLinesAboveMatch : 0);
+  }
+  const std::optional<RowSpot> spot = page.SpotOf(line, index);
+  const int above = std::min(kLinesAboveMatch, (core_.ScreenRows() - 2) / 2);
+  page.MoveTo(page.Earlier({line, spot ? spot->part : 0}, above), BlockMove::kStays);
+  page.RedrawPage();
+  for (size_t k = 0; k < SearchText.size(); ++k) {
+    const std::optional<RowSpot> at = page.SpotOf(line, index + k);
+    const int row = at ? page.ScreenRowOf({line, at->part}) : 0;
+    if (row == 0) continue;
+    const char shown = static_cast<char>(core_.screen.popups.CharAt(at->column, row));
+    core_.screen.output.PutText(at->column, row, core_.FindColour(), std::string_view(&shown, 1));
   }
 }
 

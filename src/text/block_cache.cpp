@@ -20,7 +20,8 @@ BlockCache::Block& BlockCache::Fetch(uint64_t index, uint64_t size) {
       });
       blocks_.erase(oldest);
     }
-    found = blocks_.emplace(index, Block{std::make_unique<char[]>(kBlockBytes), 0, 0}).first;
+    found = blocks_.emplace(index, Block{std::make_unique_for_overwrite<char[]>(kBlockBytes), 0, 0})
+                .first;
   }
   Block& block = found->second;
   block.length = reader_(start, {block.bytes.get(), wanted});

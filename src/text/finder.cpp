@@ -19,7 +19,7 @@ Finder::Finder(ByteSource& source, const FindNeedle& needle, uint64_t start, uin
       end_(end),
       blockBytes_(std::max<size_t>(blockBytes, 1)),
       // Room for a match that begins at the block's last byte, and for the byte after it.
-      block_(std::make_unique<char[]>(blockBytes_ + needle.Bytes().size() + 1)),
+      block_(std::make_unique_for_overwrite<char[]>(blockBytes_ + needle.Bytes().size() + 1)),
       blockStart_(start),
       line_(startLine),
       lineStart_(start) {}

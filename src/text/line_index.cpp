@@ -18,7 +18,7 @@ bool LineIndex::Reached(const Goal& goal) const {
 }
 
 LineIndex::Progress LineIndex::IndexTo(Goal goal, const Budget& budget) {
-  if (!scratch_) scratch_ = std::make_unique<char[]>(options_.scratchBytes);
+  if (!scratch_) scratch_ = std::make_unique_for_overwrite<char[]>(options_.scratchBytes);
   Progress progress;
   while (!(progress.reached = Reached(goal))) {
     const uint64_t size = source_.Size();

@@ -70,6 +70,10 @@ class PageView {
   void DrawRow(RowPlace place, int row);
   // The screen row that shows a place, or 0 when it is not in the window.
   int ScreenRowOf(RowPlace place);
+  // Where character `index` of line L's text is shown as the view stands (RowComposer::SpotOf).
+  std::optional<RowSpot> SpotOf(LineNumber line, size_t index) {
+    return rows_.SpotOf(core_, line, index, hOffset_);
+  }
   void RedrawPage();
   LineNumber WindowLastLine();
   // The first and the last line of the section that holds TopLine, and its number. Lines before

@@ -70,6 +70,8 @@ void ViewerCore::StartViewer() {
   screen.output.FillRect(1, 1, ScreenColumns(), ScreenRows(), 7, 0, ' ');
   screen.popups.HideCursor();
   page.MoveTo(1, BlockMove::kStays);
+  // The first page's lines are known before the status rows show their position.
+  KnowLinesTo(ScreenRows());
   TakeMargin();
   PadSectionTitles();
   if (document.SectionCount() >= 2 && settings.menuAtStart && commands_ != nullptr) {

@@ -105,6 +105,7 @@ struct RowNotingFiles : TextFileSystem {
       if (owner.row.empty()) owner.row = owner.rig->CommandRow();
       return file->Write(text);
     }
+    bool WriteBytes(std::string_view bytes) override { return file->WriteBytes(bytes); }
     bool WriteLineEnd() override { return file->WriteLineEnd(); }
     bool Close() override { return file->Close(); }
     void Restore() override { file->Restore(); }

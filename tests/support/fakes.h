@@ -75,6 +75,7 @@ class FakeTextFiles : public TextFileSystem {
     File(FakeTextFiles& owner, std::string name, std::string bytes)
         : owner_(owner), name_(std::move(name)), bytes_(std::move(bytes)) {}
     bool Write(std::string_view text) override { return Add(text); }
+    bool WriteBytes(std::string_view bytes) override { return Add(bytes); }
     bool WriteLineEnd() override { return Add("\n"); }
     bool Close() override {
       if (bytes_.size() > kKeptBytes) bytes_.erase(0, bytes_.size() - kKeptBytes);
