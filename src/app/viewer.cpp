@@ -26,7 +26,7 @@ void Viewer::SendToFile() {
 void Viewer::OpenSectionMenu() {
   if (!core.RoomForPopups()) return;
   if (core.document.CanGrow() || !core.document.LineCountFinal()) {
-    if (!core.IndexWithProgress(kLastLine)) return;
+    if (!core.IndexWithProgress(kLastLine) || core.document.SectionCount() < 2) return;
     core.PadSectionTitles();
   }
   menu.OpenSectionMenu();

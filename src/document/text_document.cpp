@@ -24,7 +24,7 @@ using Goal = text::LineIndex::Goal;
 constexpr size_t kTitleLength = 30;
 constexpr size_t kSectionTitleLength = 40;
 // What the background reads of a pipe past the view's need, and at most in one look.
-constexpr uint64_t kReadAheadBytes = uint64_t{8} << 20;
+constexpr uint64_t kReadAheadBytes = uint64_t{2} << 20;
 constexpr uint64_t kPipeSlice = uint64_t{1} << 20;
 // What End reads of a pipe (what has arrived) before the view follows the rest.
 constexpr uint64_t kEndReadBytes = uint64_t{4} << 20;

@@ -120,7 +120,6 @@ void MainLoop::RunExtendedKey(uint8_t key) {
 
 void MainLoop::RunPlainKey(uint8_t key) {
   Commands* commands = core_.commands();
-  const Document& document = core_.document;
   switch (key) {
     case kTab:
       ShiftRight8();
@@ -153,7 +152,7 @@ void MainLoop::RunPlainKey(uint8_t key) {
       GoToRecordedPlace();
       break;
     case kEsc:
-      if (document.SectionCount() < 2) {
+      if (!HasMenu()) {
         QuitQuestion();
       } else if (commands) {
         commands->OpenSectionMenu();
@@ -177,10 +176,10 @@ void MainLoop::RunPlainKey(uint8_t key) {
       if (commands) commands->ShowHelp();
       break;
     case 'I':
-      ShowInfo(core_);
+      if (core_.RoomForPopups()) ShowInfo(core_);
       break;
     case 'M':
-      if (commands && document.SectionCount() >= 2) commands->OpenSectionMenu();
+      if (commands && HasMenu()) commands->OpenSectionMenu();
       break;
     case 'P':
       if (commands && core_.Allows(PrintPermission::kPrint)) commands->PrintText();
@@ -201,6 +200,14 @@ void MainLoop::RunPlainKey(uint8_t key) {
     default:
       break;
   }
+}
+
+// Two sections or more; or one, in a document whose lines are not all counted yet, where more
+// may follow.
+bool MainLoop::HasMenu() const {
+  const Document& document = core_.document;
+  return document.SectionCount() >= 2 ||
+         (document.SectionCount() == 1 && !document.LineCountFinal());
 }
 
 void MainLoop::ShiftLeft8() {

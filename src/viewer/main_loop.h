@@ -40,6 +40,7 @@ class MainLoop {
 
  private:
   uint8_t ReadCommandKey();
+  bool HasMenu() const;
   void RunExtendedKey(uint8_t key);
   void RunPlainKey(uint8_t key);
   void PageDown();

@@ -61,6 +61,12 @@ class FakeTextFiles : public TextFileSystem {
     return Open(name, found == files_.end() ? std::string() : found->second);
   }
   bool Delete(const std::string& name) override { return files_.erase(name) != 0; }
+  // The bytes of a file that was closed, or nothing.
+  std::optional<std::string> Contents(const std::string& name) const {
+    const auto found = files_.find(name);
+    if (found == files_.end()) return std::nullopt;
+    return found->second;
+  }
 
   // Names refused by Create and Append, as a read-only file is.
   bool refuseWrites = false;

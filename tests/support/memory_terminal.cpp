@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <algorithm>
 #include <tuple>
 
 namespace quire {
@@ -122,7 +123,8 @@ void MemoryTerminal::NoteScroll(int, int, int) {
 
 InputEvent MemoryTerminal::ReadInput() {
   if (input_.empty()) throw KeysExhausted();
-  InputEvent event = input_.front();
+  clock_ = std::max(clock_, input_.front().due);
+  InputEvent event = input_.front().event;
   input_.pop_front();
   if (event.click && pointerMode_ == PointerMode::kOff) return ReadInput();
   if (event.Resized()) {
@@ -133,14 +135,20 @@ InputEvent MemoryTerminal::ReadInput() {
 }
 
 std::optional<InputEvent> MemoryTerminal::WaitInput(int fd, int timeoutMs) {
-  if (!input_.empty()) return ReadInput();
+  if (InputWaiting()) return ReadInput();
   pollfd ready{fd, POLLIN, 0};
   if (fd >= 0 && ::poll(&ready, 1, 0) > 0) {
     ++idleWakes_;
     return std::nullopt;
   }
-  if (timeoutMs < 0) throw KeysExhausted();
-  clock_ += static_cast<uint64_t>(timeoutMs);
+  const bool keyComes = !input_.empty();
+  if (timeoutMs < 0) {
+    if (!keyComes) throw KeysExhausted();
+    return ReadInput();
+  }
+  const uint64_t until = clock_ + static_cast<uint64_t>(timeoutMs);
+  if (keyComes && input_.front().due <= until) return ReadInput();
+  clock_ = until;
   ++idleWakes_;
   return std::nullopt;
 }
@@ -150,12 +158,17 @@ void MemoryTerminal::QueueKeys(std::string_view script) {
     QueueKey(key);
 }
 
+void MemoryTerminal::QueueKeysAt(uint64_t dueMs, std::string_view script) {
+  for (KeyPress key : ParseKeys(script))
+    input_.push_back({InputEvent::OfKey(key), dueMs});
+}
+
 void MemoryTerminal::QueueResize(int rows) {
   QueueResize(rows, pendingSizes_.empty() ? columns_ : pendingSizes_.back().second);
 }
 
 void MemoryTerminal::QueueResize(int rows, int columns) {
-  input_.push_back(InputEvent{});
+  input_.push_back({InputEvent{}, 0});
   pendingSizes_.emplace_back(rows, columns);
 }
 

@@ -1,5 +1,7 @@
 // The in-memory terminal of the tests: it keeps the last presented image, takes keys from a
-// scripted queue and runs a virtual clock that DelayMs advances, so no test waits or sleeps.
+// scripted queue and runs a virtual clock that DelayMs advances, so no test waits or sleeps. A key
+// may be due at a time of that clock: until then it is not there, and a wait for it moves the
+// clock on to it; the clock may also move on by a step at every reading, as work that takes time.
 #pragma once
 
 #include <deque>
@@ -42,14 +44,17 @@ class MemoryTerminal : public Terminal {
   void Present(const ScreenImage& image) override;
   void NoteScroll(int top, int bottom, int lines) override;
   void RepaintAll() override { ++repaints_; }
-  bool InputWaiting() override { return !input_.empty(); }
+  bool InputWaiting() override {
+    clock_ += tickMs_;
+    return !input_.empty() && input_.front().due <= clock_;
+  }
   InputEvent ReadInput() override;
   // A key that the script holds; else nothing once `fd` is readable now, or once the clock has
   // moved on by the timeout (no limit: the script has run out).
   std::optional<InputEvent> WaitInput(int fd, int timeoutMs) override;
   void SetPointerMode(PointerMode mode) override { pointerMode_ = mode; }
   void Bell() override { ++bells_; }
-  uint64_t NowMs() override { return clock_; }
+  uint64_t NowMs() override { return std::exchange(clock_, clock_ + tickMs_); }
   void DelayMs(int ms) override { clock_ += ms > 0 ? ms : 0; }
   void Suspend() override {
     ++suspends_;
@@ -64,12 +69,16 @@ class MemoryTerminal : public Terminal {
 
   // The script: keys in order, and resizes between them.
   void QueueKeys(std::string_view script);
-  void QueueKey(KeyPress key) { input_.push_back(InputEvent::OfKey(key)); }
+  void QueueKey(KeyPress key) { input_.push_back({InputEvent::OfKey(key), 0}); }
+  // Keys that are there only from the clock's `dueMs` on.
+  void QueueKeysAt(uint64_t dueMs, std::string_view script);
+  // Every reading of the clock, and every look at the keys, moves it on by ms from now on.
+  void TickEachReading(uint64_t ms) { tickMs_ = ms; }
   void QueueResize(int rows);
   void QueueResize(int rows, int columns);
   // A click, taken only while the pointer mode lets clicks arrive (dropped otherwise, as a
   // terminal that reports none would).
-  void QueueClick(PointerClick click) { input_.push_back(InputEvent::OfClick(click)); }
+  void QueueClick(PointerClick click) { input_.push_back({InputEvent::OfClick(click), 0}); }
   size_t KeysLeft() const { return input_.size(); }
   // The least size the program last asked for.
   int LeastColumns() const { return leastColumns_; }
@@ -97,7 +106,12 @@ class MemoryTerminal : public Terminal {
   bool colour_;
   int leastColumns_ = kScreenColumns, leastRows_ = 24;
   int idleWakes_ = 0;
-  std::deque<InputEvent> input_;
+  struct Input {
+    InputEvent event;
+    uint64_t due = 0;
+  };
+  std::deque<Input> input_;
+  uint64_t tickMs_ = 0;
   std::deque<std::pair<int, int>> pendingSizes_;
   PointerMode pointerMode_ = PointerMode::kOff;
   std::vector<ScreenCell> cells_;
