@@ -106,16 +106,21 @@ std::unique_ptr<TextDocument> TextDocument::OfFile(const std::string& path, int&
   }
   std::unique_ptr<TextDocument> document(
       new TextDocument(std::move(file), nullptr, title != nullptr ? *title : TitleOf(path)));
-  if (title != nullptr) return document;
-  // Kept under the file's real path and its first bytes: a file of the same name that holds
-  // another text starts afresh.
-  std::string keyed = RealPath(path);
+  document->keepsPlace_ = title == nullptr;
+  return document;
+}
+
+// Kept under the file's real path and its first bytes, so that a file of the same name that
+// holds another text starts afresh; taken when first asked for, as the viewer opens the text.
+std::optional<uint64_t> TextDocument::PlaceKey() const {
+  if (!keepsPlace_ || placeKey_) return placeKey_;
+  std::string keyed = RealPath(file_->Path());
   keyed.push_back('\0');
   const size_t name = keyed.size();
   keyed.resize(name + kDigestBytes);
-  keyed.resize(name + document->source_->Read(0, {keyed.data() + name, kDigestBytes}));
-  document->placeKey_ = ImageDigest({reinterpret_cast<const uint8_t*>(keyed.data()), keyed.size()});
-  return document;
+  keyed.resize(name + source_->Read(0, {keyed.data() + name, kDigestBytes}));
+  placeKey_ = ImageDigest({reinterpret_cast<const uint8_t*>(keyed.data()), keyed.size()});
+  return placeKey_;
 }
 
 std::unique_ptr<TextDocument> TextDocument::OfPipe(int fd, const text::PipeLimits& limits,

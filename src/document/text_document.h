@@ -83,7 +83,7 @@ class TextDocument final : public Document {
   std::unique_ptr<LineFind> FindLines(std::string_view key, LineNumber first,
                                       LineNumber last) override;
 
-  std::optional<uint64_t> PlaceKey() const override { return placeKey_; }
+  std::optional<uint64_t> PlaceKey() const override;
   std::span<uint8_t> SwapRegion() override { return {}; }
 
   // The lines as they are drawn.
@@ -123,7 +123,8 @@ class TextDocument final : public Document {
   std::unique_ptr<TextLines> lines_;
   std::unique_ptr<FileWatch> watch_;
   std::string title_;
-  std::optional<uint64_t> placeKey_;
+  bool keepsPlace_ = false;
+  mutable std::optional<uint64_t> placeKey_;
   uint8_t scheme_ = 0;
   uint8_t menuStyle_ = 0;
   bool encodingFixed_ = false;

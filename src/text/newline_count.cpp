@@ -92,13 +92,23 @@ size_t CountNewlines(std::string_view bytes) {
   return vectors + CountTail(bytes.data() + done, bytes.size() - done);
 }
 
+// Runs of kRunBytes that hold fewer newlines than are still wanted are counted whole, without a
+// bit count per step (a call of its own on processors without a population count instruction);
+// the run that holds the one wanted is then looked through step by step.
 size_t NthNewline(std::string_view bytes, size_t k, size_t* counted) {
+  constexpr size_t kRunBytes = 1024;
   const size_t wanted = k;
   if (k == 0) {
     if (counted != nullptr) *counted = 0;
     return std::string_view::npos;
   }
   size_t at = 0;
+  for (; bytes.size() - at >= kRunBytes; at += kRunBytes) {
+    size_t done = 0;
+    const size_t found = CountVectors(bytes.data() + at, kRunBytes, done);
+    if (found >= k) break;
+    k -= found;
+  }
   for (; bytes.size() - at >= kStep; at += kStep) {
     uint64_t bits = NewlineBits(bytes.data() + at);
     const auto found = static_cast<size_t>(std::popcount(bits));

@@ -61,9 +61,10 @@ int StatusRows::Width() const {
   return core_.ScreenColumns();
 }
 
-// Five digits, or as many as the highest line known needs.
+// Five digits, or as many as the number of the last line in view needs: the row keeps its
+// layout while a long text is still being counted.
 int StatusRows::LineDigits() const {
-  return std::max(kLineDigits, DigitsOf(core_.document.LineCount()));
+  return std::max(kLineDigits, DigitsOf(core_.page.WindowLastLine()));
 }
 
 void StatusRows::DrawStatusRows() {

@@ -171,7 +171,7 @@ TEST(TextRows, TheLineFieldGrowsAndTheHintsMoveRight) {
   EXPECT_EQ(rig.CommandRow().substr(0, 24), " L:123456 100% \x18/\x19, PgUp");
   EXPECT_EQ(rig.CommandRow().substr(73), " <Q>uit") << "cut at the row's end";
   rig.Keys("<Home>");
-  EXPECT_EQ(rig.CommandRow().substr(0, 24), " L:    23   0% \x18/\x19, PgUp");
+  EXPECT_EQ(rig.CommandRow().substr(0, 23), " L:   23   0% \x18/\x19, PgUp") << "as the number needs";
 }
 
 // Below 80 × 24 the keys that open a popup say so until a key; the screen is then as before.
