@@ -103,6 +103,8 @@ void PageView::RedrawPage() {
       DrawLine(topLine_ + row - 2, row);
     return;
   }
+  // A narrower window since the view was placed may have fewer rows for the top line.
+  topPart_ = std::min(topPart_, rows_.RowCount(core_, topLine_) - 1);
   RowPlace place = Top();
   for (int row = 2; row <= core_.ScreenRows() - 1; ++row, place = Next(place))
     DrawRow(place, row);

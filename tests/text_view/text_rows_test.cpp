@@ -82,6 +82,25 @@ TEST(TextRows, ALongLineWrapsIntoRowsOfItsOwnAndMovesGoByRows) {
   EXPECT_EQ(rig.Row(24), Padded("line 40"));
 }
 
+// A line of more than 64 KB is shown in pieces of at most 64 KB, each wrapped on its own rows: a
+// line of 150,000 characters takes 820 + 820 + 237 rows, the last of each piece part-filled.
+TEST(TextRows, AVeryLongLineWrapsAPieceAtATime) {
+  TempDir dir;
+  TextViewerRig rig(FileText(dir, "huge.txt", std::string(150000, 'x') + "\nafter\n"));
+  rig.Start();
+  EXPECT_EQ(rig.Row(2), std::string(80, 'x'));
+  rig.Keys("<End>");
+  EXPECT_EQ(rig.Row(24), Padded("after"));
+  EXPECT_EQ(rig.Row(23), Padded(std::string(150000 - 2 * 65536 - 236 * 80, 'x')));
+  EXPECT_EQ(rig.Row(22), std::string(80, 'x'));
+  rig.Keys("<PgUp><PgUp><PgUp><PgUp><PgUp><PgUp><PgUp><PgUp><PgUp><PgUp>");
+  const std::string end = Padded(std::string(65536 - 819 * 80, 'x'));
+  bool pieceEnd = false;
+  for (int row = 2; row <= 24; ++row)
+    pieceEnd = pieceEnd || rig.Row(row) == end;
+  EXPECT_TRUE(pieceEnd) << "the second piece's last row, in view 220 rows up";
+}
+
 TEST(TextRows, CutLinesShowTheMarksAndShiftSideways) {
   TempDir dir;
   TextViewerRig wrapped(FileText(dir, "long.txt", LongLineText()));
@@ -171,7 +190,8 @@ TEST(TextRows, TheLineFieldGrowsAndTheHintsMoveRight) {
   EXPECT_EQ(rig.CommandRow().substr(0, 24), " L:123456 100% \x18/\x19, PgUp");
   EXPECT_EQ(rig.CommandRow().substr(73), " <Q>uit") << "cut at the row's end";
   rig.Keys("<Home>");
-  EXPECT_EQ(rig.CommandRow().substr(0, 23), " L:   23   0% \x18/\x19, PgUp") << "as the number needs";
+  EXPECT_EQ(rig.CommandRow().substr(0, 23), " L:   23   0% \x18/\x19, PgUp")
+      << "as the number needs";
 }
 
 // Below 80 × 24 the keys that open a popup say so until a key; the screen is then as before.
