@@ -345,11 +345,13 @@ void MainLoop::GoToRecordedPlace() {
   if (places == nullptr) return;
   std::optional<ReadingPlace> place = places->RecordedPlace();
   if (!place || !core_.IndexWithProgress(place->TopLine)) return;
+  // Wrapped lines are not shifted: the offset of a place left with them cut is no use there.
+  const int hOffset = core_.page.Wraps() ? 0 : place->HOffset;
   if (place->TopLine > core_.document.LineCount() ||
-      place->HOffset > core_.page.LastOffsetForRight() + kShiftStep) {
+      hOffset > core_.page.LastOffsetForRight() + kShiftStep) {
     return;
   }
-  core_.page.ShiftTo(place->HOffset);
+  core_.page.ShiftTo(hOffset);
   MoveTo(place->TopLine);
 }
 

@@ -4,6 +4,7 @@
 // sections.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/text_viewer_rig.h"
@@ -126,6 +127,24 @@ TEST(TextPipe, LinesShowAsTheyArriveAndEndFollowsThem) {
   rig.Idle();
   EXPECT_TRUE(rig.viewer.core.document.LineCountFinal());
   EXPECT_EQ(rig.CommandRow().substr(0, 14), " L:   43 100% ");
+}
+
+// Where the pipe stopped at its cap: a message over the command row until the next key, the
+// lines that came kept.
+TEST(TextPipe, AStopAtTheCapIsToldUntilAKey) {
+  PipeWriter pipe;
+  text::PipeLimits limits;
+  limits.memoryBytes = 64;
+  limits.capBytes = 100;
+  limits.spillDirectory = std::filesystem::temp_directory_path().string();
+  TextViewerRig rig(pipe.Document(limits));
+  rig.Start();
+  pipe.Write(std::string(200, '\n'));
+  rig.Idle();
+  EXPECT_EQ(rig.CommandRow(), Padded("  Standard input stopped at QUIRE_PIPE_LIMIT, 100 bytes  "));
+  rig.Keys("<Down>");
+  EXPECT_EQ(rig.CommandRow().substr(0, 14), " L:   24  24% ");
+  EXPECT_EQ(rig.viewer.core.document.LineCount(), 100);
 }
 
 // The bytes of the lines as the text holds them: UTF-8 stays UTF-8, code page 437 stays code
