@@ -258,6 +258,9 @@ bool OpenGivenFiles(ViewerSettings& settings, std::vector<ShelfBook>& books, boo
   std::vector<ShelfBook> opened;
   bool allPlainText = true;
   try {
+    // Standard input is read once: after it is taken, descriptor 0 is the terminal.
+    if (std::count(request.files.begin(), request.files.end(), "-") > 1)
+      throw OpenFailure(Line(std::string(kStandardInput) + ": given more than once"));
     for (const std::string& path : request.files) {
       OpenedFile file = OpenFile(path, settings);
       allPlainText = allPlainText && file.plainText;

@@ -227,6 +227,7 @@ TEST_F(OpenFiles, WhatCannotBeOpenedFailsBeforeTheTerminalIsTouched) {
       {"folder", "quire: folder: Is a directory\n"},
       {kQuireBook, "quire: " + kQuireBook + ": no book in this file\n"},
       {"bad.qb", "quire: bad.qb:2:9: "},
+      {"- -", "quire: standard input: given more than once\n"},
   };
   for (const Case& c : cases) {
     PtySession session(Shell("exec " + kQuire + " " + c.file + " 2>err"));
