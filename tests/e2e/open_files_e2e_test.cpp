@@ -226,8 +226,8 @@ TEST_F(OpenFiles, WhatCannotBeOpenedFailsBeforeTheTerminalIsTouched) {
       {"./5", "quire: ./5: No such file or directory\n"},
       {"folder", "quire: folder: Is a directory\n"},
       {kQuireBook, "quire: " + kQuireBook + ": no book in this file\n"},
-      {"bad.qb", "quire: bad.qb:2:9: "},
       {"- -", "quire: standard input: given more than once\n"},
+      {"bad.qb", "quire: bad.qb:2:9: "},
   };
   for (const Case& c : cases) {
     PtySession session(Shell("exec " + kQuire + " " + c.file + " 2>err"));
