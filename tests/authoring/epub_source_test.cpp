@@ -19,7 +19,7 @@ namespace {
 
 using testing::EpubBytes;
 using testing::EpubChapter;
-using testing::EpubSpec;
+using testing::EpubLayout;
 using testing::Xhtml;
 
 std::vector<CompiledBook> CompileAll(const std::string& epub, bool volumes = false,
@@ -75,12 +75,12 @@ std::vector<std::string> Messages(const CompiledBook& written) {
   return messages;
 }
 
-EpubSpec TwoChapters() {
-  EpubSpec spec;
-  spec.chapters = {{"one.xhtml", Xhtml("<h1>One</h1><p>First <em>text</em>.</p>")},
-                   {"two.xhtml", Xhtml("<h1>Two</h1><p id=\"later\">Second text.</p>")}};
-  spec.toc = {{1, "One", "one.xhtml"}, {1, "Two", "two.xhtml"}};
-  return spec;
+EpubLayout TwoChapters() {
+  EpubLayout layout;
+  layout.chapters = {{"one.xhtml", Xhtml("<h1>One</h1><p>First <em>text</em>.</p>")},
+                     {"two.xhtml", Xhtml("<h1>Two</h1><p id=\"later\">Second text.</p>")}};
+  layout.toc = {{1, "One", "one.xhtml"}, {1, "Two", "two.xhtml"}};
+  return layout;
 }
 
 TEST(Epub, TheSpineInReadingOrderEachDocumentFromANewPage) {
@@ -151,28 +151,28 @@ TEST(Epub, ANovelWithANestedTableOfContents) {
 }
 
 TEST(Epub, TheNcxWithoutANavAndTheHeadingsWithoutEither) {
-  EpubSpec ncx = TwoChapters();
+  EpubLayout ncx = TwoChapters();
   ncx.version = 2;
   ncx.toc = {{1, "The first", "one.xhtml"}, {2, "Later", "two.xhtml#later"}};
   const CompiledBook fromNcx = Compile(EpubBytes(ncx));
   EXPECT_EQ(SectionTitles(fromNcx), (std::vector<std::string>{"The first", "Later"}));
   EXPECT_EQ(SectionLines(fromNcx), (std::vector<std::string>{"\x06One\x05", "Second text."}));
 
-  EpubSpec none = TwoChapters();
+  EpubLayout none = TwoChapters();
   none.version = 2;
   none.toc.clear();
   EXPECT_EQ(SectionTitles(Compile(EpubBytes(none))), (std::vector<std::string>{"One", "Two"}));
 }
 
 TEST(Epub, WhatCannotBeReadIsLeftOutWithAWarning) {
-  EpubSpec spec = TwoChapters();
-  spec.chapters.insert(spec.chapters.begin() + 1,
-                       {{"gone.xhtml", Xhtml("<p>x</p>"), "application/xhtml+xml", false},
-                        {"cover.svg", "<svg/>", "image/svg+xml"},
-                        {"broken.xhtml", "<html><body><p>a<br>b &nbsp; c</p></body></html>"}});
-  spec.spineIds = {"nowhere"};
-  spec.toc.push_back({1, "Elsewhere", "notes.xhtml"});
-  const CompiledBook written = Compile(EpubBytes(spec));
+  EpubLayout layout = TwoChapters();
+  layout.chapters.insert(layout.chapters.begin() + 1,
+                         {{"gone.xhtml", Xhtml("<p>x</p>"), "application/xhtml+xml", false},
+                          {"cover.svg", "<svg/>", "image/svg+xml"},
+                          {"broken.xhtml", "<html><body><p>a<br>b &nbsp; c</p></body></html>"}});
+  layout.spineIds = {"nowhere"};
+  layout.toc.push_back({1, "Elsewhere", "notes.xhtml"});
+  const CompiledBook written = Compile(EpubBytes(layout));
   EXPECT_EQ(Messages(written),
             (std::vector<std::string>{
                 "the table of contents names OEBPS/notes.xhtml, which is not in the spine; its "
@@ -188,15 +188,15 @@ TEST(Epub, WhatCannotBeReadIsLeftOutWithAWarning) {
 }
 
 TEST(Epub, LinksStyleSheetsAndNotesWithinTheBook) {
-  EpubSpec spec;
-  spec.chapters = {
+  EpubLayout layout;
+  layout.chapters = {
       {"a.xhtml",
        Xhtml("<p class=\"pagenum\">12</p><p>See <a href=\"b.xhtml#n1\">the note</a><a "
              "epub:type=\"noteref\" href=\"b.xhtml#n1\">1</a> and <a "
              "href=\"https://example.org/\">the site</a>.</p><i><p>it</p></i>",
              "<link rel=\"stylesheet\" type=\"text/css\" href=\"../styles/book.css\"/>")}};
-  spec.extra = {{"styles/book.css", "/* page numbers */ .pagenum { display: none }"}};
-  EXPECT_EQ(testing::DecodedLines(Compile(EpubBytes(spec)).image),
+  layout.extra = {{"styles/book.css", "/* page numbers */ .pagenum { display: none }"}};
+  EXPECT_EQ(testing::DecodedLines(Compile(EpubBytes(layout)).image),
             (std::vector<std::string>{"See the note[1] and the site [https://example.org/].", "",
                                       "\x10it\x11"}));
 }
@@ -212,12 +212,12 @@ TEST(Epub, EncryptedContentIsRefusedInOneLineFontObfuscationIsNot) {
             algorithm + "\"/><enc:CipherData><enc:CipherReference URI=\"" + uri +
             "\"/></enc:CipherData></enc:EncryptedData></encryption>"};
   };
-  EpubSpec drm = TwoChapters();
+  EpubLayout drm = TwoChapters();
   drm.extra = {encryption("http://www.w3.org/2001/04/xmlenc#aes128-cbc", "OEBPS/two.xhtml"),
                {"META-INF/rights.xml", "<rights/>"}};
   EXPECT_EQ(Refusal(EpubBytes(drm)), "the e-book is encrypted (DRM): its text cannot be read");
 
-  EpubSpec damaged = TwoChapters();
+  EpubLayout damaged = TwoChapters();
   damaged.extra = {{"META-INF/encryption.xml", "<encryption><EncryptedData>"}};
   EXPECT_EQ(Refusal(EpubBytes(damaged)),
             "the list of the e-book's encrypted entries (META-INF/encryption.xml) cannot be read; "
@@ -227,7 +227,7 @@ TEST(Epub, EncryptedContentIsRefusedInOneLineFontObfuscationIsNot) {
        {std::pair{"http://www.idpf.org/2008/embedding", "OEBPS/two.xhtml"},
         std::pair{"http://ns.adobe.com/pdf/enc#RC", "OEBPS/fonts/a.otf"},
         std::pair{"http://www.w3.org/2001/04/xmlenc#aes128-cbc", "OEBPS/fonts/a.otf"}}) {
-    EpubSpec fonts = TwoChapters();
+    EpubLayout fonts = TwoChapters();
     fonts.extra = {encryption(algorithm, uri), {"OEBPS/fonts/a.otf", "\x01\x02"}};
     EXPECT_EQ(Compile(EpubBytes(fonts)).lines, 7) << algorithm << " " << uri;
   }
@@ -249,24 +249,24 @@ std::string WithRecordedSize(std::string zip, const std::string& name, uint32_t 
 }
 
 TEST(Epub, ZipBombsAreReportedNotExpanded) {
-  EpubSpec bomb = TwoChapters();
+  EpubLayout bomb = TwoChapters();
   bomb.chapters[1].content = Xhtml("<p>" + std::string(20 << 20, ' ') + "</p>");
   EXPECT_EQ(Refusal(EpubBytes(bomb)),
             "OEBPS/two.xhtml would unpack to " + std::to_string(bomb.chapters[1].content.size()) +
                 " bytes, more than the 16 MB Quire unpacks of one entry; not unpacked");
 
-  EpubSpec liar = TwoChapters();
+  EpubLayout liar = TwoChapters();
   liar.chapters[1].content = Xhtml("<p>" + std::string(1 << 20, 'x') + "</p>");
   EXPECT_EQ(Refusal(WithRecordedSize(EpubBytes(liar), "OEBPS/two.xhtml", 300)),
             "OEBPS/two.xhtml unpacks to more than the 300 bytes its record gives; not unpacked");
 
-  EpubSpec many = TwoChapters();
+  EpubLayout many = TwoChapters();
   for (int i = 0; i < 10000; ++i)
     many.extra.push_back({"OEBPS/x" + std::to_string(i), ""});
   EXPECT_EQ(Refusal(EpubBytes(many)),
             "the archive holds 10006 entries, more than the 10000 Quire reads");
 
-  EpubSpec total = TwoChapters();
+  EpubLayout total = TwoChapters();
   for (int i = 0; i < 5; ++i) {
     const std::string path = "big" + std::to_string(i) + ".xhtml";
     total.chapters.push_back({path, "<!--" + std::string(15 << 20, 'y') + "-->", "text/html"});
@@ -309,14 +309,14 @@ TEST(Epub, EntitiesAreNotExpandedAndNoFileIsRead) {
       ten += previous;
     laughs += "<!ENTITY l" + std::to_string(i) + " \"" + ten + "\">";
   }
-  EpubSpec spec = TwoChapters();
-  spec.chapters[0].content =
+  EpubLayout layout = TwoChapters();
+  layout.chapters[0].content =
       "<?xml version=\"1.0\"?><!DOCTYPE html [<!ENTITY xxe SYSTEM \"file://" + secret +
       "\">]><html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>[&xxe;]</p></body></html>";
-  spec.chapters[1].content = "<?xml version=\"1.0\"?><!DOCTYPE html [" + laughs +
-                             "]><html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>&l9;</p>"
-                             "</body></html>";
-  const CompiledBook written = Compile(EpubBytes(spec));
+  layout.chapters[1].content = "<?xml version=\"1.0\"?><!DOCTYPE html [" + laughs +
+                               "]><html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>&l9;</p>"
+                               "</body></html>";
+  const CompiledBook written = Compile(EpubBytes(layout));
   std::string text;
   for (const std::string& line : testing::DecodedLines(written.image))
     text += line + "\n";
@@ -330,29 +330,29 @@ TEST(Epub, EntitiesAreNotExpandedAndNoFileIsRead) {
 // is e and a combining diaeresis); with --encoding cp437 the letters are stand-ins ("?"), and one
 // warning counts them.
 TEST(Epub, ACyrillicBookIsAUtf8Book) {
-  EpubSpec spec;
-  spec.title = "\xD0\x92\xD0\xBE\xD0\xB9\xD0\xBD\xD0\xB0";  // Война
-  spec.creators = {
+  EpubLayout layout;
+  layout.title = "\xD0\x92\xD0\xBE\xD0\xB9\xD0\xBD\xD0\xB0";  // Война
+  layout.creators = {
       "\xD0\x9B\xD0\xB5\xD0\xB2 \xD0\xA2\xD0\xBE\xD0\xBB\xD1\x81\xD1\x82\xD0\xBE\xD0\xB9"};
   const std::string part = "\xD0\xA7\xD0\xB0\xD1\x81\xD1\x82\xD1\x8C 1";  // Часть 1
-  spec.chapters = {{"one.xhtml", Xhtml("<h1>" + part +
-                                       "</h1><p>\xD0\x95\xD1\x89\xD0\xB5\xCC\x88 "
-                                       "\xE2\x80\x94 text.</p><ul><li>x</li></ul>")}};
-  spec.toc = {{1, part, "one.xhtml"}};
-  const CompiledBook utf8 = Compile(EpubBytes(spec));
+  layout.chapters = {{"one.xhtml", Xhtml("<h1>" + part +
+                                         "</h1><p>\xD0\x95\xD1\x89\xD0\xB5\xCC\x88 "
+                                         "\xE2\x80\x94 text.</p><ul><li>x</li></ul>")}};
+  layout.toc = {{1, part, "one.xhtml"}};
+  const CompiledBook utf8 = Compile(EpubBytes(layout));
   EXPECT_EQ(testing::DecodedLines(utf8.image),
             (std::vector<std::string>{"\x06" + part + "\x05", "",
                                       "\xD0\x95\xD1\x89\xD1\x91 \xE2\x80\x94 text.", "",
                                       "\xE2\x80\xA2 x"}));
   const BookImage book(utf8.image);
   EXPECT_TRUE(book.IsUtf8());
-  EXPECT_EQ(book.BookTitle(), spec.title);
+  EXPECT_EQ(book.BookTitle(), layout.title);
   EXPECT_EQ(SectionTitles(utf8), (std::vector<std::string>{part}));
   EXPECT_TRUE(utf8.warnings.empty());
 
   AuthoringOptions options;
   options.encoding = TextEncoding::Cp437;
-  const CompiledBook folded = CompileWith(WriteEpub, EpubBytes(spec), options).front();
+  const CompiledBook folded = CompileWith(WriteEpub, EpubBytes(layout), options).front();
   EXPECT_EQ(testing::DecodedLines(folded.image),
             (std::vector<std::string>{"\x06????? 1\x05", "", "??? -- text.", "", "\x07 x"}));
   EXPECT_EQ(BookImage(folded.image).BookTitle(), "?????");
@@ -363,10 +363,10 @@ TEST(Epub, ACyrillicBookIsAUtf8Book) {
 
 // Every error of the text is reported, as for the other sources.
 TEST(Epub, UnderStrictEveryCharacterWithoutAFormIsAnError) {
-  EpubSpec spec = TwoChapters();
-  spec.chapters[1].content = Xhtml("<p>snow \xE2\x98\x83 and \xE2\x80\x9Cquotes\xE2\x80\x9D</p>");
+  EpubLayout layout = TwoChapters();
+  layout.chapters[1].content = Xhtml("<p>snow \xE2\x98\x83 and \xE2\x80\x9Cquotes\xE2\x80\x9D</p>");
   try {
-    CompileAll(EpubBytes(spec), false, true);
+    CompileAll(EpubBytes(layout), false, true);
     ADD_FAILURE() << "no errors under --strict";
   } catch (const SourceErrors& e) {
     std::vector<std::string> messages;

@@ -159,14 +159,14 @@ TEST_F(Ebooks, AnFb2AndAWebPageOpenAsTheirBuiltBooks) {
 }
 
 TEST_F(Ebooks, HostileEpubsAreRefusedInOneLine) {
-  testing::EpubSpec drm;
+  testing::EpubLayout drm;
   drm.chapters = {{"one.xhtml", testing::Xhtml("<p>secret</p>")}};
   drm.extra = {{"META-INF/encryption.xml",
                 "<encryption><EncryptedData><EncryptionMethod Algorithm=\"http://www.w3.org/2001/"
                 "04/xmlenc#aes128-cbc\"/><CipherData><CipherReference URI=\"OEBPS/one.xhtml\"/>"
                 "</CipherData></EncryptedData></encryption>"}};
   WriteBytes(dir_.Path("drm.epub"), testing::EpubBytes(drm));
-  testing::EpubSpec bomb;
+  testing::EpubLayout bomb;
   const std::string zs = testing::Xhtml("<p>" + std::string(32 << 20, 'z') + "</p>");
   bomb.chapters = {{"one.xhtml", zs}};
   WriteBytes(dir_.Path("bomb.epub"), testing::EpubBytes(bomb));

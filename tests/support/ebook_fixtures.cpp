@@ -63,33 +63,33 @@ std::string NcxDocument(const std::vector<EpubTocEntry>& toc) {
          map + "</navMap></ncx>\n";
 }
 
-std::string Package(const EpubSpec& spec) {
+std::string Package(const EpubLayout& layout) {
   std::string metadata = "<dc:identifier id=\"id\">urn:uuid:0</dc:identifier>";
-  if (!spec.title.empty()) metadata += "<dc:title>" + Escaped(spec.title) + "</dc:title>";
-  for (const std::string& c : spec.creators)
+  if (!layout.title.empty()) metadata += "<dc:title>" + Escaped(layout.title) + "</dc:title>";
+  for (const std::string& c : layout.creators)
     metadata += "<dc:creator>" + Escaped(c) + "</dc:creator>";
   std::string manifest =
-      spec.version == 3
+      layout.version == 3
           ? "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" "
             "properties=\"nav\"/>"
           : "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>";
   std::string spine;
-  for (size_t i = 0; i < spec.chapters.size(); ++i) {
+  for (size_t i = 0; i < layout.chapters.size(); ++i) {
     const std::string id = "c" + std::to_string(i + 1);
-    manifest += "<item id=\"" + id + "\" href=\"" + Escaped(spec.chapters[i].path) +
-                "\" media-type=\"" + spec.chapters[i].mediaType + "\"/>";
+    manifest += "<item id=\"" + id + "\" href=\"" + Escaped(layout.chapters[i].path) +
+                "\" media-type=\"" + layout.chapters[i].mediaType + "\"/>";
     spine += "<itemref idref=\"" + id + "\"/>";
   }
-  for (const std::string& id : spec.spineIds)
+  for (const std::string& id : layout.spineIds)
     spine += "<itemref idref=\"" + id + "\"/>";
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package "
          "xmlns=\"http://www.idpf.org/2007/opf\" "
          "version=\"" +
-         std::to_string(spec.version) +
+         std::to_string(layout.version) +
          ".0\" unique-identifier=\"id\"><metadata "
          "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">" +
          metadata + "</metadata><manifest>" + manifest + "</manifest><spine" +
-         (spec.version == 2 ? " toc=\"ncx\"" : "") + ">" + spine + "</spine></package>\n";
+         (layout.version == 2 ? " toc=\"ncx\"" : "") + ">" + spine + "</spine></package>\n";
 }
 
 // Deterministic words for the novel's paragraphs.
@@ -144,7 +144,7 @@ std::string Xhtml(const std::string& body, const std::string& head) {
          head + "</head><body>" + body + "</body></html>\n";
 }
 
-std::string EpubBytes(const EpubSpec& spec) {
+std::string EpubBytes(const EpubLayout& layout) {
   std::vector<ZipEntry> entries = {
       {"mimetype", "application/epub+zip", true},
       {"META-INF/container.xml",
@@ -152,18 +152,18 @@ std::string EpubBytes(const EpubSpec& spec) {
        "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
        "full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
        "</rootfiles></container>"},
-      {"OEBPS/content.opf", Package(spec)}};
-  entries.push_back(spec.version == 3 ? ZipEntry{"OEBPS/nav.xhtml", NavDocument(spec.toc)}
-                                      : ZipEntry{"OEBPS/toc.ncx", NcxDocument(spec.toc)});
-  for (const EpubChapter& c : spec.chapters)
+      {"OEBPS/content.opf", Package(layout)}};
+  entries.push_back(layout.version == 3 ? ZipEntry{"OEBPS/nav.xhtml", NavDocument(layout.toc)}
+                                        : ZipEntry{"OEBPS/toc.ncx", NcxDocument(layout.toc)});
+  for (const EpubChapter& c : layout.chapters)
     if (c.inArchive) entries.push_back({"OEBPS/" + c.path, c.content});
-  entries.insert(entries.end(), spec.extra.begin(), spec.extra.end());
+  entries.insert(entries.end(), layout.extra.begin(), layout.extra.end());
   return ZipBytes(entries);
 }
 
 Novel GeneratedNovel(int parts, int chapters, int paragraphs) {
-  EpubSpec spec;
-  spec.title = "The Lighthouse Keeper";
+  EpubLayout layout;
+  layout.title = "The Lighthouse Keeper";
   Novel novel;
   novel.markdown = "# The Lighthouse Keeper\n\n";
   int seed = 0;
@@ -173,8 +173,8 @@ Novel GeneratedNovel(int parts, int chapters, int paragraphs) {
     for (int c = 1; c <= chapters; ++c) {
       const std::string chapter = "Chapter " + std::to_string(p) + "." + std::to_string(c);
       const std::string path = "part" + std::to_string(p) + "_" + std::to_string(c) + ".xhtml";
-      if (c == 1) spec.toc.push_back({1, part, path});
-      spec.toc.push_back({2, chapter, path + "#c"});
+      if (c == 1) layout.toc.push_back({1, part, path});
+      layout.toc.push_back({2, chapter, path + "#c"});
       std::string body = c == 1 ? "<h2>" + part + "</h2>" : "";
       body += "<h3 id=\"c\">" + chapter + "</h3>";
       novel.markdown += "### " + chapter + "\n\n";
@@ -182,11 +182,11 @@ Novel GeneratedNovel(int parts, int chapters, int paragraphs) {
         body += "<p>" + Paragraph(seed, false) + "</p>\n";
         novel.markdown += Paragraph(seed, true) + "\n\n";
       }
-      spec.chapters.push_back({path, Xhtml(body)});
-      novel.textBytes += spec.chapters.back().content.size();
+      layout.chapters.push_back({path, Xhtml(body)});
+      novel.textBytes += layout.chapters.back().content.size();
     }
   }
-  novel.epub = EpubBytes(spec);
+  novel.epub = EpubBytes(layout);
   return novel;
 }
 

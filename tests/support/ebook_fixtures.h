@@ -31,7 +31,7 @@ struct EpubTocEntry {
   std::string target;
 };
 
-struct EpubSpec {
+struct EpubLayout {
   int version = 3;  // 3: a navigation document (nav.xhtml), 2: an NCX only
   std::string title = "A Test Book";
   std::vector<std::string> creators = {"Ann Author"};
@@ -41,7 +41,7 @@ struct EpubSpec {
   std::vector<std::string> spineIds;  // idrefs added to the spine that no item has
 };
 
-std::string EpubBytes(const EpubSpec& spec);
+std::string EpubBytes(const EpubLayout& layout);
 
 // A well-formed XHTML document with this body (and these head elements).
 std::string Xhtml(const std::string& body, const std::string& head = "");
